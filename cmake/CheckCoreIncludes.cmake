@@ -1,0 +1,10 @@
+# Fails when a core source includes a Qt Gui or Widgets header.
+set(bad_pattern "#[ \t]*include[ \t]*[<\"](QtGui/|QtWidgets/|QWidget|QApplication|QGuiApplication|QPainter|QPixmap|QImage|QIcon|QColor|QFont|QDialog|QLabel|QPushButton|QMainWindow|QScreen|QWindow|QSystemTrayIcon|QMenu|QAction)")
+file(READ "${LIST}" FILES)
+foreach(f IN LISTS FILES)
+  file(STRINGS "${f}" hits REGEX "${bad_pattern}")
+  if(hits)
+    message(FATAL_ERROR "${f}: core code must not include Qt Gui or Widgets headers:\n${hits}")
+  endif()
+endforeach()
+file(WRITE "${STAMP}" "ok\n")

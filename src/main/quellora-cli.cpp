@@ -1,0 +1,3 @@
+#include "cli/CliMain.h"
+
+int main(int argc, char *argv[]) { return quellora::cli::RunCli(argc, argv); }
