@@ -1,13 +1,71 @@
 #include "cli/CliMain.h"
 
+#include "cli/CliCommands.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
+#include <string_view>
 
 namespace quellora::cli {
+namespace {
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;
+  int (*run)(const CliContext &);
+};
+
+// One row per command; each command lives in its own file (see CliCommands.h).
+constexpr Command kCommands[] = {
+    {"help", "help", &RunHelpCommand},
+};
+
+}  // namespace
+
+int RunHelpCommand(const CliContext &) {
+  std::fputs("usage: quellora-cli [--home DIR] COMMAND [ARGS]\ncommands:\n", stdout);
+  for (const Command &command : kCommands) {
+    std::fprintf(stdout, "  %.*s\n", static_cast<int>(command.synopsis.size()),
+                 command.synopsis.data());
+  }
+  return 0;
+}
 
 int RunCli(int argc, char *argv[]) {
-  (void)argc;
-  (void)argv;
-  std::fputs("usage: quellora-cli [--home DIR] COMMAND\n", stderr);
+  QCoreApplication app(argc, argv);
+  QStringList words = QCoreApplication::arguments().mid(1);
+  CliContext context;
+  // --home is accepted before or after the command.
+  for (qsizetype i = 0; i < words.size();) {
+    if (words[i] == QLatin1String("--home")) {
+      if (i + 1 >= words.size()) {
+        std::fputs("quellora-cli: --home needs a folder\n", stderr);
+        return 2;
+      }
+      context.homeOption = words[i + 1];
+      words.remove(i, 2);
+    } else if (words[i].startsWith(QLatin1String("--home="))) {
+      context.homeOption = words[i].mid(7);
+      words.remove(i);
+    } else {
+      ++i;
+    }
+  }
+  if (words.isEmpty() || words.first() == QLatin1String("--help") ||
+      words.first() == QLatin1String("-h")) {
+    RunHelpCommand(context);
+    return words.isEmpty() ? 2 : 0;
+  }
+  const QString name = words.takeFirst();
+  context.args = words;
+  for (const Command &command : kCommands) {
+    if (name == QLatin1String(command.name.data(), static_cast<qsizetype>(command.name.size()))) {
+      return command.run(context);
+    }
+  }
+  std::fprintf(stderr, "quellora-cli: unknown command '%s' (see quellora-cli help)\n",
+               name.toLocal8Bit().constData());
   return 2;
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli/CliMain.h"
+
+namespace quellora::cli {
+
+// Each command: returns the exit code; writes results to stdout (tab-separated), errors to stderr.
+int RunHelpCommand(const CliContext &context);
+
+}  // namespace quellora::cli
