@@ -1,0 +1,278 @@
+#include "common/DateTime.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quellora {
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+qint64 FloorDiv(qint64 a, qint64 b) {
+  qint64 q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+qint64 FloorMod(qint64 a, qint64 b) { return a - FloorDiv(a, b) * b; }
+
+// Civil-date arithmetic on the proleptic Gregorian calendar (days relative to 1970-01-01).
+qint64 DaysFromCivil(qint64 y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const qint64 era = (y >= 0 ? y : y - 399) / 400;
+  const qint64 yoe = y - era * 400;
+  const qint64 doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+struct Civil {
+  int year;
+  int month;
+  int day;
+};
+
+Civil CivilFromDays(qint64 z) {
+  z += 719468;
+  const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+  const qint64 doe = z - era * 146097;
+  const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const qint64 y = yoe + era * 400;
+  const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const qint64 mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {static_cast<int>(y + (m <= 2 ? 1 : 0)), m, d};
+}
+
+const qint64 kEpochOffset = DaysFromCivil(1899, 12, 30);
+
+qint64 DayNumberOfCivil(qint64 year, qint64 month, qint64 day) {
+  const qint64 monthIndex = year * 12 + (month - 1);
+  const qint64 y = FloorDiv(monthIndex, 12);
+  const int m = static_cast<int>(FloorMod(monthIndex, 12)) + 1;
+  return DaysFromCivil(y, m, 1) - kEpochOffset + (day - 1);
+}
+
+Civil CivilOfDayNumber(qint64 dayNumber) { return CivilFromDays(dayNumber + kEpochOffset); }
+
+const qint64 kMinDay = static_cast<qint64>(DateTime::kMinValue);
+const qint64 kMaxDay = static_cast<qint64>(DateTime::kMaxValue);
+
+struct Split {
+  qint64 day;
+  int second;
+};
+
+Split SplitValue(double value) {
+  if (!std::isfinite(value)) return {0, 0};
+  value = std::clamp(value, DateTime::kMinValue - 1.0, DateTime::kMaxValue + 1.0);
+  double whole = std::trunc(value);
+  qint64 day = static_cast<qint64>(whole);
+  qint64 seconds = std::llround(std::fabs(value - whole) * kSecondsPerDay);
+  if (seconds >= kSecondsPerDay) {
+    ++day;
+    seconds -= kSecondsPerDay;
+  }
+  return {day, static_cast<int>(seconds)};
+}
+
+double JoinValue(qint64 day, qint64 secondOfDay) {
+  day = std::clamp(day, kMinDay, kMaxDay);
+  const double fraction = static_cast<double>(secondOfDay) / kSecondsPerDay;
+  return day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
+}
+
+QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
+  const qint64 dayNumber = DayNumberOfCivil(year, month, day);
+  const qint64 seconds = static_cast<qint64>(hour) * 3600 + static_cast<qint64>(minute) * 60 +
+                         static_cast<qint64>(second);
+  return FromTotalSeconds(dayNumber * kSecondsPerDay + seconds);
+}
+
+DateTime DateTime::FromQDateTime(const QDateTime &local) {
+  if (!local.isValid()) return DateTime();
+  const QDateTime l = local.toLocalTime();
+  const QDate d = l.date();
+  const QTime t = l.time();
+  return FromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+QDateTime DateTime::ToQDateTime() const {
+  return QDateTime(ToQDate(), QTime(Hour(), Minute(), Second()));
+}
+
+DateTime DateTime::FromQDate(const QDate &date) {
+  if (!date.isValid()) return DateTime();
+  return FromParts(date.year(), date.month(), date.day());
+}
+
+QDate DateTime::ToQDate() const {
+  const Civil c = CivilOfDayNumber(DayNumber());
+  return QDate(c.year, c.month, c.day);
+}
+
+int DateTime::Year() const { return CivilOfDayNumber(DayNumber()).year; }
+int DateTime::Month() const { return CivilOfDayNumber(DayNumber()).month; }
+int DateTime::Day() const { return CivilOfDayNumber(DayNumber()).day; }
+int DateTime::Hour() const { return SecondOfDay() / 3600; }
+int DateTime::Minute() const { return SecondOfDay() / 60 % 60; }
+int DateTime::Second() const { return SecondOfDay() % 60; }
+
+int DateTime::Weekday() const {
+  // Day 0 (1899-12-30) was a Saturday.
+  return static_cast<int>(FloorMod(DayNumber() + 6, 7)) + 1;
+}
+
+DateTime DateTime::DatePart() const { return DateTime(JoinValue(DayNumber(), 0)); }
+DateTime DateTime::TimePart() const { return DateTime(JoinValue(0, SecondOfDay())); }
+
+DateTime DateTime::AddSeconds(qint64 seconds) const {
+  return FromTotalSeconds(TotalSeconds() + seconds);
+}
+DateTime DateTime::AddMinutes(qint64 minutes) const { return AddSeconds(minutes * 60); }
+DateTime DateTime::AddDays(qint64 days) const { return AddSeconds(days * kSecondsPerDay); }
+
+DateTime DateTime::AddMonths(qint64 months) const {
+  const Civil c = CivilOfDayNumber(DayNumber());
+  months = std::clamp<qint64>(months, -200000, 200000);
+  const qint64 monthIndex = static_cast<qint64>(c.year) * 12 + (c.month - 1) + months;
+  const qint64 y = FloorDiv(monthIndex, 12);
+  const int m = static_cast<int>(FloorMod(monthIndex, 12)) + 1;
+  const int dim = DaysInMonth(static_cast<int>(y), m);
+  const qint64 dayNumber = DayNumberOfCivil(y, m, std::min(c.day, dim));
+  return FromTotalSeconds(dayNumber * kSecondsPerDay + SecondOfDay());
+}
+
+DateTime DateTime::AddYears(qint64 years) const {
+  return AddMonths(std::clamp<qint64>(years, -20000, 20000) * 12);
+}
+
+double DateTime::LinearValue() const {
+  if (!std::isfinite(days_)) return 0.0;
+  // The upper end allows the time of day of the last supported date.
+  const double v = std::clamp(days_, kMinValue, kMaxValue + 86399.0 / kSecondsPerDay);
+  if (v >= 0) return v;
+  const double t = std::trunc(v);
+  return 2 * t - v;
+}
+
+qint64 DateTime::DayNumber() const { return SplitValue(days_).day; }
+int DateTime::SecondOfDay() const { return SplitValue(days_).second; }
+
+qint64 DateTime::TotalSeconds() const {
+  const Split s = SplitValue(days_);
+  return s.day * kSecondsPerDay + s.second;
+}
+
+DateTime DateTime::FromTotalSeconds(qint64 totalSeconds) {
+  const qint64 day = FloorDiv(totalSeconds, kSecondsPerDay);
+  if (day < kMinDay) return DateTime(JoinValue(kMinDay, 0));
+  if (day > kMaxDay) return DateTime(JoinValue(kMaxDay, kSecondsPerDay - 1));
+  return DateTime(JoinValue(day, FloorMod(totalSeconds, kSecondsPerDay)));
+}
+
+bool IsEarlier(DateTime a, DateTime b) { return a.LinearValue() < b.LinearValue(); }
+bool IsLater(DateTime a, DateTime b) { return a.LinearValue() > b.LinearValue(); }
+bool IsSameSecond(DateTime a, DateTime b) { return a.TotalSeconds() == b.TotalSeconds(); }
+bool IsSameTimeOfDay(DateTime a, DateTime b) { return a.SecondOfDay() == b.SecondOfDay(); }
+bool IsSameDate(DateTime a, DateTime b) { return a.DayNumber() == b.DayNumber(); }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  if (month == 2) {
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return leap ? 29 : 28;
+  }
+  return kDays[month - 1];
+}
+
+QString FormatDateTime(DateTime value, int kind) {
+  const Civil c = CivilOfDayNumber(value.DayNumber());
+  const QString year = QString::number(c.year);
+  const int sec = value.SecondOfDay();
+  const int h = sec / 3600, mi = sec / 60 % 60, s = sec % 60;
+  switch (kind) {
+    case 1:
+      return year + u'-' + Two(c.month) + u'-' + Two(c.day);
+    case 2:
+      return Two(h) + u':' + Two(mi) + u':' + Two(s);
+    case 3:
+      return year + u'年' + Two(c.month) + u'月' + Two(c.day) + u'日';
+    case 4:
+      return Two(h) + u'时' + Two(mi) + u'分' + Two(s) + u'秒';
+    case 5:
+      return year + Two(c.month) + Two(c.day);
+    case 6:
+      return year + u'年' + QString::number(c.month) + u'月' + QString::number(c.day) + u'日';
+    default:
+      return year + u'-' + Two(c.month) + u'-' + Two(c.day) + u' ' + Two(h) + u':' + Two(mi) +
+             u':' + Two(s);
+  }
+}
+
+qint64 ElapsedUnits(DateTime a, DateTime b, IntervalUnit unit) {
+  const qint64 sa = a.TotalSeconds();
+  const qint64 sb = b.TotalSeconds();
+  qint64 n = 0;
+  switch (unit) {
+    case IntervalUnit::Seconds:
+      n = sa - sb;
+      break;
+    case IntervalUnit::Minutes:
+      n = FloorDiv(sa, 60) - FloorDiv(sb, 60);
+      break;
+    case IntervalUnit::Hours:
+      n = FloorDiv(sa, 3600) - FloorDiv(sb, 3600);
+      break;
+    case IntervalUnit::Days:
+      n = a.DayNumber() - b.DayNumber();
+      break;
+    case IntervalUnit::Weeks:
+      n = (a.DayNumber() - b.DayNumber()) / 7;
+      break;
+    case IntervalUnit::Months:
+      n = (static_cast<qint64>(a.Year()) * 12 + a.Month()) -
+          (static_cast<qint64>(b.Year()) * 12 + b.Month());
+      break;
+    case IntervalUnit::Years:
+      n = a.Year() - b.Year();
+      break;
+    default:
+      return 0;
+  }
+  if (IsEarlier(a, b)) {
+    if (unit == IntervalUnit::Seconds) {
+      n -= 1;
+    } else if (unit == IntervalUnit::Minutes) {
+      if (a.Second() == b.Second()) n -= 1;
+    } else if (unit == IntervalUnit::Hours) {
+      if (a.Minute() == b.Minute() && a.Second() == b.Second()) n -= 1;
+    }
+  }
+  return n;
+}
+
+qint64 ElapsedUnits(DateTime a, DateTime b, int unit) {
+  switch (unit) {
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      return ElapsedUnits(a, b, static_cast<IntervalUnit>(unit));
+    default:
+      return 0;
+  }
+}
+
+}  // namespace quellora

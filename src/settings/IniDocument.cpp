@@ -1,0 +1,136 @@
+#include "settings/IniDocument.h"
+
+#include "common/Gbk.h"
+
+#include <QStringDecoder>
+
+namespace quellora {
+namespace {
+
+QString DecodeFile(const QByteArray &bytes) {
+  QByteArray data = bytes;
+  if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(data);
+  if (!utf8.hasError()) return text;
+  return FromGbk(data);
+}
+
+// "[name]" with anything after the closing bracket ignored; nullopt for a line that is no header.
+std::optional<QString> SectionOf(const QString &line) {
+  const QString t = line.trimmed();
+  if (!t.startsWith(u'[')) return std::nullopt;
+  const qsizetype close = t.indexOf(u']');
+  if (close < 0) return std::nullopt;
+  return t.mid(1, close - 1).trimmed();
+}
+
+struct Entry {
+  QString key;
+  QString value;
+};
+
+std::optional<Entry> EntryOf(const QString &line) {
+  const qsizetype eq = line.indexOf(u'=');
+  if (eq <= 0) return std::nullopt;
+  const QString key = line.left(eq).trimmed();
+  if (key.isEmpty() || key.startsWith(u';')) return std::nullopt;
+  QString value = line.mid(eq + 1).trimmed();
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+      value.back() == value.front()) {
+    value = value.mid(1, value.size() - 2);
+  }
+  return Entry{key, value};
+}
+
+bool SameName(const QString &a, const QString &b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+bool HasLineBreak(const QString &s) {
+  return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(0));
+}
+
+}  // namespace
+
+IniDocument IniDocument::Parse(const QByteArray &bytes) {
+  IniDocument doc;
+  if (bytes.isEmpty()) return doc;
+  const QString text = DecodeFile(bytes);
+  doc.lines_ = text.split(u'\n');
+  for (QString &line : doc.lines_) {
+    if (line.endsWith(u'\r')) line.chop(1);
+  }
+  if (!doc.lines_.isEmpty() && doc.lines_.back().isEmpty()) doc.lines_.removeLast();
+  return doc;
+}
+
+IniDocument::Location IniDocument::Find(const QString &section, const QString &key) const {
+  Location loc;
+  bool inSection = false;
+  for (qsizetype i = 0; i < lines_.size(); ++i) {
+    const QString &line = lines_.at(i);
+    if (const auto name = SectionOf(line)) {
+      inSection = SameName(*name, section);
+      if (inSection && loc.sectionLine < 0) loc.sectionLine = i;
+      continue;
+    }
+    if (!inSection) continue;
+    const auto entry = EntryOf(line);
+    if (entry && SameName(entry->key, key)) {
+      loc.keyLine = i;
+      return loc;
+    }
+  }
+  return loc;
+}
+
+std::optional<QString> IniDocument::Value(const QString &section, const QString &key) const {
+  const Location loc = Find(section, key);
+  if (loc.keyLine < 0) return std::nullopt;
+  return EntryOf(lines_.at(loc.keyLine))->value;
+}
+
+void IniDocument::SetValue(const QString &section, const QString &key, const QString &value) {
+  const QString newLine = key + u'=' + value;
+  const Location loc = Find(section, key);
+  if (loc.keyLine >= 0) {
+    lines_[loc.keyLine] = newLine;
+    return;
+  }
+  if (loc.sectionLine >= 0) {
+    // After the last entry of the first matching section, before any blank lines that end it.
+    qsizetype insertAt = loc.sectionLine + 1;
+    for (qsizetype i = loc.sectionLine + 1; i < lines_.size(); ++i) {
+      if (SectionOf(lines_.at(i))) break;
+      if (!lines_.at(i).trimmed().isEmpty()) insertAt = i + 1;
+    }
+    lines_.insert(insertAt, newLine);
+    return;
+  }
+  lines_.append(u'[' + section + u']');
+  lines_.append(newLine);
+}
+
+QByteArray IniDocument::ToUtf8() const {
+  QByteArray out;
+  for (const QString &line : lines_) {
+    out += line.toUtf8();
+    out += '\n';
+  }
+  return out;
+}
+
+bool IniDocument::IsValidSection(const QString &section) {
+  return !section.trimmed().isEmpty() && section.trimmed() == section && !HasLineBreak(section) &&
+         !section.contains(u']');
+}
+
+bool IniDocument::IsValidKey(const QString &key) {
+  return !key.trimmed().isEmpty() && key.trimmed() == key && !HasLineBreak(key) &&
+         !key.contains(u'=') && !key.startsWith(u'[') && !key.startsWith(u';');
+}
+
+bool IniDocument::IsValidValue(const QString &value) { return !HasLineBreak(value); }
+
+}  // namespace quellora

@@ -1,0 +1,128 @@
+#include "settings/SettingKeys.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace quellora {
+namespace {
+
+using namespace settingkeys;
+
+constexpr std::array kAllKeys = {
+    kSecondCopySignal,
+    kClosingOnItsOwn,
+    kInstalledVersion,
+    kSkinName,
+    kPasswordToAdd,
+    kPasswordToModify,
+    kPasswordToDelete,
+    kKeepAddSettings,
+    kPopupOnTop,
+    kPopupRememberPosition,
+    kTodayOnTop,
+    kTodayRememberPosition,
+    kShowTodayAtStart,
+    kIconHidden,
+    kShutdownAfterStart,
+    kShutdownAfterStartMinutes,
+    kIdleAction,
+    kIdleActionMinutes,
+    kIdleActionKind,
+    kDesktopClockShown,
+    kPopupX,
+    kPopupY,
+    kTodayX,
+    kTodayY,
+    kLastAddSound,
+    kLastAddDate,
+    kLastAddTime,
+    kLastAddMode,
+    kLastAddTask,
+    kClockStyle,
+    kClockCycle,
+    kClockX,
+    kClockY,
+    kInitialPassword,
+};
+
+QString Resolved(const SettingsStore &store, const SettingKey &key) {
+  const QString raw = store.ReadSetting(key.Section(), key.Key());
+  if (IsValidSettingValue(key, raw)) return raw;
+  return key.HasDefault() ? key.Default() : raw;
+}
+
+}  // namespace
+
+std::span<const SettingKey> AllSettingKeys() { return kAllKeys; }
+
+bool IsValidSettingValue(const SettingKey &key, const QString &text) {
+  switch (key.kind) {
+    case SettingKind::Text:
+      return true;
+    case SettingKind::Flag:
+      return text == u"0" || text == u"1";
+    case SettingKind::Number: {
+      bool ok = false;
+      text.toInt(&ok);
+      return ok;
+    }
+    case SettingKind::Choice:
+      return !text.isEmpty() && key.choices &&
+             QString::fromUtf8(key.choices).split(u'|').contains(text);
+  }
+  return false;
+}
+
+int LeadingNumber(const QString &text) {
+  qsizetype i = 0;
+  while (i < text.size() && text.at(i).isSpace()) ++i;
+  bool negative = false;
+  if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
+    negative = text.at(i) == u'-';
+    ++i;
+  }
+  qint64 value = 0;
+  for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+    value = value * 10 + (text.at(i).unicode() - u'0');
+    if (value > 2147483647) {
+      value = 2147483647;
+      break;
+    }
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+QString ReadText(const SettingsStore &store, const SettingKey &key) { return Resolved(store, key); }
+
+bool ReadFlag(const SettingsStore &store, const SettingKey &key) {
+  return Resolved(store, key) == u"1";
+}
+
+int ReadNumber(const SettingsStore &store, const SettingKey &key) {
+  return LeadingNumber(Resolved(store, key));
+}
+
+bool WriteText(SettingsStore &store, const SettingKey &key, const QString &value) {
+  return store.WriteSetting(key.Section(), key.Key(), value);
+}
+
+bool WriteFlag(SettingsStore &store, const SettingKey &key, bool value) {
+  return WriteText(store, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool WriteNumber(SettingsStore &store, const SettingKey &key, int value) {
+  return WriteText(store, key, QString::number(value));
+}
+
+bool WriteStartupDefaults(SettingsStore &store) {
+  bool ok = true;
+  for (const SettingKey &key : kAllKeys) {
+    if (!key.HasDefault()) continue;
+    if (store.ReadSetting(key.Section(), key.Key()).isEmpty())
+      ok = WriteText(store, key, key.Default()) && ok;
+  }
+  return ok;
+}
+
+}  // namespace quellora

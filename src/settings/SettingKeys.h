@@ -1,0 +1,104 @@
+#pragma once
+
+#include "settings/SettingsStore.h"
+
+#include <QString>
+
+#include <span>
+
+namespace quellora {
+
+// What a setting may hold. A value that does not fit its kind reads as the default (or, for a
+// key without one, as the empty text: false / 0).
+enum class SettingKind {
+  Text,    // anything
+  Flag,    // "0" or "1"; true only for "1"
+  Number,  // a decimal integer
+  Choice,  // one of SettingKey::choices
+};
+
+struct SettingKey {
+  const char *section;       // UTF-8
+  const char *key;           // UTF-8
+  const char *defaultValue;  // UTF-8; nullptr: never given a default
+  SettingKind kind;
+  const char *choices = nullptr;  // UTF-8, "|"-separated, for SettingKind::Choice
+
+  QString Section() const { return QString::fromUtf8(section); }
+  QString Key() const { return QString::fromUtf8(key); }
+  bool HasDefault() const { return defaultValue != nullptr; }
+  QString Default() const { return defaultValue ? QString::fromUtf8(defaultValue) : QString(); }
+};
+
+// Every key of config.ini, declared once.
+namespace settingkeys {
+// [cx] process signals
+inline constexpr SettingKey kSecondCopySignal{"cx", "yyx", nullptr, SettingKind::Flag};
+inline constexpr SettingKey kClosingOnItsOwn{"cx", "tc", nullptr, SettingKind::Flag};
+// [qlra] installed version
+inline constexpr SettingKey kInstalledVersion{"qlra", "bbh", nullptr, SettingKind::Text};
+// [pf] skin
+inline constexpr SettingKey kSkinName{"pf", "pfys", "紫色", SettingKind::Choice, "紫色|蓝色|橙色"};
+// [gjsz] settings page
+inline constexpr SettingKey kPasswordToAdd{"gjsz", "mmtjxz", "0", SettingKind::Flag};
+inline constexpr SettingKey kPasswordToModify{"gjsz", "mmxgxz", "0", SettingKind::Flag};
+inline constexpr SettingKey kPasswordToDelete{"gjsz", "mmscxz", "0", SettingKind::Flag};
+inline constexpr SettingKey kKeepAddSettings{"gjsz", "zdbcxz", "0", SettingKind::Flag};
+inline constexpr SettingKey kPopupOnTop{"gjsz", "txckzd", "1", SettingKind::Flag};
+inline constexpr SettingKey kPopupRememberPosition{"gjsz", "txckwz", "1", SettingKind::Flag};
+inline constexpr SettingKey kTodayOnTop{"gjsz", "jttxzd", "1", SettingKind::Flag};
+inline constexpr SettingKey kTodayRememberPosition{"gjsz", "jttxwz", "0", SettingKind::Flag};
+inline constexpr SettingKey kShowTodayAtStart{"gjsz", "kjxstx", "0", SettingKind::Flag};
+inline constexpr SettingKey kIconHidden{"gjsz", "yctb", nullptr, SettingKind::Number};
+inline constexpr SettingKey kShutdownAfterStart{"gjsz", "qdgj", nullptr, SettingKind::Number};
+inline constexpr SettingKey kShutdownAfterStartMinutes{"gjsz", "qdgjsj", nullptr,
+                                                       SettingKind::Number};
+inline constexpr SettingKey kIdleAction{"gjsz", "dzjc", nullptr, SettingKind::Number};
+inline constexpr SettingKey kIdleActionMinutes{"gjsz", "dzjcsj", nullptr, SettingKind::Number};
+inline constexpr SettingKey kIdleActionKind{"gjsz", "dzjcys", "3", SettingKind::Choice,
+                                            "0|1|2|3|4"};
+// [szsj] desktop clock shown
+inline constexpr SettingKey kDesktopClockShown{"szsj", "sfxs", nullptr, SettingKind::Flag};
+// [ckwz] window positions
+inline constexpr SettingKey kPopupX{"ckwz", "txckwzX", nullptr, SettingKind::Number};
+inline constexpr SettingKey kPopupY{"ckwz", "txckwzY", nullptr, SettingKind::Number};
+inline constexpr SettingKey kTodayX{"ckwz", "jttxwzX", nullptr, SettingKind::Number};
+inline constexpr SettingKey kTodayY{"ckwz", "jttxwzY", nullptr, SettingKind::Number};
+// [tjtx] the editor's last add settings
+inline constexpr SettingKey kLastAddSound{"tjtx", "txyy", nullptr, SettingKind::Text};
+inline constexpr SettingKey kLastAddDate{"tjtx", "txrq", nullptr, SettingKind::Text};
+inline constexpr SettingKey kLastAddTime{"tjtx", "djsj", nullptr, SettingKind::Text};
+inline constexpr SettingKey kLastAddMode{"tjtx", "txfs", nullptr, SettingKind::Text};
+inline constexpr SettingKey kLastAddTask{"tjtx", "txrw", nullptr, SettingKind::Text};
+// [sz] desktop clock state and position
+inline constexpr SettingKey kClockStyle{"sz", "qd", nullptr, SettingKind::Text};
+inline constexpr SettingKey kClockCycle{"sz", "zzzq", nullptr, SettingKind::Text};
+inline constexpr SettingKey kClockX{"sz", "wzX", nullptr, SettingKind::Number};
+inline constexpr SettingKey kClockY{"sz", "wzY", nullptr, SettingKind::Number};
+// [sz] the password the lock accepts before the user sets one of their own
+inline constexpr SettingKey kInitialPassword{"sz", "csmm", "907381", SettingKind::Text};
+}  // namespace settingkeys
+
+// All keys above, in file order.
+std::span<const SettingKey> AllSettingKeys();
+
+// Whether text fits the key's kind (the empty text fits none but Text).
+bool IsValidSettingValue(const SettingKey &key, const QString &text);
+// Leading whitespace, an optional sign and the digits that follow; 0 when there are none.
+int LeadingNumber(const QString &text);
+
+// Typed reads: an invalid or missing value gives the default; without a default, the empty
+// text (false for a flag, the leading number or 0 for a number).
+QString ReadText(const SettingsStore &store, const SettingKey &key);
+bool ReadFlag(const SettingsStore &store, const SettingKey &key);
+int ReadNumber(const SettingsStore &store, const SettingKey &key);
+
+bool WriteText(SettingsStore &store, const SettingKey &key, const QString &value);
+bool WriteFlag(SettingsStore &store, const SettingKey &key, bool value);  // "1" / "0"
+bool WriteNumber(SettingsStore &store, const SettingKey &key, int value);
+
+// As start-up does: every key that has a default and reads empty gets its default written.
+// False when a write failed.
+bool WriteStartupDefaults(SettingsStore &store);
+
+}  // namespace quellora
