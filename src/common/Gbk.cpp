@@ -71,17 +71,26 @@ int GbkByteCount(const QString &text) { return static_cast<int>(ToGbk(text).size
 
 QString GbkCut(const QString &text, int maxBytes) {
   if (maxBytes <= 0) return QString();
-  if (text.size() <= maxBytes / 4) return text;  // every character takes at most 4 bytes
-  int used = 0;
+  if (text.size() <= maxBytes / 4) return text;  // no character takes more than 4 bytes
+  const QByteArray gbk = ToGbk(text);
+  if (gbk.size() <= maxBytes) return text;
+  // Every code point becomes one GB18030 sequence whose length its first two bytes tell:
+  // 1 byte below 0x80, 4 bytes when the second byte is a digit, else 2.
+  qsizetype used = 0;
   qsizetype i = 0;
-  while (i < text.size()) {
-    qsizetype len = 1;
-    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-      len = 2;
-    const int bytes = GbkByteCount(text.mid(i, len));
+  while (i < text.size() && used < gbk.size()) {
+    const qsizetype chars =
+        text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2
+                                                                                               : 1;
+    const auto first = static_cast<unsigned char>(gbk.at(used));
+    qsizetype bytes = 1;
+    if (first >= 0x80) {
+      const bool four = used + 1 < gbk.size() && gbk.at(used + 1) >= '0' && gbk.at(used + 1) <= '9';
+      bytes = four ? 4 : 2;
+    }
     if (used + bytes > maxBytes) break;
     used += bytes;
-    i += len;
+    i += chars;
   }
   return text.left(i);
 }

@@ -93,7 +93,9 @@ bool ReplaceAtomically(const QString &path, const QByteArray &data, QString *err
     *error = ErrnoText("cannot create a temporary file for", target);
     return false;
   }
-  ::fchmod(fd.Get(), 0600);
+  // Keep the mode of the file being replaced; a new file is private to the user.
+  struct stat old {};
+  ::fchmod(fd.Get(), ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0600);
   bool ok = WriteFully(fd.Get(), data) && ::fsync(fd.Get()) == 0;
   if (!ok) *error = ErrnoText("cannot write", tempName);
   if (::close(fd.Release()) != 0 && ok) {
