@@ -48,7 +48,7 @@ constexpr std::array kAllKeys = {
 
 QString Resolved(const SettingsStore &store, const SettingKey &key) {
   const QString raw = store.ReadSetting(key.Section(), key.Key());
-  if (IsValidSettingValue(key, raw)) return raw;
+  if (!raw.isEmpty() && IsValidSettingValue(key, raw)) return raw;
   return key.HasDefault() ? key.Default() : raw;
 }
 

@@ -87,8 +87,8 @@ bool IsValidSettingValue(const SettingKey &key, const QString &text);
 // Leading whitespace, an optional sign and the digits that follow; 0 when there are none.
 int LeadingNumber(const QString &text);
 
-// Typed reads: an invalid or missing value gives the default; without a default, the empty
-// text (false for a flag, the leading number or 0 for a number).
+// Typed reads: an invalid, empty or missing value gives the default; without a default, the raw
+// text (false for a flag unless "1", the leading number or 0 for a number).
 QString ReadText(const SettingsStore &store, const SettingKey &key);
 bool ReadFlag(const SettingsStore &store, const SettingKey &key);
 int ReadNumber(const SettingsStore &store, const SettingKey &key);

@@ -1,0 +1,76 @@
+#include "settings/IniDocument.h"
+
+#include "common/Gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace quellora {
+namespace {
+
+QString S(const char *utf8) { return QString::fromUtf8(utf8); }
+
+TEST(IniDocument, ReadsEntriesLikeThePrivateProfileCalls) {
+  const IniDocument doc = IniDocument::Parse(
+      "; comment=not a key\r\n"
+      "[GJSZ]\r\n"
+      "  mmtjxz = 1 \r\n"
+      "quoted=\"a b\"\r\n"
+      "noequals\r\n"
+      "empty=\r\n"
+      "[ pf ]\r\n"
+      "pfys=蓝色\r\n");
+  EXPECT_EQ(doc.Value(S("gjsz"), S("MMTJXZ")), S("1"));
+  EXPECT_EQ(doc.Value(S("gjsz"), S("quoted")), S("a b"));
+  EXPECT_EQ(doc.Value(S("gjsz"), S("empty")), S(""));
+  EXPECT_EQ(doc.Value(S("gjsz"), S("noequals")), std::nullopt);
+  EXPECT_EQ(doc.Value(S("gjsz"), S("; comment")), std::nullopt);
+  EXPECT_EQ(doc.Value(S("pf"), S("pfys")), S("蓝色"));
+  EXPECT_EQ(doc.Value(S("pf"), S("mmtjxz")), std::nullopt);
+  EXPECT_EQ(doc.Value(S("none"), S("pfys")), std::nullopt);
+}
+
+TEST(IniDocument, FirstOccurrenceIsReadAndWritten) {
+  IniDocument doc =
+      IniDocument::Parse("[a]\nk=first\nk=second\n[b]\nx=1\n[a]\nk=third\nonlyhere=2\n");
+  EXPECT_EQ(doc.Value(S("a"), S("k")), S("first"));
+  EXPECT_EQ(doc.Value(S("a"), S("onlyhere")), S("2"));
+  doc.SetValue(S("a"), S("k"), S("new"));
+  doc.SetValue(S("A"), S("onlyhere"), S("3"));
+  EXPECT_EQ(doc.Value(S("a"), S("k")), S("new"));
+  EXPECT_EQ(doc.Value(S("a"), S("onlyhere")), S("3"));
+  EXPECT_EQ(doc.ToUtf8(), QByteArray("[a]\nk=new\nk=second\n[b]\nx=1\n[a]\nk=third\nonlyhere=3\n"));
+}
+
+TEST(IniDocument, NewKeysJoinTheirSectionAndNewSectionsGoLast) {
+  IniDocument doc = IniDocument::Parse("; keep me\n[a]\nk=1\n\n[b]\nx=1\n");
+  doc.SetValue(S("a"), S("n"), S("2"));
+  doc.SetValue(S("c"), S("y"), S("紫色"));
+  EXPECT_EQ(doc.ToUtf8(), QByteArray("; keep me\n[a]\nk=1\nn=2\n\n[b]\nx=1\n[c]\ny=") +
+                              S("紫色").toUtf8() + "\n");
+  IniDocument empty;
+  empty.SetValue(S("s"), S("k"), S("v"));
+  EXPECT_EQ(empty.ToUtf8(), QByteArray("[s]\nk=v\n"));
+}
+
+TEST(IniDocument, DecodesUtf8OrGbk) {
+  const QByteArray gbk = ToGbk(S("[pf]\r\npfys=橙色\r\n[tjtx]\r\ntxyy=C:\\声音\\闹钟.mp3\r\n"));
+  const IniDocument fromWindows = IniDocument::Parse(gbk);
+  EXPECT_EQ(fromWindows.Value(S("pf"), S("pfys")), S("橙色"));
+  EXPECT_EQ(fromWindows.Value(S("tjtx"), S("txyy")), S("C:\\声音\\闹钟.mp3"));
+  const IniDocument withBom = IniDocument::Parse("\xEF\xBB\xBF[pf]\npfys=" + S("橙色").toUtf8());
+  EXPECT_EQ(withBom.Value(S("pf"), S("pfys")), S("橙色"));
+}
+
+TEST(IniDocument, NamesAndValuesThatWouldBreakTheFormatAreRefused) {
+  EXPECT_TRUE(IniDocument::IsValidSection(S("gjsz")));
+  EXPECT_TRUE(IniDocument::IsValidKey(S("txckwzX")));
+  EXPECT_TRUE(IniDocument::IsValidValue(S("a=b ]")));
+  for (const char *bad : {"", " a", "a]b", "a\nb"})
+    EXPECT_FALSE(IniDocument::IsValidSection(S(bad))) << bad;
+  for (const char *bad : {"", "a=b", "[a", ";a", "a\rb"})
+    EXPECT_FALSE(IniDocument::IsValidKey(S(bad))) << bad;
+  EXPECT_FALSE(IniDocument::IsValidValue(S("line\nbreak")));
+}
+
+}  // namespace
+}  // namespace quellora
