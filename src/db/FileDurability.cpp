@@ -1,0 +1,78 @@
+#include "db/FileDurability.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quellora {
+namespace {
+
+QString ErrnoText(const QString &what, const QString &path) {
+  return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool SyncPath(const QString &path, int flags, QString *error) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), flags | O_CLOEXEC);
+  if (fd < 0) {
+    *error = ErrnoText(QStringLiteral("cannot open"), path);
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) *error = ErrnoText(QStringLiteral("cannot flush"), path);
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool SyncFile(const QString &path, QString *error) { return SyncPath(path, O_RDONLY, error); }
+
+bool SyncParentFolder(const QString &path, QString *error) {
+  return SyncPath(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY, error);
+}
+
+bool ReplaceFileAtomically(const QString &source, const QString &target, QString *error) {
+  if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
+      0) {
+    *error = ErrnoText(QStringLiteral("cannot replace"), target);
+    return false;
+  }
+  // The move has happened; a folder that cannot be flushed only weakens durability.
+  QString ignored;
+  SyncParentFolder(target, &ignored);
+  return true;
+}
+
+bool PlaceFileAtomically(const QString &source, const QString &target, QString *error) {
+  // link() fails when the target exists, so a file made meanwhile by another process is kept.
+  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
+      0) {
+    *error = ErrnoText(QStringLiteral("cannot create"), target);
+    return false;
+  }
+  ::unlink(QFile::encodeName(source).constData());
+  QString ignored;
+  SyncParentFolder(target, &ignored);
+  return true;
+}
+
+QString SiblingTempName(const QString &path, const QString &tag) {
+  for (;;) {
+    const QString candidate =
+        QStringLiteral("%1.%2-%3").arg(path, tag).arg(QRandomGenerator::global()->generate(), 8,
+                                                      16, QLatin1Char('0'));
+    if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + "-journal")) {
+      return candidate;
+    }
+  }
+}
+
+}  // namespace quellora

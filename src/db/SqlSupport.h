@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+#include <sqlite3.h>
+
+namespace quellora {
+
+// The few pieces of the older SQL dialect that callers still write, rewritten for SQLite:
+// "select [distinct] top N …" becomes "… LIMIT N", and a date literal #yyyy-mm-dd[ hh:mm:ss]#
+// outside quotes becomes its day number. Everything else passes unchanged.
+QString TranslateSql(const QString &sql);
+
+// "name" with embedded quotes doubled, for table and column names built into SQL text.
+QString QuoteIdentifier(const QString &name);
+
+// A LIKE pattern that finds text anywhere, with %, _ and \ in it matching only themselves.
+// Use it with the escape clause: "… like ? escape '\'".
+QString LikeContains(const QString &text);
+
+namespace detail {
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Prepares exactly one statement; text after it other than blanks and ";" is refused.
+Statement Prepare(sqlite3 *db, const QString &sql, QString *error);
+
+// Binds the values to all the statement's parameters; their numbers must match.
+bool BindAll(sqlite3_stmt *statement, const QVariantList &values, QString *error);
+// Binds values to parameters first..first+size-1.
+bool BindValues(sqlite3_stmt *statement, const QVariantList &values, int first, QString *error);
+bool BindValue(sqlite3_stmt *statement, int index, const QVariant &value, QString *error);
+
+QString ErrorOf(sqlite3 *db);
+
+}  // namespace detail
+}  // namespace quellora
