@@ -2,6 +2,7 @@
 
 #include "calendar/Astronomy.h"
 #include "calendar/DayNumber.h"
+#include "calendar/Festivals.h"
 
 #include <cstdlib>
 
@@ -29,14 +30,6 @@ constexpr const char16_t *kBranches[12] = {u"子", u"丑", u"寅", u"卯", u"辰
                                            u"午", u"未", u"申", u"酉", u"戌", u"亥"};
 constexpr const char16_t *kAnimals[12] = {u"鼠", u"牛", u"虎", u"兔", u"龙", u"蛇",
                                           u"马", u"羊", u"猴", u"鸡", u"狗", u"猪"};
-constexpr const char16_t *kMonthNames[13] = {u"零", u"一", u"二", u"三", u"四",   u"五",  u"六",
-                                             u"七", u"八", u"九", u"十", u"十一", u"十二"};
-constexpr const char16_t *kDayNames[31] = {
-    u"零",   u"初一", u"初二", u"初三", u"初四", u"初五", u"初六", u"初七",
-    u"初八", u"初九", u"初十", u"十一", u"十二", u"十三", u"十四", u"十五",
-    u"十六", u"十七", u"十八", u"十九", u"廿十", u"廿一", u"廿二", u"廿三",
-    u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十"};
-
 // Months whose official first day is not the day the computation gives.
 // - 1914-11-17, 1916-02-03, 1920-11-10: the new moon fell minutes after midnight UTC+8, but the
 //   calendars then in force reckoned by an earlier meridian and began the month a day earlier.
@@ -264,12 +257,10 @@ QString LunarCalendar::Format(const LunarDate &date, const QString &pattern) con
         text += u']';
         break;
       case u'M':
-        if (date.leap) text += u"闰";
-        text += QString::fromUtf16(kMonthNames[date.month]);
-        text += u"月";
+        text += LunarMonthText(date.month, date.leap);
         break;
       case u'D':
-        text += QString::fromUtf16(kDayNames[date.day]);
+        text += LunarDayName(date.day);
         break;
       case u'%':
         text += u'%';
