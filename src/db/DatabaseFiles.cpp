@@ -1,0 +1,140 @@
+#include "db/DatabaseFiles.h"
+
+#include "common/Home.h"
+#include "db/FileDurability.h"
+#include "db/TableLayouts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quellora {
+namespace {
+
+const TableLayout &DataTableOf(DataSet set) {
+  switch (set) {
+    case DataSet::Reminders:
+      return ReminderTableLayout();
+    case DataSet::AddressBook:
+      return AddressBookTableLayout();
+    case DataSet::Notebook:
+      break;
+  }
+  return NotebookTableLayout();
+}
+
+bool FillTemplate(DbConnection &connection, DataSet set, const QString &lockDigest,
+                  QString *error) {
+  QStringList statements = CreateStatements(DataTableOf(set));
+  statements << CreateStatements(LockTableLayout());
+  if (connection.BeginTransaction() == 0) {
+    *error = connection.LastErrorText();
+    return false;
+  }
+  for (const QString &statement : statements) {
+    if (!connection.Execute(statement)) {
+      *error = connection.LastErrorText();
+      connection.RollbackTransaction();
+      return false;
+    }
+  }
+  if (!connection.Execute(QStringLiteral("INSERT INTO nzwj (id, mm) VALUES (1, ?)"),
+                          {lockDigest}) ||
+      !connection.CommitTransaction()) {
+    *error = connection.LastErrorText();
+    connection.RollbackTransaction();
+    return false;
+  }
+  return true;
+}
+
+void RemoveWithJournal(const QString &path) {
+  QFile::remove(path);
+  QFile::remove(path + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+QString ReminderDbFailedMessage() { return QStringLiteral("连接提醒数据库失败！"); }
+QString AddressBookDbFailedMessage() { return QStringLiteral("连接通讯录数据库失败！"); }
+QString NotebookDbFailedMessage() { return QStringLiteral("连接记事本数据库失败！"); }
+
+QString DatabasePathOf(const HomePaths &paths, DataSet set) {
+  switch (set) {
+    case DataSet::Reminders:
+      return paths.reminderDb;
+    case DataSet::AddressBook:
+      return paths.addressBookDb;
+    case DataSet::Notebook:
+      break;
+  }
+  return paths.notebookDb;
+}
+
+bool WriteDatabaseTemplate(DataSet set, const QString &path, const QString &lockDigest,
+                           QString *error) {
+  const QFileInfo target(path);
+  if (target.exists() || target.isSymLink()) {
+    *error = QStringLiteral("%1 exists already").arg(path);
+    return false;
+  }
+  if (!target.absoluteDir().exists()) {
+    *error = QStringLiteral("the folder %1 does not exist").arg(target.absolutePath());
+    return false;
+  }
+  const QString temp = SiblingTempName(target.absoluteFilePath(), QStringLiteral("new"));
+  bool ok = false;
+  {
+    DbConnection connection;
+    ok = connection.Open(temp);
+    if (!ok) *error = connection.LastErrorText();
+    ok = ok && FillTemplate(connection, set, lockDigest, error);
+    if (ok && !connection.Close()) {
+      *error = QStringLiteral("cannot close %1").arg(temp);
+      ok = false;
+    }
+  }
+  ok = ok && SyncFile(temp, error) && PlaceFileAtomically(temp, target.absoluteFilePath(), error);
+  if (!ok) RemoveWithJournal(temp);
+  return ok;
+}
+
+void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest,
+                         QStringList *problems) {
+  for (const DataSet set : {DataSet::Reminders, DataSet::AddressBook, DataSet::Notebook}) {
+    const QString path = DatabasePathOf(paths, set);
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) continue;
+    QString error;
+    if (!WriteDatabaseTemplate(set, path, lockDigest, &error) && problems != nullptr) {
+      *problems << error;
+    }
+  }
+}
+
+bool OpenDatabaseFile(DbConnection &connection, const QString &path) {
+  return connection.OpenAccessFile(path);
+}
+
+QStringList OpenDatabasesAtStartup(const HomePaths &paths, const QString &initialLockDigest,
+                                   const std::function<bool(const QString &)> &openReminders,
+                                   SharedDatabases &shared) {
+  EnsureDatabaseFiles(paths, initialLockDigest);
+  QStringList messages;
+  if (!openReminders || !openReminders(paths.reminderDb)) {
+    messages << ReminderDbFailedMessage();
+  }
+  if (OpenDatabaseFile(shared.addressBookConnection, paths.addressBookDb)) {
+    shared.addressBookRecordset.Attach(shared.addressBookConnection);
+  } else {
+    messages << AddressBookDbFailedMessage();
+  }
+  if (OpenDatabaseFile(shared.notebookConnection, paths.notebookDb)) {
+    shared.notebookRecordset.Attach(shared.notebookConnection);
+  } else {
+    messages << NotebookDbFailedMessage();
+  }
+  return messages;
+}
+
+}  // namespace quellora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/DbConnection.h"
+#include "db/DbRecordset.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace quellora {
+
+struct HomePaths;
+
+enum class DataSet { Reminders, AddressBook, Notebook };
+
+// The messages start-up shows for a data file that exists but cannot be opened.
+QString ReminderDbFailedMessage();     // "连接提醒数据库失败！"
+QString AddressBookDbFailedMessage();  // "连接通讯录数据库失败！"
+QString NotebookDbFailedMessage();     // "连接记事本数据库失败！"
+
+// The file of a data set in the home's data folder.
+QString DatabasePathOf(const HomePaths &paths, DataSet set);
+
+// Writes the empty database of a data set (its table, the lock table with one row holding the
+// digest) to path. The file appears whole or not at all, and an existing file is never
+// replaced. The folder is not created: without it the write fails.
+bool WriteDatabaseTemplate(DataSet set, const QString &path, const QString &lockDigest,
+                           QString *error);
+
+// Writes the template of each of the three files that is missing. Files that exist, damaged
+// or not, are left as they are. Problems are added to *problems when given.
+void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest,
+                         QStringList *problems = nullptr);
+
+// Opens one of the program's database files: it must exist and be a sound database; nothing
+// is created or overwritten.
+bool OpenDatabaseFile(DbConnection &connection, const QString &path);
+
+// The address-book and notebook connections and cursors the program keeps open for its whole
+// run; the reminder file is kept by the reminder store.
+struct SharedDatabases {
+  DbConnection addressBookConnection;
+  DbRecordset addressBookRecordset;
+  DbConnection notebookConnection;
+  DbRecordset notebookRecordset;
+};
+
+// Start-up: writes the missing files, lets openReminders open the reminder file, then opens
+// the address book and the notebook and attaches their cursors. Answers the messages to show,
+// in order, for the files that failed; a failed data set stays closed and the rest go on.
+QStringList OpenDatabasesAtStartup(const HomePaths &paths, const QString &initialLockDigest,
+                                   const std::function<bool(const QString &)> &openReminders,
+                                   SharedDatabases &shared);
+
+}  // namespace quellora
