@@ -1,0 +1,65 @@
+#include "reminders/ReminderRecord.h"
+
+#include <QStringList>
+
+namespace quellora {
+
+int LeadingNumber(const QString &text) {
+  const QString t = text.trimmed();
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+    negative = t[i] == QLatin1Char('-');
+    ++i;
+  }
+  qint64 value = 0;
+  for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i) {
+    value = value * 10 + (t[i].unicode() - '0');
+    if (value > 0x7fffffff) return 0;  // no sensible field holds such a number
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+std::uint8_t WeekdayFilterMask(const QString &txgl) {
+  std::uint8_t mask = 0;
+  if (txgl.isEmpty()) return mask;
+  const QStringList pieces = txgl.split(QLatin1Char('-'));
+  for (const QString &piece : pieces) {
+    const int day = LeadingNumber(piece);
+    if (day >= 1 && day <= 7) mask |= static_cast<std::uint8_t>(1u << day);
+  }
+  return mask;
+}
+
+LunarParts ParseLunarParts(const QString &nlsj) {
+  LunarParts parts;
+  const QStringList pieces = nlsj.split(QLatin1Char('-'));
+  if (pieces.size() != 4) return parts;
+  parts.valid = true;
+  parts.year = LeadingNumber(pieces[0]);
+  parts.month = LeadingNumber(pieces[1]);
+  parts.day = LeadingNumber(pieces[2]);
+  parts.leap = LeadingNumber(pieces[3]);
+  return parts;
+}
+
+QString ModeText(int code) {
+  static const char16_t *const kTexts[] = {u"一次", u"每天", u"每周", u"每月", u"每年", u"循环"};
+  if (code < 0 || code > 5) return {};
+  return QString::fromUtf16(kTexts[code]);
+}
+
+QString TaskText(int code) {
+  static const char16_t *const kTexts[] = {u"提醒", u"关机",       u"注销",
+                                           u"重启", u"关闭显示器", u"锁定计算机"};
+  if (code < 0 || code > 5) return {};
+  return QString::fromUtf16(kTexts[code]);
+}
+
+QString UnitText(int code) {
+  static const char16_t *const kTexts[] = {u"秒", u"分", u"时", u"天", u"周", u"月", u"年", u"号~"};
+  if (code < 0 || code > 7) return {};
+  return QString::fromUtf16(kTexts[code]);
+}
+
+}  // namespace quellora

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "common/DateTime.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace quellora {
+
+// Mode codes (txfs).
+enum ReminderMode : int {
+  kModeOnce = 0,
+  kModeDaily = 1,
+  kModeWeekly = 2,
+  kModeMonthly = 3,
+  kModeYearly = 4,
+  kModeLoop = 5,
+};
+
+// Task codes (txrw).
+enum ReminderTask : int {
+  kTaskRemind = 0,
+  kTaskShutdown = 1,
+  kTaskLogoff = 2,
+  kTaskRestart = 3,
+  kTaskMonitorOff = 4,
+  kTaskLock = 5,
+};
+
+// Loop unit codes (cfdw).
+enum LoopUnit : int {
+  kUnitMinutes = 1,
+  kUnitHours = 2,
+  kUnitDays = 3,
+  kUnitWeeks = 4,
+  kUnitMonths = 5,
+  kUnitYears = 6,
+  kUnitDayCycle = 7,
+  kUnitFreshMinutes = 8,
+};
+
+// Bytes of content kept in memory; the full text stays in the table.
+inline constexpr int kMemoryContentBytes = 60;
+
+// One reminder: the columns of txsj the program uses, plus in-memory state. Field names are the
+// column names so that the table, the record and the rules read alike.
+struct ReminderRecord {
+  int id = 0;
+  DateTime ksdate;
+  DateTime jsdate;
+  QString nlsj;
+  int qzzx = 0;
+  int gjys = 0;
+  int tqsj = 0;
+  int cfsj = 0;
+  int txfs = 0;
+  int txrw = 0;
+  int txzt = 0;
+  int txjh = 0;
+  QString txlx;
+  QString txbt;
+  int txjm = 0;
+  QString txnr;  // in the list: the first 60 bytes only
+  QString txyy;
+  QString txwy;
+  QString txcx;
+  QString txgl;
+  int nltx = 0;
+  int txdz = 0;
+  int jmtx = 0;
+  int gzjd = 0;
+  int gbsj = 0;
+  int cfdw = 0;
+  int xhcs = 0;
+  int firings = 0;  // firings counted against xhcs; never stored
+  int bytx = 0;
+  DateTime txdate;
+  int cftx = 0;
+  int gqtx = 0;
+  // Set when a save moved the base of a "分~" loop to the moment of saving: the next check of
+  // this loop must not fire in that same second. Kept per loop so one save cannot silence
+  // another loop.
+  bool freshLoop = false;
+
+  bool HasDateRange() const { return ksdate.Value() != jsdate.Value(); }
+  bool IsLunar() const { return nltx != 0; }
+};
+
+// Weekdays (1 Sunday … 7 Saturday) listed in a txgl filter, as bits 1..7.
+std::uint8_t WeekdayFilterMask(const QString &txgl);
+inline bool WeekdayFiltered(std::uint8_t mask, int weekday) {
+  return weekday >= 1 && weekday <= 7 && (mask & (1u << weekday)) != 0;
+}
+
+// nlsj split into year, month, day, leap; valid only with exactly four parts.
+struct LunarParts {
+  bool valid = false;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int leap = 0;
+};
+LunarParts ParseLunarParts(const QString &nlsj);
+
+// A number read the forgiving way old data needs: leading sign and digits, anything else 0.
+int LeadingNumber(const QString &text);
+
+QString ModeText(int code);
+QString TaskText(int code);
+QString UnitText(int code);
+
+}  // namespace quellora

@@ -1,0 +1,405 @@
+#include "reminders/Schedule.h"
+
+#include "calendar/LunarCalendar.h"
+
+#include <algorithm>
+
+namespace quellora {
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+qint64 FloorDiv(qint64 a, qint64 b) {
+  const qint64 q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+bool LunarDayMatches(const RecordTraits &traits, const DueMoment &moment, bool checkMonth) {
+  if (!traits.lunar.valid) return false;
+  const DueMoment::Lunar &lunar = moment.lunar();
+  if (!lunar.valid) return false;
+  if (checkMonth && traits.lunar.month != lunar.month) return false;
+  const int day = std::min(traits.lunar.day, lunar.monthDays);
+  return day == lunar.day && traits.lunar.leap == (lunar.leap ? 1 : 0);
+}
+
+// A minute loop keeps its rhythm across midnight: the whole minutes between the two moments
+// count, not the difference of their times of day (which turns negative after midnight).
+bool MinuteRhythm(DateTime now, DateTime base, int interval) {
+  if (interval <= 0) return false;
+  return ElapsedUnits(now, base, IntervalUnit::Minutes) % interval == 0 &&
+         now.Second() == base.Second();
+}
+
+bool CheckLoop(ReminderRecord &r, const RecordTraits &traits, const DueMoment &moment, DateTime w) {
+  const DateTime now = moment.now();
+  const bool range = r.HasDateRange();
+  const bool beforeStart = range && IsEarlier(now, r.ksdate);
+  const bool expired = (IsLater(now, w) && range && IsLater(now, r.jsdate)) || beforeStart;
+  if (beforeStart) return false;
+  if (WeekdayFiltered(traits.skipWeekdays, moment.weekday())) return false;
+  if (r.cftx != 1 || expired) return false;
+  if (ElapsedUnits(now, w, IntervalUnit::Seconds) < 0) return false;
+
+  const int n = r.cfsj;
+  bool due = false;
+  switch (r.cfdw) {
+    case kUnitMinutes:
+      due = MinuteRhythm(now, w, n);
+      break;
+    case kUnitHours:
+      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Hours) % n == 0 &&
+            now.Minute() == w.Minute() && now.Second() == w.Second();
+      break;
+    case kUnitDays:
+      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Days) % n == 0 && IsSameTimeOfDay(now, w);
+      break;
+    case kUnitWeeks:
+      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Weeks) % n == 0 &&
+            w.Weekday() == moment.weekday() && IsSameTimeOfDay(now, w);
+      break;
+    case kUnitMonths:
+      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Months) % n == 0 &&
+            std::min(w.Day(), moment.monthDays()) == moment.day() && IsSameTimeOfDay(now, w);
+      break;
+    case kUnitYears:
+      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Years) % n == 0 &&
+            w.Month() == now.Month() && std::min(w.Day(), moment.monthDays()) == moment.day() &&
+            IsSameTimeOfDay(now, w);
+      break;
+    case kUnitDayCycle:
+      due = (moment.day() - n) % 10 == 0 && IsSameTimeOfDay(now, w);
+      break;
+    case kUnitFreshMinutes:
+      if (r.freshLoop) {
+        r.freshLoop = false;
+        return false;
+      }
+      due = MinuteRhythm(now, w, n);
+      break;
+    default:
+      break;
+  }
+  if (!due) return false;
+  if (r.xhcs < 1) return true;
+  ++r.firings;
+  return r.firings <= r.xhcs + 1;
+}
+
+// The earliest second not before `from` that may be `target` (one second of slack either side).
+qint64 Around(qint64 target, qint64 from) {
+  if (target + 1 < from) return kNeverWake;
+  return std::max(from, target - 1);
+}
+
+qint64 NextTimeOfDay(qint64 base, qint64 from) {
+  const qint64 tod = base - FloorDiv(base, kSecondsPerDay) * kSecondsPerDay;
+  qint64 candidate = FloorDiv(from, kSecondsPerDay) * kSecondsPerDay + tod;
+  if (candidate + 1 < from) candidate += kSecondsPerDay;
+  return std::max(from, candidate - 1);
+}
+
+qint64 NextStep(qint64 base, qint64 step, qint64 from) {
+  if (base + 1 >= from) return std::max(from, base - 1);
+  const qint64 k = (from - 1 - base + step - 1) / step;
+  return std::max(from, base + k * step - 1);
+}
+
+qint64 LoopWake(const ReminderRecord &r, qint64 w, qint64 from) {
+  if (r.cftx != 1) return kNeverWake;
+  if (r.cfdw == kUnitFreshMinutes && r.freshLoop) return from;
+  if (r.HasDateRange()) {
+    if (from > std::max(r.jsdate.TotalSeconds(), w) + 1) return kNeverWake;
+    from = std::max(from, r.ksdate.TotalSeconds() - 1);
+  }
+  from = std::max(from, w - 1);
+  const qint64 n = r.cfsj;
+  switch (r.cfdw) {
+    case kUnitMinutes:
+    case kUnitFreshMinutes:
+      return n > 0 ? NextStep(w, n * 60, from) : kNeverWake;
+    case kUnitHours:
+      return n > 0 ? NextStep(w, n * 3600, from) : kNeverWake;
+    case kUnitDays:
+    case kUnitWeeks:
+    case kUnitMonths:
+    case kUnitYears:
+      return n > 0 ? NextTimeOfDay(w, from) : kNeverWake;
+    case kUnitDayCycle:
+      return NextTimeOfDay(w, from);
+    default:
+      return kNeverWake;
+  }
+}
+
+qint64 ModeWake(const ReminderRecord &r, qint64 w, qint64 from) {
+  switch (r.txfs) {
+    case kModeOnce:
+      return Around(w, from);
+    case kModeDaily:
+    case kModeWeekly:
+    case kModeMonthly:
+    case kModeYearly:
+      return NextTimeOfDay(w, from);
+    case kModeLoop:
+      return LoopWake(r, w, from);
+    default:
+      return kNeverWake;
+  }
+}
+
+}  // namespace
+
+RecordTraits TraitsOf(const ReminderRecord &record) {
+  RecordTraits traits;
+  traits.skipWeekdays = WeekdayFilterMask(record.txgl);
+  traits.lunar = ParseLunarParts(record.nlsj);
+  return traits;
+}
+
+DueMoment::DueMoment(DateTime now, const LunarCalendar &calendar)
+    : now_(now),
+      calendar_(calendar),
+      day_(now.Day()),
+      weekday_(now.Weekday()),
+      monthDays_(DaysInMonth(now.Year(), now.Month())) {}
+
+const DueMoment::Lunar &DueMoment::lunar() const {
+  if (!lunar_) {
+    Lunar result;
+    const auto date = calendar_.ToLunar(SolarDate{now_.Year(), now_.Month(), now_.Day()});
+    if (date) {
+      result.year = date->year;
+      result.month = date->month;
+      result.day = date->day;
+      result.leap = date->leap;
+      result.monthDays = calendar_.MonthDays(date->year, date->month, date->leap);
+      result.valid = result.monthDays > 0;
+    }
+    lunar_ = result;
+  }
+  return *lunar_;
+}
+
+bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &moment) {
+  const DateTime now = moment.now();
+  if (r.bytx == 1) return false;
+  if (r.txzt == 1 && (r.txfs == kModeLoop || r.cftx != 1)) return false;
+  DateTime w = r.cftx == 1 ? r.txdate : r.ksdate;
+  const bool range = r.HasDateRange();
+  if (range && r.cftx == 0 && IsLater(now, r.jsdate)) return false;
+  if (r.tqsj > 0) {
+    const DateTime advance = w.AddMinutes(-r.tqsj);
+    if (IsLater(now, advance)) {
+      r.tqsj = 0;
+    } else {
+      w = advance;
+    }
+  }
+  if (r.txfs == kModeLoop) return CheckLoop(r, traits, moment, w);
+
+  const bool beforeStart = range && IsEarlier(now, r.ksdate);
+  bool holds = false;
+  switch (r.txfs) {
+    case kModeOnce:
+      holds = IsSameSecond(now, w);
+      break;
+    case kModeDaily:
+      holds = !beforeStart && !WeekdayFiltered(traits.skipWeekdays, moment.weekday()) &&
+              IsSameTimeOfDay(now, w);
+      break;
+    case kModeWeekly:
+      holds = !beforeStart && IsSameTimeOfDay(now, w) && r.ksdate.Weekday() == moment.weekday();
+      break;
+    case kModeMonthly:
+      holds = !beforeStart && IsSameTimeOfDay(now, w) &&
+              (r.IsLunar() ? LunarDayMatches(traits, moment, false)
+                           : std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
+      break;
+    case kModeYearly:
+      holds = !beforeStart && IsSameTimeOfDay(now, w) &&
+              (r.IsLunar() ? LunarDayMatches(traits, moment, true)
+                           : r.ksdate.Month() == now.Month() &&
+                                 std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
+      break;
+    default:
+      break;
+  }
+  if (!holds) return false;
+
+  if (r.cfsj < 1) {
+    r.cftx = 0;
+  } else if (r.xhcs < 1) {
+    r.cftx = 1;
+    r.txdate = now.AddMinutes(r.cfsj);
+  } else {
+    ++r.firings;
+    if (r.xhcs < r.firings) {
+      r.cftx = 0;
+    } else {
+      r.cftx = 1;
+      r.txdate = now.AddMinutes(r.cfsj);
+    }
+  }
+  return true;
+}
+
+qint64 NextWake(const ReminderRecord &r, qint64 from) {
+  if (r.bytx == 1) return kNeverWake;
+  if (r.txzt == 1 && (r.txfs == kModeLoop || r.cftx != 1)) return kNeverWake;
+  const qint64 base = (r.cftx == 1 ? r.txdate : r.ksdate).TotalSeconds();
+  if (r.HasDateRange() && r.cftx == 0 && from > r.jsdate.TotalSeconds() + 1) return kNeverWake;
+  if (r.tqsj > 0) {
+    // Until the advance moment has passed the rules measure from it; the second after it, the
+    // check drops the advance, which is a change the queue must not miss.
+    const qint64 advance = base - static_cast<qint64>(r.tqsj) * 60;
+    return std::min(ModeWake(r, advance, from), std::max(from, advance - 1));
+  }
+  return ModeWake(r, base, from);
+}
+
+bool FallsOnDate(const ReminderRecord &r, const RecordTraits &traits, DateTime date,
+                 const LunarCalendar &calendar) {
+  const DateTime t = date.DatePart();
+  const DateTime ks = r.ksdate;
+  const bool range = !IsSameSecond(ks, r.jsdate);
+  if (range) {
+    const qint64 day = t.DayNumber();
+    if (day < ks.DayNumber() || day > r.jsdate.DayNumber()) return false;
+  }
+  const int tMonthDays = DaysInMonth(t.Year(), t.Month());
+  const auto gregorianDay = [&] { return t.Day() == std::min(ks.Day(), tMonthDays); };
+  const auto lunarDay = [&](bool checkMonth) {
+    if (!traits.lunar.valid) return false;
+    const auto lunar = calendar.ToLunar(SolarDate{t.Year(), t.Month(), t.Day()});
+    if (!lunar) return false;
+    if (checkMonth && traits.lunar.month != lunar->month) return false;
+    const int days = calendar.MonthDays(lunar->year, lunar->month, lunar->leap);
+    return std::min(traits.lunar.day, days) == lunar->day;
+  };
+  switch (r.txfs) {
+    case kModeOnce:
+      return !range && IsSameDate(t, ks);
+    case kModeDaily:
+      return !WeekdayFiltered(traits.skipWeekdays, t.Weekday());
+    case kModeWeekly:
+      return t.Weekday() == ks.Weekday();
+    case kModeMonthly:
+      return r.IsLunar() ? lunarDay(false) : gregorianDay();
+    case kModeYearly:
+      return r.IsLunar() ? lunarDay(true) : t.Month() == ks.Month() && gregorianDay();
+    case kModeLoop:
+      break;
+    default:
+      return false;
+  }
+  if (WeekdayFiltered(traits.skipWeekdays, t.Weekday())) return false;
+  const qint64 n = r.cfsj;
+  const DateTime ksDate = ks.DatePart();
+  switch (r.cfdw) {
+    case kUnitMinutes:
+    case kUnitHours: {
+      if (n <= 0) return false;
+      const bool minutes = r.cfdw == kUnitMinutes;
+      qint64 a = ElapsedUnits(t, ks, minutes ? IntervalUnit::Minutes : IntervalUnit::Hours);
+      if (a < 0) a = -a;
+      return n - (a % n) < (minutes ? 1440 : 24) || a % n == 0 || IsSameDate(t, ks);
+    }
+    case kUnitDays:
+      return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Days) % n == 0;
+    case kUnitWeeks:
+      return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Weeks) % n == 0 &&
+             t.Weekday() == ks.Weekday();
+    case kUnitMonths:
+      return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Months) % n == 0 && gregorianDay();
+    case kUnitYears:
+      return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Years) % n == 0 &&
+             t.Month() == ks.Month() && gregorianDay();
+    case kUnitFreshMinutes:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<ReminderRecord> RemindersOnDate(const std::vector<ReminderRecord> &records,
+                                            DateTime date, const LunarCalendar &calendar) {
+  std::vector<ReminderRecord> result;
+  for (const ReminderRecord &record : records) {
+    if (FallsOnDate(record, TraitsOf(record), date, calendar)) result.push_back(record);
+  }
+  return result;
+}
+
+std::vector<ReminderRecord> DueScanner::DueNowPlain(std::vector<ReminderRecord> &records,
+                                                    DateTime now, const LunarCalendar &calendar) {
+  const DueMoment moment(DateTime::FromTotalSeconds(now.TotalSeconds()), calendar);
+  std::vector<ReminderRecord> due;
+  for (ReminderRecord &record : records) {
+    if (CheckDue(record, TraitsOf(record), moment)) due.push_back(record);
+  }
+  return due;
+}
+
+void DueScanner::Invalidate(std::size_t index) {
+  if (!valid_ || index >= generations_.size()) return;
+  ++generations_[index];
+  pending_.push_back(index);
+}
+
+void DueScanner::Push(std::size_t index, qint64 wake) {
+  if (wake == kNeverWake) return;
+  queue_.push(Entry{wake, static_cast<std::uint32_t>(index), generations_[index]});
+}
+
+void DueScanner::Rebuild(const std::vector<ReminderRecord> &records, qint64 from) {
+  traits_.clear();
+  traits_.reserve(records.size());
+  std::vector<Entry> entries;
+  entries.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    traits_.push_back(TraitsOf(records[i]));
+    const qint64 wake = NextWake(records[i], from);
+    if (wake != kNeverWake) entries.push_back(Entry{wake, static_cast<std::uint32_t>(i), 0});
+  }
+  generations_.assign(records.size(), 0);
+  queue_ = decltype(queue_)(std::greater<Entry>(), std::move(entries));
+  pending_.clear();
+  valid_ = true;
+}
+
+std::vector<ReminderRecord> DueScanner::DueNow(std::vector<ReminderRecord> &records, DateTime now) {
+  const qint64 second = now.TotalSeconds();
+  // A clock that stands still or goes back would see seconds the queue has already passed: start
+  // over from the records themselves.
+  if (!valid_ || second <= lastChecked_ || traits_.size() != records.size()) {
+    Rebuild(records, second);
+  } else {
+    std::sort(pending_.begin(), pending_.end());
+    pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+    for (std::size_t index : pending_) {
+      traits_[index] = TraitsOf(records[index]);
+      Push(index, second);
+    }
+    pending_.clear();
+  }
+  lastChecked_ = second;
+
+  const DueMoment moment(DateTime::FromTotalSeconds(second), calendar_);
+  std::vector<std::uint32_t> dueIndexes;
+  while (!queue_.empty() && queue_.top().wake <= second) {
+    const Entry entry = queue_.top();
+    queue_.pop();
+    if (entry.generation != generations_[entry.index]) continue;
+    ReminderRecord &record = records[entry.index];
+    if (CheckDue(record, traits_[entry.index], moment)) dueIndexes.push_back(entry.index);
+    Push(entry.index, NextWake(record, second + 1));
+  }
+  std::sort(dueIndexes.begin(), dueIndexes.end());
+  std::vector<ReminderRecord> due;
+  due.reserve(dueIndexes.size());
+  for (std::uint32_t index : dueIndexes) due.push_back(records[index]);
+  return due;
+}
+
+}  // namespace quellora

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "reminders/ReminderRecord.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <queue>
+#include <vector>
+
+namespace quellora {
+
+class LunarCalendar;
+
+// What the rules need of a record beyond its fields, parsed once instead of every second.
+struct RecordTraits {
+  std::uint8_t skipWeekdays = 0;  // bits 1..7
+  LunarParts lunar;
+};
+RecordTraits TraitsOf(const ReminderRecord &record);
+
+// The facts of one checked second, computed once for all records.
+class DueMoment {
+ public:
+  DueMoment(DateTime now, const LunarCalendar &calendar);
+  DateTime now() const { return now_; }
+  int day() const { return day_; }
+  int weekday() const { return weekday_; }
+  int monthDays() const { return monthDays_; }
+  // The lunar date of now and the length of its month, converted on first use only.
+  struct Lunar {
+    int year = 0, month = 0, day = 0;
+    bool leap = false;
+    int monthDays = 0;
+    bool valid = false;
+  };
+  const Lunar &lunar() const;
+
+ private:
+  DateTime now_;
+  const LunarCalendar &calendar_;
+  int day_ = 0;
+  int weekday_ = 0;
+  int monthDays_ = 0;
+  mutable std::optional<Lunar> lunar_;
+};
+
+// Checks one record against one second. Moves the record's repeat state on (advance, repeat
+// bookkeeping, loop counter, fresh-loop flag) exactly as the periodic check must, and answers
+// whether it is due.
+bool CheckDue(ReminderRecord &record, const RecordTraits &traits, const DueMoment &moment);
+
+// Whether the record falls on the day of `date` (time of day ignored); changes nothing.
+bool FallsOnDate(const ReminderRecord &record, const RecordTraits &traits, DateTime date,
+                 const LunarCalendar &calendar);
+
+inline constexpr qint64 kNeverWake = std::numeric_limits<qint64>::max();
+
+// The earliest whole second (TotalSeconds) not before `from` at which checking the record could
+// fire it or change it; seconds before it are certainly quiet. Errs early, never late.
+qint64 NextWake(const ReminderRecord &record, qint64 from);
+
+// The periodic check over a list of records. Checking every record every second is what the rules
+// say; this keeps every record in a queue by the next second at which it can matter, so a second
+// costs only the records that wake in it. The answer is identical to checking everything.
+class DueScanner {
+ public:
+  explicit DueScanner(const LunarCalendar &calendar) : calendar_(calendar) {}
+
+  // Copies of the records due at `now`, in list order.
+  std::vector<ReminderRecord> DueNow(std::vector<ReminderRecord> &records, DateTime now);
+
+  // The list itself changed (load, add, delete): everything is reconsidered at the next check.
+  void InvalidateAll() { valid_ = false; }
+  // One record changed in place.
+  void Invalidate(std::size_t index);
+
+  // The plain rule: every record, every second. Kept as the reference the queue must match.
+  static std::vector<ReminderRecord> DueNowPlain(std::vector<ReminderRecord> &records, DateTime now,
+                                                 const LunarCalendar &calendar);
+
+ private:
+  struct Entry {
+    qint64 wake;
+    std::uint32_t index;
+    std::uint32_t generation;
+    bool operator>(const Entry &other) const { return wake > other.wake; }
+  };
+  void Rebuild(const std::vector<ReminderRecord> &records, qint64 from);
+  void Push(std::size_t index, qint64 wake);
+
+  const LunarCalendar &calendar_;
+  bool valid_ = false;
+  qint64 lastChecked_ = 0;
+  std::vector<RecordTraits> traits_;
+  std::vector<std::uint32_t> generations_;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
+  std::vector<std::size_t> pending_;  // single records changed since the last check
+};
+
+// Records that fall on the day of `date`, in list order (copies).
+std::vector<ReminderRecord> RemindersOnDate(const std::vector<ReminderRecord> &records,
+                                            DateTime date, const LunarCalendar &calendar);
+
+}  // namespace quellora

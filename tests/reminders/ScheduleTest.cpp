@@ -1,0 +1,512 @@
+#include "calendar/LunarCalendar.h"
+#include "common/Clock.h"
+#include "reminders/Schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quellora {
+namespace {
+
+DateTime At(const char *text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+  return DateTime::FromParts(y, mo, d, h, mi, s);
+}
+
+std::string Text(DateTime value) { return FormatDateTime(value, 0).toStdString(); }
+
+const LunarCalendar &Calendar() {
+  static const LunarCalendar calendar;
+  return calendar;
+}
+
+ReminderRecord Make(int mode, const char *moment) {
+  ReminderRecord r;
+  r.id = 1;
+  r.txfs = mode;
+  r.ksdate = At(moment);
+  r.jsdate = r.ksdate;
+  r.txdate = r.ksdate;
+  if (mode == kModeLoop) r.cftx = 1;  // a loaded loop runs from its own moment
+  return r;
+}
+
+// Drives the periodic check with a clock stepped one second at a time and answers the seconds at
+// which a record fired, as "yyyy-mm-dd hh:mm:ss".
+std::vector<std::string> Firings(std::vector<ReminderRecord> &records, const char *from,
+                                 const char *to) {
+  ManualClock clock(At(from));
+  DueScanner scanner(Calendar());
+  std::vector<std::string> fired;
+  const DateTime end = At(to);
+  while (!IsLater(clock.Now(), end)) {
+    for (const ReminderRecord &due : scanner.DueNow(records, clock.Now())) {
+      fired.push_back(Text(clock.Now()) +
+                      (records.size() > 1 ? " #" + std::to_string(due.id) : ""));
+    }
+    clock.AdvanceSeconds(1);
+  }
+  return fired;
+}
+
+std::vector<std::string> Firings(ReminderRecord record, const char *from, const char *to) {
+  std::vector<ReminderRecord> records{record};
+  return Firings(records, from, to);
+}
+
+using Strings = std::vector<std::string>;
+
+struct Case {
+  const char *name;
+  std::function<ReminderRecord()> make;
+  const char *from;
+  const char *to;
+  Strings expected;
+};
+
+ReminderRecord With(ReminderRecord r, const std::function<void(ReminderRecord &)> &change) {
+  change(r);
+  return r;
+}
+
+// The Gregorian date of a lunar day, for lunar cases that must not hard-code the tables.
+std::string SolarOf(int year, int month, int day, bool leap, const char *time) {
+  const auto solar = Calendar().ToSolar(LunarDate{year, month, day, leap});
+  if (!solar) return "no such day";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %s", solar->year, solar->month, solar->day,
+                time);
+  return buffer;
+}
+
+// A lunar month of 2026 with 29 days.
+int ShortLunarMonth2026() {
+  for (int m = 1; m <= 12; ++m) {
+    if (Calendar().MonthDays(2026, m, false) == 29) return m;
+  }
+  return 0;
+}
+
+class ScheduleRules : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScheduleRules, FiresExactlyAtTheExpectedSeconds) {
+  const Case &c = GetParam();
+  EXPECT_EQ(Firings(c.make(), c.from, c.to), c.expected) << c.name;
+}
+
+std::vector<Case> GregorianCases() {
+  return {
+      {"once fires only in its own second",
+       [] { return Make(kModeOnce, "2026-03-02 08:00:00"); },
+       "2026-03-02 07:59:00",
+       "2026-03-02 08:01:00",
+       {"2026-03-02 08:00:00"}},
+      {"once within a date range fires at its moment",
+       [] {
+         return With(Make(kModeOnce, "2026-03-02 08:00:00"),
+                     [](ReminderRecord &r) { r.jsdate = At("2026-03-05 08:00:00"); });
+       },
+       "2026-03-02 07:59:00",
+       "2026-03-02 08:01:00",
+       {"2026-03-02 08:00:00"}},
+      {"once repeating every 5 minutes twice fires three times",
+       [] {
+         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
+           r.cfsj = 5;
+           r.xhcs = 2;
+         });
+       },
+       "2026-03-02 07:59:00",
+       "2026-03-02 08:30:00",
+       {"2026-03-02 08:00:00", "2026-03-02 08:05:00", "2026-03-02 08:10:00"}},
+      {"once repeating without a count goes on",
+       [] {
+         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.cfsj = 5; });
+       },
+       "2026-03-02 07:59:00",
+       "2026-03-02 08:16:00",
+       {"2026-03-02 08:00:00", "2026-03-02 08:05:00", "2026-03-02 08:10:00",
+        "2026-03-02 08:15:00"}},
+      {"daily with an advance fires early once, then only at its time",
+       [] {
+         return With(Make(kModeDaily, "2026-03-02 08:00:00"),
+                     [](ReminderRecord &r) { r.tqsj = 10; });
+       },
+       "2026-03-02 07:00:00",
+       "2026-03-03 09:00:00",
+       {"2026-03-02 07:50:00", "2026-03-02 08:00:00", "2026-03-03 08:00:00"}},
+      {"once with an advance fires at both moments",
+       [] {
+         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.tqsj = 1; });
+       },
+       "2026-03-02 07:58:00",
+       "2026-03-02 08:01:00",
+       {"2026-03-02 07:59:00", "2026-03-02 08:00:00"}},
+      {"daily skips the weekdays of its filter",  // 2026-03-01 is a Sunday
+       [] {
+         return With(Make(kModeDaily, "2026-02-01 08:00:00"),
+                     [](ReminderRecord &r) { r.txgl = QStringLiteral("1-7"); });
+       },
+       "2026-02-28 00:00:00",
+       "2026-03-03 00:00:00",
+       {"2026-03-02 08:00:00"}},
+      {"daily within a date range fires only inside it",
+       [] {
+         return With(Make(kModeDaily, "2026-03-02 08:00:00"),
+                     [](ReminderRecord &r) { r.jsdate = At("2026-03-03 08:00:00"); });
+       },
+       "2026-03-01 00:00:00",
+       "2026-03-04 23:00:00",
+       {"2026-03-02 08:00:00", "2026-03-03 08:00:00"}},
+      {"weekly fires on the weekday of its moment",  // 2026-03-04 is a Wednesday
+       [] { return Make(kModeWeekly, "2026-03-04 06:30:15"); },
+       "2026-03-04 00:00:00",
+       "2026-03-12 00:00:00",
+       {"2026-03-04 06:30:15", "2026-03-11 06:30:15"}},
+      {"weekly within a date range stops after it",
+       [] {
+         return With(Make(kModeWeekly, "2026-03-04 06:30:15"),
+                     [](ReminderRecord &r) { r.jsdate = At("2026-03-08 00:00:00"); });
+       },
+       "2026-03-04 00:00:00",
+       "2026-03-12 00:00:00",
+       {"2026-03-04 06:30:15"}},
+      {"monthly on the 31st fires on the last day of a shorter month",
+       [] { return Make(kModeMonthly, "2026-01-31 09:00:00"); },
+       "2026-04-29 00:00:00",
+       "2026-05-01 12:00:00",
+       {"2026-04-30 09:00:00"}},
+      {"monthly within a date range does not fire before it",
+       [] {
+         return With(Make(kModeMonthly, "2026-05-01 09:00:00"),
+                     [](ReminderRecord &r) { r.jsdate = At("2026-09-01 09:00:00"); });
+       },
+       "2026-04-01 00:00:00",
+       "2026-04-01 12:00:00",
+       {}},
+      {"yearly on 02-29 fires on 02-28 of a common year",
+       [] { return Make(kModeYearly, "2024-02-29 07:00:00"); },
+       "2026-02-27 00:00:00",
+       "2026-03-01 12:00:00",
+       {"2026-02-28 07:00:00"}},
+      {"yearly within a date range that has ended stays quiet",
+       [] {
+         return With(Make(kModeYearly, "2024-02-29 07:00:00"),
+                     [](ReminderRecord &r) { r.jsdate = At("2025-03-01 00:00:00"); });
+       },
+       "2026-02-27 00:00:00",
+       "2026-03-01 12:00:00",
+       {}},
+      {"a paused reminder still delivers its pending repeat",
+       [] {
+         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
+           r.txzt = 1;
+           r.cftx = 1;
+           r.cfsj = 5;
+           r.xhcs = 1;
+           r.firings = 1;
+           r.txdate = At("2026-03-02 08:05:00");
+         });
+       },
+       "2026-03-02 07:59:00",
+       "2026-03-02 08:20:00",
+       {"2026-03-02 08:05:00"}},
+      {"a paused reminder without a pending repeat is silent",
+       [] {
+         return With(Make(kModeDaily, "2026-03-02 08:00:00"),
+                     [](ReminderRecord &r) { r.txzt = 1; });
+       },
+       "2026-03-02 07:59:00",
+       "2026-03-02 08:01:00",
+       {}},
+      {"a row set aside is silent",
+       [] {
+         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.bytx = 1; });
+       },
+       "2026-03-02 07:59:00",
+       "2026-03-02 08:01:00",
+       {}},
+  };
+}
+INSTANTIATE_TEST_SUITE_P(Gregorian, ScheduleRules, ::testing::ValuesIn(GregorianCases()));
+
+std::vector<Case> LunarCases() {
+  const int shortMonth = ShortLunarMonth2026();
+  const std::string day29 = SolarOf(2026, shortMonth, 29, false, "10:00:00");
+  const std::string midAutumn = SolarOf(2026, 8, 15, false, "20:00:00");
+  static std::vector<std::string> keep;
+  keep = {day29,     day29.substr(0, 10) + " 00:00:00",     day29.substr(0, 10) + " 23:59:59",
+          midAutumn, midAutumn.substr(0, 10) + " 00:00:00", midAutumn.substr(0, 10) + " 23:59:59"};
+  const auto lunar = [](int mode, const char *moment, const QString &nlsj) {
+    return With(Make(mode, moment), [nlsj](ReminderRecord &r) {
+      r.nltx = 1;
+      r.nlsj = nlsj;
+    });
+  };
+  return {
+      {"lunar monthly on day 30 fires on day 29 of a short month",
+       [=] { return lunar(kModeMonthly, "2025-01-01 10:00:00", QStringLiteral("2025-1-30-0")); },
+       keep[1].c_str(),
+       keep[2].c_str(),
+       {keep[0]}},
+      {"lunar monthly within a date range that has ended stays quiet",
+       [=] {
+         return With(lunar(kModeMonthly, "2025-01-01 10:00:00", QStringLiteral("2025-1-30-0")),
+                     [](ReminderRecord &r) { r.jsdate = At("2025-06-01 00:00:00"); });
+       },
+       keep[1].c_str(),
+       keep[2].c_str(),
+       {}},
+      {"lunar yearly fires on its lunar month and day",
+       [=] { return lunar(kModeYearly, "2025-10-06 20:00:00", QStringLiteral("2025-8-15-0")); },
+       keep[4].c_str(),
+       keep[5].c_str(),
+       {keep[3]}},
+      {"lunar yearly for another lunar month stays quiet",
+       [=] { return lunar(kModeYearly, "2025-10-06 20:00:00", QStringLiteral("2025-7-15-0")); },
+       keep[4].c_str(),
+       keep[5].c_str(),
+       {}},
+      {"lunar date that does not split into four parts never fires",
+       [=] { return lunar(kModeYearly, "2025-10-06 20:00:00", QStringLiteral("2025-8-15")); },
+       keep[4].c_str(),
+       keep[5].c_str(),
+       {}},
+  };
+}
+INSTANTIATE_TEST_SUITE_P(Lunar, ScheduleRules, ::testing::ValuesIn(LunarCases()));
+
+ReminderRecord Loop(const char *base, int unit, int interval) {
+  return With(Make(kModeLoop, base), [=](ReminderRecord &r) {
+    r.cfdw = unit;
+    r.cfsj = interval;
+  });
+}
+
+std::vector<Case> LoopCases() {
+  return {
+      {"minutes every 15 from 09:00",
+       [] { return Loop("2026-03-02 09:00:00", kUnitMinutes, 15); },
+       "2026-03-02 08:59:00",
+       "2026-03-02 09:46:00",
+       {"2026-03-02 09:00:00", "2026-03-02 09:15:00", "2026-03-02 09:30:00",
+        "2026-03-02 09:45:00"}},
+      {"a limit of 3 fires 4 times",
+       [] {
+         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 15),
+                     [](ReminderRecord &r) { r.xhcs = 3; });
+       },
+       "2026-03-02 08:59:00",
+       "2026-03-02 11:00:00",
+       {"2026-03-02 09:00:00", "2026-03-02 09:15:00", "2026-03-02 09:30:00",
+        "2026-03-02 09:45:00"}},
+      {"minutes keep their rhythm across midnight",
+       [] { return Loop("2026-03-02 23:50:00", kUnitMinutes, 7); },
+       "2026-03-02 23:49:00",
+       "2026-03-03 00:12:00",
+       {"2026-03-02 23:50:00", "2026-03-02 23:57:00", "2026-03-03 00:04:00",
+        "2026-03-03 00:11:00"}},
+      {"fresh minutes keep their rhythm across midnight",
+       [] { return Loop("2026-03-02 23:50:30", kUnitFreshMinutes, 7); },
+       "2026-03-02 23:49:00",
+       "2026-03-03 00:12:00",
+       {"2026-03-02 23:50:30", "2026-03-02 23:57:30", "2026-03-03 00:04:30",
+        "2026-03-03 00:11:30"}},
+      {"hours every 5",
+       [] { return Loop("2026-03-02 09:10:20", kUnitHours, 5); },
+       "2026-03-02 09:00:00",
+       "2026-03-03 01:00:00",
+       {"2026-03-02 09:10:20", "2026-03-02 14:10:20", "2026-03-02 19:10:20",
+        "2026-03-03 00:10:20"}},
+      {"days every 2",
+       [] { return Loop("2026-03-02 06:00:00", kUnitDays, 2); },
+       "2026-03-02 00:00:00",
+       "2026-03-07 00:00:00",
+       {"2026-03-02 06:00:00", "2026-03-04 06:00:00", "2026-03-06 06:00:00"}},
+      {"weeks every 1",
+       [] { return Loop("2026-03-02 06:00:00", kUnitWeeks, 1); },
+       "2026-03-02 00:00:00",
+       "2026-03-17 00:00:00",
+       {"2026-03-02 06:00:00", "2026-03-09 06:00:00", "2026-03-16 06:00:00"}},
+      {"months from the 31st land on the last day of a shorter month",
+       [] { return Loop("2026-03-31 06:00:00", kUnitMonths, 1); },
+       "2026-04-29 00:00:00",
+       "2026-05-01 00:00:00",
+       {"2026-04-30 06:00:00"}},
+      {"years from 02-29 land on 02-28",
+       [] { return Loop("2024-02-29 06:00:00", kUnitYears, 1); },
+       "2025-02-27 00:00:00",
+       "2025-03-01 00:00:00",
+       {"2025-02-28 06:00:00"}},
+      {"day cycle 5 fires on the 5th, 15th and 25th",
+       [] { return Loop("2026-03-01 07:00:00", kUnitDayCycle, 5); },
+       "2026-03-04 00:00:00",
+       "2026-03-26 00:00:00",
+       {"2026-03-05 07:00:00", "2026-03-15 07:00:00", "2026-03-25 07:00:00"}},
+      {"a loop skips the weekdays of its filter",  // 2026-03-03 is a Tuesday
+       [] {
+         return With(Loop("2026-03-02 06:00:00", kUnitDays, 1),
+                     [](ReminderRecord &r) { r.txgl = QStringLiteral("3"); });
+       },
+       "2026-03-02 00:00:00",
+       "2026-03-05 00:00:00",
+       {"2026-03-02 06:00:00", "2026-03-04 06:00:00"}},
+      {"a loop within a date range stops after it",
+       [] {
+         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 10),
+                     [](ReminderRecord &r) { r.jsdate = At("2026-03-02 09:25:00"); });
+       },
+       "2026-03-02 08:59:00",
+       "2026-03-02 10:00:00",
+       {"2026-03-02 09:00:00", "2026-03-02 09:10:00", "2026-03-02 09:20:00"}},
+      {"a paused loop never fires",
+       [] {
+         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 1),
+                     [](ReminderRecord &r) { r.txzt = 1; });
+       },
+       "2026-03-02 08:59:00",
+       "2026-03-02 09:10:00",
+       {}},
+      {"a loop that does not run never fires",
+       [] {
+         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 1),
+                     [](ReminderRecord &r) { r.cftx = 0; });
+       },
+       "2026-03-02 08:59:00",
+       "2026-03-02 09:10:00",
+       {}},
+      {"a loop without an interval never fires",
+       [] { return Loop("2026-03-02 09:00:00", kUnitMinutes, 0); },
+       "2026-03-02 08:59:00",
+       "2026-03-02 09:10:00",
+       {}},
+  };
+}
+INSTANTIATE_TEST_SUITE_P(Loops, ScheduleRules, ::testing::ValuesIn(LoopCases()));
+
+TEST(Schedule, RepeatBookkeepingEndsThePendingRepeatAfterTheCount) {
+  std::vector<ReminderRecord> records{
+      With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
+        r.cfsj = 5;
+        r.xhcs = 2;
+      })};
+  Firings(records, "2026-03-02 07:59:59", "2026-03-02 08:11:00");
+  EXPECT_EQ(records[0].cftx, 0);
+  EXPECT_EQ(records[0].firings, 3);
+}
+
+TEST(Schedule, ASavedFreshLoopDoesNotSilenceAnotherLoopInThatSecond) {
+  ReminderRecord saved = Loop("2026-03-02 09:00:00", kUnitFreshMinutes, 1);
+  saved.freshLoop = true;  // as after a save in this very second
+  ReminderRecord other = Loop("2026-03-02 08:00:00", kUnitFreshMinutes, 60);
+  other.id = 2;
+  std::vector<ReminderRecord> records{saved, other};
+  EXPECT_EQ(Firings(records, "2026-03-02 09:00:00", "2026-03-02 09:01:00"),
+            (Strings{"2026-03-02 09:00:00 #2", "2026-03-02 09:01:00 #1"}));
+}
+
+TEST(Schedule, DueCopiesCarryTheStateAfterTheCheck) {
+  std::vector<ReminderRecord> records{
+      With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.cfsj = 5; })};
+  DueScanner scanner(Calendar());
+  const auto due = scanner.DueNow(records, At("2026-03-02 08:00:00"));
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].cftx, 1);
+  EXPECT_EQ(Text(due[0].txdate), "2026-03-02 08:05:00");
+}
+
+// Records built to fire often inside a short span, in every mode and unit.
+std::vector<ReminderRecord> RandomRecords(std::mt19937 &random, int count, DateTime start) {
+  std::vector<ReminderRecord> records;
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  for (int i = 0; i < count; ++i) {
+    ReminderRecord r;
+    r.id = i + 1;
+    r.txfs = pick(0, 5);
+    // Moments on a coarse grid so that seconds line up and things really fire.
+    r.ksdate = start.AddSeconds(pick(-3 * 86400 / 30, 86400 / 30) * 30 + pick(0, 1) * pick(0, 59));
+    r.jsdate = pick(0, 3) == 0 ? r.ksdate.AddMinutes(pick(-60, 600)) : r.ksdate;
+    r.txdate = r.ksdate;
+    r.tqsj = pick(0, 3) == 0 ? pick(1, 30) : 0;
+    r.cfsj = pick(0, 2) == 0 ? 0 : pick(1, 20);
+    r.xhcs = pick(0, 1) == 0 ? 0 : pick(1, 3);
+    r.txzt = pick(0, 9) == 0 ? 1 : 0;
+    r.bytx = pick(0, 30) == 0 ? 1 : 0;
+    if (pick(0, 4) == 0)
+      r.txgl = QString::number(pick(1, 7)) + QStringLiteral("-") + QString::number(pick(1, 7));
+    if (r.txfs == kModeLoop) {
+      r.cftx = pick(0, 9) == 0 ? 0 : 1;
+      r.cfdw = pick(1, 9);
+      r.cfsj = pick(0, 20) == 0 ? 0 : pick(1, 20);
+      r.freshLoop = r.cfdw == kUnitFreshMinutes && pick(0, 3) == 0;
+    } else if (pick(0, 5) == 0) {
+      r.cftx = 1;
+      r.txdate = start.AddSeconds(pick(0, 7200));
+    }
+    if ((r.txfs == kModeMonthly || r.txfs == kModeYearly) && pick(0, 9) == 0) {
+      r.nltx = 1;
+      const auto lunar = Calendar().ToLunar(SolarDate{start.Year(), start.Month(), start.Day()});
+      r.nlsj = QStringLiteral("%1-%2-%3-%4")
+                   .arg(lunar->year)
+                   .arg(lunar->month)
+                   .arg(lunar->day + pick(0, 1))
+                   .arg(lunar->leap ? 1 : 0);
+    }
+    records.push_back(r);
+  }
+  return records;
+}
+
+bool SameState(const ReminderRecord &a, const ReminderRecord &b) {
+  return a.id == b.id && a.cftx == b.cftx && a.txdate.Value() == b.txdate.Value() &&
+         a.firings == b.firings && a.tqsj == b.tqsj && a.freshLoop == b.freshLoop &&
+         a.txzt == b.txzt;
+}
+
+// The queue must answer exactly what checking every record every second answers, also when the
+// clock skips, stands still or goes back and when records change between checks.
+TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
+  std::mt19937 random(20260302);
+  const DateTime start = At("2026-03-02 00:00:00");
+  std::vector<ReminderRecord> plain = RandomRecords(random, 150, start);
+  std::vector<ReminderRecord> fast = plain;
+  DueScanner scanner(Calendar());
+  DateTime now = start.AddSeconds(-600);
+  int fired = 0;
+  for (int step = 0; step < 40000; ++step) {
+    const int jump = std::uniform_int_distribution<int>(0, 999)(random);
+    now = now.AddSeconds(jump < 980 ? 1 : jump < 990 ? 37 : jump < 995 ? 0 : -5);
+    if (jump == 999) {
+      const std::size_t index = static_cast<std::size_t>(random() % plain.size());
+      for (auto *list : {&plain, &fast}) {
+        ReminderRecord &r = (*list)[index];
+        r.txzt = r.txzt == 1 ? 0 : 1;
+        r.cftx = 1;
+        r.txdate = now.AddMinutes(2);
+      }
+      scanner.Invalidate(index);
+    }
+    const auto expected = DueScanner::DueNowPlain(plain, now, Calendar());
+    const auto actual = scanner.DueNow(fast, now);
+    ASSERT_EQ(expected.size(), actual.size()) << Text(now);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_TRUE(SameState(expected[i], actual[i])) << Text(now) << " id " << expected[i].id;
+    }
+    fired += static_cast<int>(actual.size());
+  }
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_TRUE(SameState(plain[i], fast[i])) << "id " << plain[i].id;
+  }
+  EXPECT_GT(fired, 100);  // the span really exercised the rules
+}
+
+}  // namespace
+}  // namespace quellora
