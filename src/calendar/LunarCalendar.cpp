@@ -4,6 +4,7 @@
 #include "calendar/DayNumber.h"
 #include "calendar/Festivals.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quellora {
@@ -125,7 +126,8 @@ struct LunarCalendar::Cache {
     const int k0 = LunationOfDay(firstSolstice);
     const int k1 = LunationOfDay(current[kWinterSolstice]);
     Span span;
-    span.count = k1 - k0;
+    // Always 12 or 13 between two solstices; the bound only keeps the arrays safe.
+    span.count = std::clamp(k1 - k0, 1, 13);
     std::array<int, 14> starts{};
     for (int j = 0; j <= span.count; ++j) starts[j] = NewMoonDay(k0 + j);
     span.end = starts[span.count];
