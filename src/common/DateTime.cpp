@@ -133,11 +133,21 @@ int DateTime::Weekday() const {
 DateTime DateTime::DatePart() const { return DateTime(JoinValue(DayNumber(), 0)); }
 DateTime DateTime::TimePart() const { return DateTime(JoinValue(0, SecondOfDay())); }
 
+// Any step beyond the whole supported span lands on an end of it; clamping first keeps the
+// arithmetic from overflowing on absurd intervals read from a data file.
+constexpr qint64 kSpanSeconds = (2958466LL + 657434LL) * 86400;
+
 DateTime DateTime::AddSeconds(qint64 seconds) const {
-  return FromTotalSeconds(TotalSeconds() + seconds);
+  return FromTotalSeconds(TotalSeconds() + std::clamp(seconds, -kSpanSeconds, kSpanSeconds));
 }
-DateTime DateTime::AddMinutes(qint64 minutes) const { return AddSeconds(minutes * 60); }
-DateTime DateTime::AddDays(qint64 days) const { return AddSeconds(days * kSecondsPerDay); }
+DateTime DateTime::AddMinutes(qint64 minutes) const {
+  return AddSeconds(std::clamp(minutes, -kSpanSeconds / 60, kSpanSeconds / 60) * 60);
+}
+DateTime DateTime::AddDays(qint64 days) const {
+  return AddSeconds(
+      std::clamp(days, -kSpanSeconds / kSecondsPerDay, kSpanSeconds / kSecondsPerDay) *
+      kSecondsPerDay);
+}
 
 DateTime DateTime::AddMonths(qint64 months) const {
   const Civil c = CivilOfDayNumber(DayNumber());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quellora {
 namespace {
 
@@ -93,6 +95,8 @@ TEST(DateTime, CalendarArithmeticClampsToTheMonthEnd) {
   // Results stay in the supported range.
   EXPECT_EQ(At(9999, 12, 31).AddDays(5).Year(), 9999);
   EXPECT_EQ(At(100, 1, 1).AddYears(-5).Year(), 100);
+  EXPECT_EQ(At(2024, 1, 1).AddMinutes(std::numeric_limits<qint64>::max()).Year(), 9999);
+  EXPECT_EQ(At(2024, 1, 1).AddDays(std::numeric_limits<qint64>::min()).Year(), 100);
 }
 
 TEST(DateTime, DaysInMonth) {
