@@ -31,9 +31,10 @@ constexpr const char16_t *kBranches[12] = {u"子", u"丑", u"寅", u"卯", u"辰
                                            u"午", u"未", u"申", u"酉", u"戌", u"亥"};
 constexpr const char16_t *kAnimals[12] = {u"鼠", u"牛", u"虎", u"兔", u"龙", u"蛇",
                                           u"马", u"羊", u"猴", u"鸡", u"狗", u"猪"};
+
 // Months whose official first day is not the day the computation gives.
 // - 1914-11-17, 1916-02-03, 1920-11-10: the new moon fell minutes after midnight UTC+8, but the
-//   calendars then in force reckoned by an earlier meridian and began the month a day earlier.
+//   calendars in use at the time began these months a day earlier.
 // - 2057-09-29, 2089-09-04, 2097-08-07: the new moon lies within about two minutes of midnight,
 //   closer than the uncertainty of the Earth's future rotation (ΔT); these are the days the
 //   published calendars use.
