@@ -57,6 +57,8 @@ class FileLock {
 };
 
 QByteArray ReadAll(const QString &path) {
+  // Opening a FIFO or a device for reading could block the program or never end.
+  if (!QFileInfo(path).isFile()) return QByteArray();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QByteArray();
   return file.readAll();

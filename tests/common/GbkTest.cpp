@@ -49,6 +49,12 @@ TEST(Gbk, CutNeverSplitsACharacter) {
       {"ab😀c", 6, "ab😀"}, {"𠀀𠀀", 7, "𠀀"},  {"abc", 3, "abc"},
       {"abc", 0, ""},     {"abc", -1, ""},    {"中文", 100, "中文"},
   };
+  // A lone surrogate still counts as one character of its own.
+  const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+  EXPECT_EQ(GbkByteCount(lone), 3);
+  EXPECT_EQ(GbkCut(lone, 2), lone.left(2));
+  EXPECT_EQ(GbkCut(lone + QStringLiteral("中"), 4), lone);
+
   for (const Case &c : cases) {
     const QString cut = GbkCut(QString::fromUtf8(c.text), c.maxBytes);
     EXPECT_EQ(cut, QString::fromUtf8(c.expected)) << c.text << " / " << c.maxBytes;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -98,6 +99,13 @@ TEST(SettingsStore, DamagedFilesNeverStopReadsOrWrites) {
   WriteBytes(big.Path(), longLine);
   EXPECT_EQ(big.ReadSetting(S("gjsz"), S("after")), S("ok"));
   EXPECT_EQ(big.ReadSetting(S("gjsz"), S("huge")).size(), 10 * 1024 * 1024);
+
+  // Something that is no regular file where the file should be.
+  SettingsStore fifo(NewIniPath());
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo.Path()).constData(), 0600), 0);
+  EXPECT_EQ(fifo.ReadSetting(S("cx"), S("yyx")), QString());
+  EXPECT_TRUE(fifo.WriteSetting(S("cx"), S("yyx"), S("1")));
+  EXPECT_EQ(fifo.ReadSetting(S("cx"), S("yyx")), S("1"));
 
   SettingsStore dup(NewIniPath());
   WriteBytes(dup.Path(), duplicates);
