@@ -1,16 +1,143 @@
 #include "app/Application.h"
 
-#include "app/MainWindow.h"
+#include "app/ControllerWindow.h"
+#include "app/InstallRecord.h"
+#include "app/InstanceLock.h"
+#include "app/ReminderListAccess.h"
+#include "app/SeamLockDigestFiles.h"
+#include "app/SignalBridge.h"
+#include "app/StartupOptions.h"
+#include "common/Home.h"
+#include "dialogs/WidgetDialogService.h"
+#include "dialogs/WorkingSet.h"
+#include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPointer>
+#include <QSettings>
+
+#include <cstdio>
 
 namespace quellora {
+namespace {
+
+// Tests and the start-up benchmark learn what the program showed from this file.
+std::function<void(const QString &)> TraceToFileFromEnvironment() {
+  const QString path = qEnvironmentVariable("QUELLORA_TRACE_FILE");
+  if (path.isEmpty()) return nullptr;
+  return [path](const QString &event) {
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+      file.write(
+          QStringLiteral("%1 %2\n").arg(event).arg(QDateTime::currentMSecsSinceEpoch()).toUtf8());
+    }
+  };
+}
+
+// The interface font, and the serif face the older forms ask for by its Windows name. Without
+// naming the SC faces Qt picks the Japanese variant of the CJK fonts.
+void SetUpFonts() {
+  QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+}
+
+}  // namespace
 
 int RunApplication(int argc, char *argv[]) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  const StartupOptions options = ParseStartupOptions(arguments);
+  if (!options.error.isEmpty()) {
+    std::fprintf(stderr, "quellora: %s\n", qPrintable(options.error));
+    return 2;
+  }
+  const HomePaths paths = PathsOf(ResolveHome(options.homeOption));
+  QString error;
+  if (!EnsureHomeFolders(paths, &error)) {
+    std::fprintf(stderr, "quellora: %s\n", qPrintable(error));
+    return 1;
+  }
+  SettingsStore settings(paths.configFile);
+
+  // One copy per home. A second copy leaves its signal for the first and goes; the first sees it
+  // within a second and shows its main window.
+  InstanceLock instance(QDir(paths.home).filePath(QStringLiteral(".quellora.lock")));
+  if (!instance.Held()) {
+    if (!instance.HeldByAnother()) {
+      std::fprintf(stderr, "quellora: %s\n", qPrintable(instance.Error()));
+      return 1;
+    }
+    settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
+    return 0;
+  }
+
   QApplication app(argc, argv);
-  MainWindow window;
-  window.show();
-  return QApplication::exec();
+  QApplication::setQuitOnLastWindowClosed(false);
+  SetUpFonts();
+
+  StartupSeams seams;
+  // The steps of the parts built separately (skins, databases and reminders, settings, the
+  // notification icon) are wired into `seams` here as those parts arrive.
+
+  {
+    QSettings registry(QStringLiteral("Kelvane"), QStringLiteral("quelra"));
+    if (!InstallIsCurrent(registry, settings)) {
+      RecordInstall(registry, settings, QCoreApplication::applicationDirPath());
+      if (seams.writeBuiltInSkins) seams.writeBuiltInSkins(paths);
+    } else if (!QFileInfo::exists(PurpleSkinFile(paths))) {
+      if (seams.writeBuiltInSkins) seams.writeBuiltInSkins(paths);
+      settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("紫色"));
+    }
+  }
+  const QString skinFile = ChooseSkinFile(settings, paths);
+
+  WidgetDialogService dialogs;
+  SeamLockDigestFiles digestFiles;
+  PasswordLock lock(digestFiles);
+  EmptyReminderList reminderList;
+
+  ControllerWindow::Context context;
+  context.settings = &settings;
+  context.lock = &lock;
+  context.dialogs = &dialogs;
+  context.reminders = &reminderList;
+  context.home = paths.home;
+  context.initialPassword = settings.ReadSetting(QStringLiteral("sz"), QStringLiteral("csmm"));
+  if (context.initialPassword.isEmpty()) context.initialPassword = QStringLiteral("907381");
+  context.seams = seams;
+  context.trace = TraceToFileFromEnvironment();
+  QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
+  QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
+  SignalBridge signals_([&controller] {
+    if (controller != nullptr) {
+      controller->EndProgram();
+    } else {
+      QCoreApplication::exit(0);
+    }
+  });
+
+  if (!options.autostart) controller->ShowSplash();
+  if (seams.loadSkin) seams.loadSkin(skinFile);
+  if (seams.openDatabases) {
+    for (const QString &message : seams.openDatabases()) dialogs.ShowNotice(message);
+  }
+  if (seams.applySettings) seams.applySettings();
+  if (controller != nullptr) controller->StartTimers();
+  if (seams.setUpTrayAndHotKey) seams.setUpTrayAndHotKey();
+  TrimWorkingSet();
+
+  // Ending before the loop (a signal during start-up) leaves nothing to run.
+  if (controller != nullptr) QApplication::exec();
+  delete controller.data();
+  return 0;
 }
 
 }  // namespace quellora

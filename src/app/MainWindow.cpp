@@ -1,10 +1,323 @@
 #include "app/MainWindow.h"
 
-namespace quellora {
+#include "app/ReminderListAccess.h"
+#include "dialogs/GraphicButton.h"
+#include "dialogs/PageFrameWidget.h"
+#include "dialogs/WindowChrome.h"
+#include "lock/LoginPage.h"
+#include "lock/PasswordChangePage.h"
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint) {
-  setFixedSize(560, 350);
-  setWindowTitle(QStringLiteral("Quellora"));
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace quellora {
+namespace {
+
+struct PageEntry {
+  const QString &key;
+  const char *frame;
+  const char *caption;
+};
+
+// The page table: which frame each key shows and the caption written above it.
+const PageEntry kPages[] = {
+    {pagekeys::kList, "提醒框", "提醒列表"},
+    {pagekeys::kAdd, "添加提醒框", "添加提醒"},
+    {pagekeys::kModify, "添加提醒框", "修改提醒"},
+    {pagekeys::kLogin, "密码登录框", "密码验证"},
+    {pagekeys::kSettings, "高级设置框", "高级设置"},
+    {pagekeys::kAddressBook, "通讯录框", "通讯录"},
+    {pagekeys::kNotebook, "记事本框", "记事本"},
+    {pagekeys::kSkin, "皮肤框", "皮肤选择"},
+    {pagekeys::kChangePassword, "密码修改框", "密码修改"},
+    {pagekeys::kConversion, "转换数据框", "转换数据"},
+    {pagekeys::kCalendar, "月历框", "桌面日历"},
+};
+
+// Every frame ShowPage hides, in the order of the page model.
+const char *const kAllFrames[] = {"提醒框",   "添加提醒框", "密码登录框",   "高级设置框",
+                                  "通讯录框", "记事本框",   "添加通讯录框", "添加记事框",
+                                  "皮肤框",   "密码修改框", "转换数据框",   "月历框"};
+
+const PageEntry *FindPage(const QString &key) {
+  for (const PageEntry &p : kPages) {
+    if (p.key == key) return &p;
+  }
+  return nullptr;
+}
+
+struct OldFile {
+  const char *file;
+  const char *strip;
+};
+const OldFile kOldFiles[] = {{"txwj.ctx", "恢复旧版提醒数据框"},
+                             {"txlsj.edb", "恢复旧版通讯录数据框"},
+                             {"ksjs.edb", "恢复旧版记事本数据框"}};
+
+constexpr int kPageLeft = 91;
+constexpr int kPageTop = 41;
+
+}  // namespace
+
+MainWindow::MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListAccess &reminders,
+                       Hooks hooks, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), lock_(lock), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setFixedSize(kWidth, kHeight);
+  chrome_ = new WindowChrome(this, QStringLiteral("Quellora"));
+
+  ShellCommands::Wiring wiring;
+  wiring.lock = &lock_;
+  wiring.dialogs = &dialogs;
+  wiring.view = this;
+  wiring.reminders = &reminders;
+  wiring.flags = hooks_.flags;
+  wiring.endProgram = hooks_.endProgram;
+  wiring.showMainWindow = hooks_.showMainWindow;
+  commands_ = std::make_unique<ShellCommands>(std::move(wiring));
+
+  BuildPages();
+  BuildNavigation();
+  BuildTitleStrip();
+
+  runningTimeTimer_ = new QTimer(this);
+  runningTimeTimer_->setObjectName(QStringLiteral("启动时间时钟"));
+  runningTimeTimer_->setInterval(1000);
+  connect(runningTimeTimer_, &QTimer::timeout, this, [this] {
+    if (hooks_.refreshRunningTime) hooks_.refreshRunningTime();
+  });
+
+  chrome_->SetChromePainter(&chrome_->Painter());
+  caption_->raise();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildTitleStrip() {
+  struct TitleButton {
+    const char *name;
+    ChromeIcon icon;
+    int slot;
+  };
+  const TitleButton buttons[] = {
+      {"关闭按钮", ChromeIcon::Close, 1},    {"最小化按钮", ChromeIcon::Minimise, 2},
+      {"皮肤按钮", ChromeIcon::Skin, 3},     {"帮助按钮", ChromeIcon::Help, 4},
+      {"月历按钮", ChromeIcon::Calendar, 5}, {"时钟按钮", ChromeIcon::Clock, 6}};
+  for (const TitleButton &b : buttons) {
+    auto *button = new GraphicButton(QString::fromUtf8(b.name), QString(), this, b.icon);
+    chrome_->PlaceTitleButton(button, b.slot);
+  }
+  auto on = [this](const char *name, auto slot) {
+    connect(findChild<GraphicButton *>(QString::fromUtf8(name)), &QAbstractButton::clicked, this,
+            slot);
+  };
+  on("关闭按钮", [this] { commands_->CloseButton(); });
+  on("最小化按钮", [this] { Minimise(); });
+  on("皮肤按钮", [this] { commands_->Skin(); });
+  on("帮助按钮", [this] {
+    if (hooks_.openHelp) hooks_.openHelp();
+  });
+  on("月历按钮", [this] { commands_->Calendar(); });
+  on("时钟按钮", [this] {
+    if (hooks_.toggleDesktopClock) hooks_.toggleDesktopClock();
+  });
+
+  caption_ = new QLabel(this);
+  caption_->setObjectName(QStringLiteral("项目标签"));
+  caption_->setAutoFillBackground(true);
+  caption_->setContentsMargins(4, 0, 4, 0);
+  caption_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  caption_->setGeometry(109, 30, 120, 22);
+}
+
+void MainWindow::BuildNavigation() {
+  auto *column = new PageFrameWidget(QStringLiteral("外形框1"), this);
+  column->setGeometry(9, kPageTop, 79, 300);
+  struct NavButton {
+    const char *name;
+    const char *caption;
+    void (ShellCommands::*command)();
+  };
+  const NavButton buttons[] = {{"查看按钮", "查看", &ShellCommands::View},
+                               {"添加按钮", "添加", &ShellCommands::Add},
+                               {"修改按钮", "修改", &ShellCommands::Modify},
+                               {"删除按钮", "删除", &ShellCommands::Delete},
+                               {"密码按钮", "密码", &ShellCommands::ChangePasswordPage},
+                               {"通讯按钮", "通讯", &ShellCommands::AddressBook},
+                               {"记事按钮", "记事", &ShellCommands::Notebook},
+                               {"设置按钮", "设置", &ShellCommands::Settings}};
+  int y = 16;
+  for (const NavButton &b : buttons) {
+    auto *button =
+        new GraphicButton(QString::fromUtf8(b.name), QString::fromUtf8(b.caption), column);
+    button->setGeometry(8, y, 62, 24);
+    y += 32;
+    const auto command = b.command;
+    connect(button, &QAbstractButton::clicked, this, [this, command] { (*commands_.*command)(); });
+  }
+}
+
+PageFrameWidget *MainWindow::AddFrame(const QString &name) {
+  auto *frame = new PageFrameWidget(name, this);
+  frame->move(kPageLeft, kPageTop);
+  frame->hide();
+  frames_.insert(name, frame);
+  return frame;
+}
+
+void MainWindow::BuildPages() {
+  for (const char *name : kAllFrames) {
+    const QString frameName = QString::fromUtf8(name);
+    if (frameName == u"密码登录框") {
+      loginPage_ = new LoginPage(hooks_.initialPassword, this);
+      InstallPage(loginPage_);
+    } else if (frameName == u"密码修改框") {
+      changePage_ = new PasswordChangePage(this);
+      InstallPage(changePage_);
+    } else {
+      AddFrame(frameName);
+    }
+  }
+  // The strips of the conversion page that offer the files of the older version.
+  QWidget *conversion = frames_.value(QStringLiteral("转换数据框"));
+  int y = 24;
+  for (const OldFile &f : kOldFiles) {
+    auto *strip = new QFrame(conversion);
+    strip->setObjectName(QString::fromUtf8(f.strip));
+    strip->setGeometry(8, y, PageFrameWidget::kWidth - 16, 80);
+    strip->hide();
+    y += 88;
+  }
+
+  auto *holder = new QFrame(this);
+  holder->setObjectName(QStringLiteral("框"));
+  holder->setGeometry(0, 0, 0, 0);
+  scratch_ = new QLineEdit(holder);
+  scratch_->setObjectName(QStringLiteral("临时编辑框"));
+  scratch_->setGeometry(0, 0, 0, 0);
+
+  connect(loginPage_, &LoginPage::LoginRequested, this, [this] {
+    const QString password = loginPage_->Password();
+    loginPage_->ClearPassword();
+    commands_->Login(password);
+  });
+  connect(loginPage_, &LoginPage::BackRequested, this, [this] { commands_->View(); });
+  connect(loginPage_, &LoginPage::KeepLoginToggled, this,
+          [this](bool keep) { commands_->KeepLoginClicked(keep); });
+  connect(changePage_, &PasswordChangePage::ChangeRequested, this, [this] {
+    if (commands_->ChangePassword(changePage_->OldPassword(), changePage_->NewPassword(),
+                                  changePage_->Confirmation())) {
+      changePage_->ClearBoxes();
+    }
+  });
+  connect(changePage_, &PasswordChangePage::CancelRequested, this, [this] { commands_->View(); });
+}
+
+void MainWindow::InstallPage(PageFrameWidget *page) {
+  const QString name = page->objectName();
+  if (QWidget *old = frames_.value(name); old != nullptr && old != page) old->deleteLater();
+  page->setParent(this);
+  page->move(kPageLeft, kPageTop);
+  page->hide();
+  frames_.insert(name, page);
+  page->SetChromePainter(&chrome_->Painter());
+  if (caption_ != nullptr) caption_->raise();
+}
+
+QWidget *MainWindow::Frame(const QString &frameName) const { return frames_.value(frameName); }
+
+void MainWindow::ClearBox(const QString &name) {
+  if (auto *box = findChild<QLineEdit *>(name)) box->clear();
+}
+
+void MainWindow::ShowPage(const QString &key) {
+  for (const char *name : kAllFrames) {
+    if (QWidget *frame = frames_.value(QString::fromUtf8(name))) frame->hide();
+  }
+  if (auto *backupStrip = findChild<QWidget *>(QStringLiteral("备份密码验证框"))) {
+    backupStrip->hide();
+  }
+
+  ClearBox(QStringLiteral("备份密码框"));
+  if (hooks_.forgetPendingBackup) hooks_.forgetPendingBackup();
+  for (const char *name : {"密码框", "原密码框", "新密码框", "确认密码框"}) {
+    ClearBox(QString::fromUtf8(name));
+  }
+  runningTimeTimer_->stop();
+
+  const PageEntry *page = FindPage(key);
+  if (page == nullptr) return;
+  if (QWidget *frame = frames_.value(QString::fromUtf8(page->frame))) frame->show();
+  caption_->setText(QString::fromUtf8(page->caption));
+  caption_->adjustSize();
+  caption_->resize(caption_->width(), 22);
+  caption_->raise();
+
+  if (key == pagekeys::kLogin) {
+    loginPage_->FocusPassword();
+    loginPage_->SetKeepLogin(false);
+    lock_.ClearKeepLogin();
+  } else if (key == pagekeys::kSettings) {
+    if (hooks_.refreshRunningTime) hooks_.refreshRunningTime();
+    runningTimeTimer_->start();
+  } else if (key == pagekeys::kAddressBook) {
+    if (QWidget *editor = frames_.value(QStringLiteral("添加通讯录框"))) editor->hide();
+  }
+}
+
+bool MainWindow::IsPageShown(const QString &key) const {
+  const PageEntry *page = FindPage(key);
+  if (page == nullptr) return false;
+  QWidget *frame = frames_.value(QString::fromUtf8(page->frame));
+  return frame != nullptr && !frame->isHidden();
+}
+
+void MainWindow::FocusScratchBox() { scratch_->setFocus(); }
+
+void MainWindow::SetLoggedInTitle(bool loggedIn) {
+  chrome_->SetTitle(loggedIn ? QStringLiteral("Quellora(已登录)") : QStringLiteral("Quellora"));
+}
+
+void MainWindow::OpenAddressBook() {
+  caption_->setText(QStringLiteral("通讯录"));
+  ShowPage(pagekeys::kAddressBook);
+  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kAddressBook);
+  ClearBox(QStringLiteral("通讯录查询框"));
+  if (auto *search = findChild<QLineEdit *>(QStringLiteral("通讯录查询框"))) search->setFocus();
+}
+
+void MainWindow::OpenNotebook() {
+  caption_->setText(QStringLiteral("记事本"));
+  ShowPage(pagekeys::kNotebook);
+  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kNotebook);
+  for (const char *name : {"标题框", "记事框", "记事本查询框"}) ClearBox(QString::fromUtf8(name));
+  if (auto *search = findChild<QLineEdit *>(QStringLiteral("记事本查询框"))) search->setFocus();
+}
+
+void MainWindow::OpenCalendar() {
+  ShowPage(pagekeys::kCalendar);
+  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kCalendar);
+}
+
+void MainWindow::ChooseFirstPage(const QString &home) {
+  bool anyOld = false;
+  QWidget *conversion = frames_.value(QStringLiteral("转换数据框"));
+  for (const OldFile &f : kOldFiles) {
+    const bool found = QFileInfo::exists(QDir(home).filePath(QString::fromUtf8(f.file)));
+    if (auto *strip = conversion->findChild<QWidget *>(QString::fromUtf8(f.strip))) {
+      strip->setVisible(found);
+    }
+    anyOld = anyOld || found;
+  }
+  ShowPage(anyOld ? pagekeys::kConversion : pagekeys::kList);
+}
+
+void MainWindow::Minimise() {
+  setWindowState(windowState() | Qt::WindowMinimized);
+  hide();
 }
 
 }  // namespace quellora

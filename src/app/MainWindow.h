@@ -1,13 +1,95 @@
 #pragma once
 
+#include "app/MainView.h"
+#include "app/ShellCommands.h"
+
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QTimer;
 
 namespace quellora {
 
-class MainWindow : public QWidget {
+class DialogService;
+class GraphicButton;
+class LoginPage;
+class PageFrameWidget;
+class PasswordChangePage;
+class ReminderListAccess;
+class WindowChrome;
+
+// The main window: the title strip with its buttons, the navigation column and the page frames,
+// one shown at a time. It only frames and switches pages; each page is a class of its own.
+class MainWindow : public QWidget, public MainView {
   Q_OBJECT
  public:
-  explicit MainWindow(QWidget *parent = nullptr);
+  static constexpr int kWidth = 560;
+  static constexpr int kHeight = 350;
+
+  struct Hooks {
+    std::function<LockFlags()> flags;
+    std::function<void()> endProgram;
+    std::function<void()> showMainWindow;
+    std::function<void()> openHelp;
+    std::function<void()> toggleDesktopClock;
+    // Called after the page of the key was opened by a command (address book, notebook,
+    // calendar), so the page can reload its list.
+    std::function<void(const QString &key)> pageOpened;
+    // One tick of 启动时间时钟 (also right away when the settings page opens).
+    std::function<void()> refreshRunningTime;
+    // Leaving a page forgets the backup operation waiting for its password.
+    std::function<void()> forgetPendingBackup;
+    QString initialPassword;
+  };
+
+  MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListAccess &reminders, Hooks hooks,
+             QWidget *parent = nullptr);
+  ~MainWindow() override;
+
+  // MainView
+  void ShowPage(const QString &key) override;
+  bool IsPageShown(const QString &key) const override;
+  void FocusScratchBox() override;
+  void SetLoggedInTitle(bool loggedIn) override;
+  void OpenAddressBook() override;
+  void OpenNotebook() override;
+  void OpenCalendar() override;
+
+  ShellCommands &Commands() { return *commands_; }
+  WindowChrome *Chrome() const { return chrome_; }
+  // The frame of a page by its object name (提醒框, 高级设置框, …).
+  QWidget *Frame(const QString &frameName) const;
+  // Puts a page's own class in place of the empty frame of that name.
+  void InstallPage(PageFrameWidget *page);
+  // Opens the conversion page when files of the older version lie in the home, showing only
+  // their strips; otherwise the reminder list.
+  void ChooseFirstPage(const QString &home);
+  // 最小化按钮: minimised and hidden; the program keeps running.
+  void Minimise();
+
+ private:
+  void BuildTitleStrip();
+  void BuildNavigation();
+  void BuildPages();
+  void ClearBox(const QString &name);
+  PageFrameWidget *AddFrame(const QString &name);
+
+  PasswordLock &lock_;
+  Hooks hooks_;
+  WindowChrome *chrome_ = nullptr;
+  QLabel *caption_ = nullptr;
+  QLineEdit *scratch_ = nullptr;
+  QTimer *runningTimeTimer_ = nullptr;
+  LoginPage *loginPage_ = nullptr;
+  PasswordChangePage *changePage_ = nullptr;
+  QHash<QString, QPointer<QWidget>> frames_;  // by frame name
+  std::unique_ptr<ShellCommands> commands_;
 };
 
 }  // namespace quellora

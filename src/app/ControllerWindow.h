@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "app/StartupSeams.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/HelpWindow.h"
+#include "lock/PasswordLock.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+namespace quellora {
+
+class DialogService;
+class ReminderListAccess;
+class SettingsStore;
+
+// The hidden window that lives for the whole run: it carries the program-wide timers, creates
+// the main window on demand and brings it up, and ends the program by being destroyed, which
+// closes every open window first.
+class ControllerWindow : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 142;
+  static constexpr int kHeight = 104;
+
+  struct Context {
+    SettingsStore *settings = nullptr;
+    PasswordLock *lock = nullptr;
+    DialogService *dialogs = nullptr;
+    ReminderListAccess *reminders = nullptr;
+    QString home;
+    QString initialPassword;
+    StartupSeams seams;
+    // Notes events for tests and measurements ("main-window-shown", …); may be unset.
+    std::function<void(const QString &event)> trace;
+  };
+
+  explicit ControllerWindow(Context context);
+  ~ControllerWindow() override;
+
+  // 提醒时钟 and 监视时钟, both every second.
+  void StartTimers();
+  void ReminderTick();
+  // Reads the second-copy signal; also serves the automatic shutdown.
+  void MonitorTick();
+
+  MainWindow *Main() const { return main_; }
+  // Creates and shows the main window when it does not exist; otherwise makes it visible in
+  // `state` (0 normal, 1 restored, 2 minimised) and brings it to the front.
+  void ShowMainWindow(int state);
+  // The start-up splash; after five ticks it opens the main window.
+  AboutWindow *ShowSplash();
+  // The menu command 关于: the about window without the splash behaviour.
+  AboutWindow *ShowAbout();
+  AboutWindow *About() const { return about_; }
+  // Opens the help window, or fades it out when it is open (menu 帮助).
+  void ToggleHelp();
+  // 帮助按钮: opens the help window (brings it up when open).
+  void OpenHelp();
+  HelpWindow *Help() const { return help_; }
+  void Logout();
+  void MenuExit();
+  // Ends the program: the controller is destroyed once control returns to the event loop.
+  void EndProgram();
+
+ private:
+  MainWindow *CreateMainWindow();
+  LockFlags ReadLockFlags() const;
+  void Trace(const QString &event) const;
+
+  Context c_;
+  QTimer *reminderTimer_;
+  QTimer *monitorTimer_;
+  QPointer<MainWindow> main_;
+  QPointer<AboutWindow> about_;
+  QPointer<HelpWindow> help_;
+  bool ending_ = false;
+};
+
+}  // namespace quellora

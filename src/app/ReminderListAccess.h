@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace quellora {
+
+// What the reminder commands of the main window need from the reminder list, the editor and the
+// popup. The list page provides it; until then the list has no rows.
+class ReminderListAccess {
+ public:
+  virtual ~ReminderListAccess() = default;
+  virtual bool PopupOpen() const = 0;
+  // The reminder id of the list's current row.
+  virtual std::optional<qint64> CurrentReminderId() const = 0;
+  virtual int SelectedCount() const = 0;
+  virtual bool IsPasswordProtected(qint64 id) const = 0;
+  virtual void RevealCurrentRow() = 0;
+  virtual void ResetEditor() = 0;
+  // Makes the stored reminder the editor's working record and shows the editor in modify mode.
+  virtual void LoadIntoEditor(qint64 id) = 0;
+  // Deletes the selected reminders after the user confirmed.
+  virtual void DeleteSelected() = 0;
+};
+
+// The list before the list page exists: no rows, no popup.
+class EmptyReminderList final : public ReminderListAccess {
+ public:
+  bool PopupOpen() const override { return false; }
+  std::optional<qint64> CurrentReminderId() const override { return std::nullopt; }
+  int SelectedCount() const override { return 0; }
+  bool IsPasswordProtected(qint64) const override { return false; }
+  void RevealCurrentRow() override {}
+  void ResetEditor() override {}
+  void LoadIntoEditor(qint64) override {}
+  void DeleteSelected() override {}
+};
+
+}  // namespace quellora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quellora {
+
+class WindowChrome;
+
+// The help window: a topic tree on the left and the page of the chosen topic on the right. It
+// fades in when opened and fades out when closed, ten steps of opacity per 50 ms tick.
+class HelpWindow : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 638;
+  static constexpr int kHeight = 400;
+
+  explicit HelpWindow(QWidget *parent = nullptr);
+
+  int Opacity() const { return opacity_; }
+  // 时钟1: one step of the fade-in.
+  void FadeInTick();
+  // 时钟2: one step of the fade-out; at 0 the window closes.
+  void FadeOutTick();
+  // Starts the fade-out that ends in closing (关闭按钮, or the menu command while open).
+  void BeginClose();
+  // The name of the page the tree shows now.
+  QString CurrentPage() const;
+  WindowChrome *Chrome() const { return chrome_; }
+
+ private:
+  void ApplyOpacity();
+  void ShowTopic(QTreeWidgetItem *item);
+
+  WindowChrome *chrome_;
+  QTreeWidget *tree_;
+  QTabWidget *pages_;
+  QTimer *fadeIn_;
+  QTimer *fadeOut_;
+  int opacity_ = 0;
+};
+
+}  // namespace quellora

@@ -1,0 +1,18 @@
+#pragma once
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QString;
+
+namespace quellora {
+
+// Shared construction of the notice and confirm windows.
+QLabel *MakeMessageLabel(QDialog *box, const QString &message);
+// A standard button that is never seen but holds the keyboard focus, so the keys reach the box.
+QPushButton *MakeFocusHolder(QDialog *box, const QString &objectName);
+// Centres the box horizontally on its screen (vertically too, which nothing prescribes).
+void CentreOnScreen(QDialog *box);
+bool IsEnterKey(int key);
+
+}  // namespace quellora

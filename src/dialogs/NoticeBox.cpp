@@ -1,0 +1,86 @@
+#include "dialogs/NoticeBox.h"
+
+#include "dialogs/DialogService.h"
+#include "dialogs/GraphicButton.h"
+#include "dialogs/MessageBoxParts.h"
+#include "dialogs/WindowChrome.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace quellora {
+
+QLabel *MakeMessageLabel(QDialog *box, const QString &message) {
+  auto *label = new QLabel(message, box);
+  label->setObjectName(QStringLiteral("提示标签"));
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  return label;
+}
+
+QPushButton *MakeFocusHolder(QDialog *box, const QString &objectName) {
+  auto *button = new QPushButton(box);
+  button->setObjectName(objectName);
+  button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::StrongFocus);
+  // Zero size keeps it out of sight while it can still hold the focus.
+  button->setGeometry(0, 0, 0, 0);
+  return button;
+}
+
+void CentreOnScreen(QDialog *box) {
+  QScreen *screen = box->screen() != nullptr ? box->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->geometry();
+  box->move(area.left() + CentredLeft(area.width(), box->width()),
+            area.top() + (area.height() - box->height()) / 2);
+}
+
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+NoticeBox::NoticeBox(const QString &message, const QString &title, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+  setObjectName(QStringLiteral("NoticeBox"));
+  setModal(true);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  const MessageLayout layout = LayOutMessage(message, kDesignWidth);
+  setFixedSize(layout.windowWidth, kDesignHeight);
+  chrome_ = new WindowChrome(this, title.isEmpty() ? kDefaultNoticeTitle : title);
+
+  label_ = MakeMessageLabel(this, message);
+  label_->setGeometry(layout.labelLeft, 32, layout.labelWidth, 72);
+
+  auto *ok = new GraphicButton(QStringLiteral("确定按钮"), QStringLiteral("确定"), this);
+  ok->setGeometry(layout.okLeft, 114, kMessageButtonWidth, 24);
+  connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
+
+  auto *close = new GraphicButton(QStringLiteral("关闭按钮"), QString(), this, ChromeIcon::Close);
+  chrome_->PlaceTitleButton(close, 1);
+  connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
+
+  focusOk_ = MakeFocusHolder(this, QStringLiteral("确定按钮1"));
+  focusOk_->installEventFilter(this);
+  chrome_->SetChromePainter(&chrome_->Painter());
+}
+
+void NoticeBox::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
+  activateWindow();
+  focusOk_->setFocus();
+}
+
+bool NoticeBox::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == focusOk_ && event->type() == QEvent::KeyPress &&
+      IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
+    accept();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace quellora

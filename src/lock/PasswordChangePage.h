@@ -1,0 +1,30 @@
+#pragma once
+
+#include "dialogs/PageFrameWidget.h"
+
+class QLineEdit;
+
+namespace quellora {
+
+// The password-change page 密码修改框: old, new and confirmation boxes, 确定 and 取消.
+class PasswordChangePage : public PageFrameWidget {
+  Q_OBJECT
+ public:
+  explicit PasswordChangePage(QWidget *parent);
+
+  QString OldPassword() const;
+  QString NewPassword() const;
+  QString Confirmation() const;
+  void ClearBoxes();
+
+ signals:
+  void ChangeRequested();
+  void CancelRequested();
+
+ private:
+  QLineEdit *old_;
+  QLineEdit *new_;
+  QLineEdit *confirm_;
+};
+
+}  // namespace quellora
