@@ -5,7 +5,7 @@
 namespace quellora {
 namespace {
 
-constexpr const char16_t *kMonthNames[13] = {u"零", u"一", u"二", u"三", u"四", u"五", u"六",
+constexpr const char16_t *kMonthNames[13] = {u"零", u"一", u"二", u"三", u"四",   u"五",  u"六",
                                              u"七", u"八", u"九", u"十", u"十一", u"十二"};
 constexpr const char16_t *kDayNames[31] = {
     u"零",   u"初一", u"初二", u"初三", u"初四", u"初五", u"初六", u"初七",
@@ -20,9 +20,9 @@ struct SolarRule {
   const char16_t *text;
 };
 constexpr SolarRule kSolarFestivals[] = {
-    {1, 1, 0, u"元旦"},   {2, 14, 0, u"情人节"}, {3, 8, 0, u"妇女节"},  {3, 12, 0, u"植树节"},
-    {4, 1, 0, u"愚人节"}, {5, 0, 2, u"母亲节"},  {5, 1, 0, u"劳动节"},  {5, 4, 0, u"青年节"},
-    {6, 0, 3, u"父亲节"}, {6, 1, 0, u"儿童节"},  {7, 1, 0, u"建党节"},  {8, 1, 0, u"建军节"},
+    {1, 1, 0, u"元旦"},    {2, 14, 0, u"情人节"}, {3, 8, 0, u"妇女节"},   {3, 12, 0, u"植树节"},
+    {4, 1, 0, u"愚人节"},  {5, 0, 2, u"母亲节"},  {5, 1, 0, u"劳动节"},   {5, 4, 0, u"青年节"},
+    {6, 0, 3, u"父亲节"},  {6, 1, 0, u"儿童节"},  {7, 1, 0, u"建党节"},   {8, 1, 0, u"建军节"},
     {9, 10, 0, u"教师节"}, {10, 1, 0, u"国庆节"}, {12, 25, 0, u"圣诞节"},
 };
 
@@ -79,8 +79,7 @@ QString LunarMonthText(int month, bool leap) {
 }
 
 QString WeekdayName(int weekday) {
-  return weekday >= 1 && weekday <= 7 ? QString::fromUtf16(kWeekdayNames[weekday - 1])
-                                      : QString();
+  return weekday >= 1 && weekday <= 7 ? QString::fromUtf16(kWeekdayNames[weekday - 1]) : QString();
 }
 
 QString LunarDayText(const LunarDate &date) {
