@@ -99,8 +99,7 @@ bool WriteDatabaseTemplate(DataSet set, const QString &path, const QString &lock
   return ok;
 }
 
-void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest,
-                         QStringList *problems) {
+void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest, QStringList *problems) {
   for (const DataSet set : {DataSet::Reminders, DataSet::AddressBook, DataSet::Notebook}) {
     const QString path = DatabasePathOf(paths, set);
     const QFileInfo info(path);

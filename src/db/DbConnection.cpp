@@ -34,7 +34,8 @@ QString QueryText(sqlite3 *db, const char *sql, QString *error) {
   if (!statement) return QString();
   const int rc = sqlite3_step(statement.get());
   if (rc == SQLITE_ROW) {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
+    return QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
   }
   if (rc != SQLITE_DONE) *error = ErrorOf(db);
   return QString();
@@ -106,9 +107,9 @@ DbConnection::~DbConnection() {
 bool DbConnection::Open(const QString &connectionText) {
   Close();
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(connectionText.toUtf8().constData(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(connectionText.toUtf8().constData(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
   QString error;
   if (rc != SQLITE_OK) {
     session_->lastError = ErrorOf(db);
@@ -192,8 +193,8 @@ bool DbConnection::CommitTransaction() {
     session_->lastError = QStringLiteral("no transaction is open");
     return false;
   }
-  const QString sql = level == 1 ? QStringLiteral("COMMIT")
-                                 : QStringLiteral("RELEASE q_level_%1").arg(level);
+  const QString sql =
+      level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE q_level_%1").arg(level);
   QString error;
   if (!RunStatement(session_->db, sql, {}, &error)) {
     session_->lastError = error;

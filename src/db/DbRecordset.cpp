@@ -72,9 +72,8 @@ DateTime ParseDateText(const QString &text) {
       R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
   const QRegularExpressionMatch m = date.match(text);
   if (m.hasMatch()) {
-    return DateTime::FromParts(m.captured(1).toInt(), m.captured(2).toInt(),
-                               m.captured(3).toInt(), m.captured(4).toInt(),
-                               m.captured(5).toInt(), m.captured(6).toInt());
+    return DateTime::FromParts(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                               m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
   }
   bool ok = false;
   const double days = text.trimmed().toDouble(&ok);
@@ -227,10 +226,9 @@ bool DbRecordset::OpenOrdered(const QString &table, const QString &orderBy) {
 
 bool DbRecordset::OpenWhere(const QString &table, const QString &condition,
                             const QVariantList &params) {
-  return OpenSql(
-      QStringLiteral("select * from ") + QuoteIdentifier(table) + QStringLiteral(" where ") +
-          condition,
-      params);
+  return OpenSql(QStringLiteral("select * from ") + QuoteIdentifier(table) +
+                     QStringLiteral(" where ") + condition,
+                 params);
 }
 
 bool DbRecordset::Requery() {
@@ -300,11 +298,10 @@ bool DbRecordset::OpenStatement(const QString &sql, const QVariantList &params) 
       const char *declared = nullptr;
       int primaryKey = 0;
       if (sqlite3_table_column_metadata(db, databaseUtf8.constData(), tableUtf8.constData(),
-                                        column.originName.toUtf8().constData(), &declared,
-                                        nullptr, nullptr, &primaryKey, nullptr) == SQLITE_OK &&
+                                        column.originName.toUtf8().constData(), &declared, nullptr,
+                                        nullptr, &primaryKey, nullptr) == SQLITE_OK &&
           primaryKey != 0 && declared != nullptr &&
-          QString::fromUtf8(declared).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) ==
-              0) {
+          QString::fromUtf8(declared).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
         keyColumn_ = c;
       }
     }

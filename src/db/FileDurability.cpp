@@ -40,8 +40,7 @@ bool SyncParentFolder(const QString &path, QString *error) {
 }
 
 bool ReplaceFileAtomically(const QString &source, const QString &target, QString *error) {
-  if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
-      0) {
+  if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
     *error = ErrnoText(QStringLiteral("cannot replace"), target);
     return false;
   }
@@ -53,8 +52,7 @@ bool ReplaceFileAtomically(const QString &source, const QString &target, QString
 
 bool PlaceFileAtomically(const QString &source, const QString &target, QString *error) {
   // link() fails when the target exists, so a file made meanwhile by another process is kept.
-  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
-      0) {
+  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
     *error = ErrnoText(QStringLiteral("cannot create"), target);
     return false;
   }
@@ -67,8 +65,9 @@ bool PlaceFileAtomically(const QString &source, const QString &target, QString *
 QString SiblingTempName(const QString &path, const QString &tag) {
   for (;;) {
     const QString candidate =
-        QStringLiteral("%1.%2-%3").arg(path, tag).arg(QRandomGenerator::global()->generate(), 8,
-                                                      16, QLatin1Char('0'));
+        QStringLiteral("%1.%2-%3")
+            .arg(path, tag)
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + "-journal")) {
       return candidate;
     }

@@ -107,8 +107,8 @@ Statement Prepare(sqlite3 *db, const QString &sql, QString *error) {
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt *raw = nullptr;
   const char *tail = nullptr;
-  const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()) + 1, &raw,
-                                    &tail);
+  const int rc =
+      sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()) + 1, &raw, &tail);
   Statement statement(raw);
   if (rc != SQLITE_OK) {
     *error = ErrorOf(db);

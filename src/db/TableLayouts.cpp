@@ -16,18 +16,15 @@ constexpr const char *kMemo = "TEXT";
 const TableLayout &ReminderTableLayout() {
   static const TableLayout layout{
       "txsj",
-      {{"id", kAutoNumber},     {"ksdate", kDateTime},   {"jsdate", kDateTime},
-       {"yldate", kDateTime},   {"nlsj", "TEXT(20)"},    {"qzzx", kBoolean},
-       {"gjys", kInteger},      {"tqsj", kInteger},      {"cfsj", kInteger},
-       {"txfs", kInteger},      {"txrw", kInteger},      {"txzt", kInteger},
-       {"txjh", kInteger},      {"txlx", "TEXT(20)"},    {"txjm", kBoolean},
-       {"txbt", "TEXT(255)"},   {"txnr", kMemo},         {"txyy", "TEXT(255)"},
-       {"txwy", "TEXT(255)"},   {"txcx", "TEXT(255)"},   {"txgl", "TEXT(20)"},
-       {"yh", "TEXT(20)"},      {"nltx", kInteger},      {"txdz", kInteger},
-       {"gxdate", kDateTime},   {"jmtx", kBoolean},      {"gzjd", kInteger},
-       {"gbsj", kInteger},      {"cfdw", kInteger},      {"rqys", kInteger},
-       {"xhcs", kInteger},      {"bytx", kInteger},      {"txdate", kDateTime},
-       {"cftx", kInteger},      {"gqtx", kInteger}},
+      {{"id", kAutoNumber},   {"ksdate", kDateTime}, {"jsdate", kDateTime}, {"yldate", kDateTime},
+       {"nlsj", "TEXT(20)"},  {"qzzx", kBoolean},    {"gjys", kInteger},    {"tqsj", kInteger},
+       {"cfsj", kInteger},    {"txfs", kInteger},    {"txrw", kInteger},    {"txzt", kInteger},
+       {"txjh", kInteger},    {"txlx", "TEXT(20)"},  {"txjm", kBoolean},    {"txbt", "TEXT(255)"},
+       {"txnr", kMemo},       {"txyy", "TEXT(255)"}, {"txwy", "TEXT(255)"}, {"txcx", "TEXT(255)"},
+       {"txgl", "TEXT(20)"},  {"yh", "TEXT(20)"},    {"nltx", kInteger},    {"txdz", kInteger},
+       {"gxdate", kDateTime}, {"jmtx", kBoolean},    {"gzjd", kInteger},    {"gbsj", kInteger},
+       {"cfdw", kInteger},    {"rqys", kInteger},    {"xhcs", kInteger},    {"bytx", kInteger},
+       {"txdate", kDateTime}, {"cftx", kInteger},    {"gqtx", kInteger}},
       {"jsdate", "ksdate", "nlsj", "txbt"}};
   return layout;
 }
@@ -35,18 +32,15 @@ const TableLayout &ReminderTableLayout() {
 const TableLayout &AddressBookTableLayout() {
   static const TableLayout layout{
       "txlsj",
-      {{"id", kAutoNumber},    {"xm", "TEXT(20)"},     {"fz", "TEXT(20)"},
-       {"xb", "TEXT(2)"},      {"nl", "TEXT(3)"},      {"sr", kDateTime},
-       {"dh", "TEXT(30)"},     {"sj", "TEXT(30)"},     {"cz", "TEXT(30)"},
-       {"QQ", "TEXT(30)"},     {"MSN", "TEXT(30)"},    {"yx", "TEXT(60)"},
-       {"dz", "TEXT(60)"},     {"yb", "TEXT(30)"},     {"gsmc", "TEXT(60)"},
-       {"bm", "TEXT(50)"},     {"zw", "TEXT(50)"},     {"gsdh", "TEXT(30)"},
-       {"gscz", "TEXT(30)"},   {"gsdz", "TEXT(60)"},   {"gsyb", "TEXT(30)"},
-       {"xmdm", "TEXT(20)"},   {"zjlx", "TEXT(20)"},   {"zjhm", "TEXT(50)"},
-       {"khyh", "TEXT(60)"},   {"yhzh", "TEXT(50)"},   {"khm", "TEXT(60)"},
-       {"xp", "TEXT(255)"},    {"gxdate", kDateTime},  {"srtx", kInteger},
-       {"gswz", "TEXT(255)"},  {"grwz", "TEXT(255)"},  {"bz", kMemo},
-       {"gslx", "TEXT(20)"},   {"gsyx", "TEXT(50)"}},
+      {{"id", kAutoNumber},   {"xm", "TEXT(20)"},   {"fz", "TEXT(20)"},    {"xb", "TEXT(2)"},
+       {"nl", "TEXT(3)"},     {"sr", kDateTime},    {"dh", "TEXT(30)"},    {"sj", "TEXT(30)"},
+       {"cz", "TEXT(30)"},    {"QQ", "TEXT(30)"},   {"MSN", "TEXT(30)"},   {"yx", "TEXT(60)"},
+       {"dz", "TEXT(60)"},    {"yb", "TEXT(30)"},   {"gsmc", "TEXT(60)"},  {"bm", "TEXT(50)"},
+       {"zw", "TEXT(50)"},    {"gsdh", "TEXT(30)"}, {"gscz", "TEXT(30)"},  {"gsdz", "TEXT(60)"},
+       {"gsyb", "TEXT(30)"},  {"xmdm", "TEXT(20)"}, {"zjlx", "TEXT(20)"},  {"zjhm", "TEXT(50)"},
+       {"khyh", "TEXT(60)"},  {"yhzh", "TEXT(50)"}, {"khm", "TEXT(60)"},   {"xp", "TEXT(255)"},
+       {"gxdate", kDateTime}, {"srtx", kInteger},   {"gswz", "TEXT(255)"}, {"grwz", "TEXT(255)"},
+       {"bz", kMemo},         {"gslx", "TEXT(20)"}, {"gsyx", "TEXT(50)"}},
       {}};
   return layout;
 }

@@ -1,0 +1,193 @@
+#include "DbTestSupport.h"
+#include "common/Home.h"
+#include "db/LockDigest.h"
+#include "db/TableLayouts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quellora::test {
+namespace {
+
+// The digest of the initial lock password "907381".
+const QString kInitialDigest = QStringLiteral("f5a8dadd2939687c8cebc7c4f76b191f");
+
+QStringList Column(DbRecordset &rs, const QString &sql, const DbField &field) {
+  QStringList values;
+  EXPECT_TRUE(rs.OpenSql(sql)) << rs.LastErrorText().toStdString();
+  for (int i = 0; i < rs.RecordCount(); ++i, rs.MoveNext()) values << rs.GetText(field);
+  return values;
+}
+
+TEST(DatabaseTemplateTest, TablesColumnsTypesAndIndexes) {
+  struct Expected {
+    DataSet set;
+    const char *table;
+    int columns;
+    QStringList someColumns;  // name:type pairs in stored order at the given places
+    QStringList indexes;
+  };
+  const Expected sets[] = {
+      {DataSet::Reminders,
+       "txsj",
+       35,
+       {"0:id:INTEGER", "1:ksdate:DATETIME", "4:nlsj:TEXT(20)", "5:qzzx:BOOLEAN", "16:txnr:TEXT",
+        "32:txdate:DATETIME", "34:gqtx:INTEGER"},
+       {"jsdate", "ksdate", "nlsj", "txbt", "txsj_id"}},
+      {DataSet::AddressBook,
+       "txlsj",
+       35,
+       {"1:xm:TEXT(20)", "3:xb:TEXT(2)", "5:sr:DATETIME", "9:QQ:TEXT(30)", "32:bz:TEXT",
+        "34:gsyx:TEXT(50)"},
+       {"txlsj_id"}},
+      {DataSet::Notebook,
+       "jsbsj",
+       6,
+       {"1:bt:TEXT(255)", "2:nr:TEXT", "4:lx:TEXT(50)", "5:jsdate:DATETIME"},
+       {"jsbsj_id"}},
+  };
+  for (const Expected &e : sets) {
+    SCOPED_TRACE(e.table);
+    DbConnection connection;
+    ASSERT_TRUE(connection.OpenAccessFile(NewDatabaseFile(e.set, "f.dat")));
+    DbRecordset rs;
+    rs.Attach(connection);
+    const QString table = QString::fromUtf8(e.table);
+    const QStringList names =
+        Column(rs, QStringLiteral("pragma table_info(%1)").arg(table), "name");
+    const QStringList types =
+        Column(rs, QStringLiteral("pragma table_info(%1)").arg(table), "type");
+    ASSERT_EQ(names.size(), e.columns);
+    for (const QString &spec : e.someColumns) {
+      const QStringList parts = spec.split(QLatin1Char(':'));
+      EXPECT_EQ(names[parts[0].toInt()], parts[1]);
+      EXPECT_EQ(types[parts[0].toInt()], parts[2]) << parts[1].toStdString();
+    }
+    // Indexes made by CREATE INDEX (sql is not null), not the ones SQLite makes itself.
+    ASSERT_TRUE(rs.OpenSql(
+        QStringLiteral("select name from sqlite_master where type='index' and tbl_name=? "
+                       "and sql is not null order by name"),
+        {table}));
+    QStringList indexes;
+    for (int i = 0; i < rs.RecordCount(); ++i, rs.MoveNext()) indexes << rs.GetText(0);
+    EXPECT_EQ(indexes, e.indexes);
+
+    // Autonumber: the table's first row gets id 1.
+    ASSERT_TRUE(connection.Execute(QStringLiteral("insert into %1 default values").arg(table)));
+    EXPECT_EQ(connection.LastInsertId(), 1);
+
+    // The lock table: one row, id 1, the initial digest, the other columns Null.
+    ASSERT_TRUE(rs.OpenSql(QStringLiteral("select * from nzwj")));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.FieldCount(), 5);
+    EXPECT_EQ(rs.GetInt("id"), 1);
+    EXPECT_EQ(rs.GetText("mm"), kInitialDigest);
+    EXPECT_TRUE(rs.IsNull("yy") && rs.IsNull("wt") && rs.IsNull("da"));
+    EXPECT_EQ(ReadLockDigest(rs), kInitialDigest);
+  }
+}
+
+TEST(DatabaseTemplateTest, NeverReplacesAFileAndNeedsTheFolder) {
+  const QString folder = FreshFolder();
+  const QString existing = folder + QStringLiteral("/jsb.dat");
+  WriteBytes(existing, "precious");
+  QString error;
+  EXPECT_FALSE(WriteDatabaseTemplate(DataSet::Notebook, existing, kInitialDigest, &error));
+  EXPECT_EQ(FileBytes(existing), QByteArray("precious"));
+  EXPECT_FALSE(WriteDatabaseTemplate(DataSet::Notebook, folder + QStringLiteral("/no/jsb.dat"),
+                                     kInitialDigest, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"jsb.dat"}));
+}
+
+TEST(LockDigestTest, ReadsAndWritesOnlyASingleRow) {
+  DbConnection connection;
+  ASSERT_TRUE(connection.OpenAccessFile(NewDatabaseFile(DataSet::AddressBook, "txl.dat")));
+  DbRecordset rs;
+  rs.Attach(connection);
+  ASSERT_TRUE(WriteLockDigest(rs, PasswordDigest(QStringLiteral("secret"))));
+  EXPECT_EQ(ReadLockDigest(rs), PasswordDigest(QStringLiteral("secret")));
+
+  ASSERT_TRUE(
+      connection.Execute(QStringLiteral("insert into nzwj (mm) values (?)"), {kInitialDigest}));
+  EXPECT_EQ(ReadLockDigest(rs), QString());
+  EXPECT_FALSE(WriteLockDigest(rs, kInitialDigest));
+  ASSERT_TRUE(connection.Execute(QStringLiteral("delete from nzwj")));
+  EXPECT_EQ(ReadLockDigest(rs), QString());
+  EXPECT_FALSE(WriteLockDigest(rs, kInitialDigest));
+  ASSERT_TRUE(connection.Execute(QStringLiteral("drop table nzwj")));
+  EXPECT_EQ(ReadLockDigest(rs), QString());
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    paths = PathsOf(FreshFolder(QStringLiteral("home")));
+    QString error;
+    ASSERT_TRUE(EnsureHomeFolders(paths, &error)) << error.toStdString();
+  }
+
+  QStringList Start(SharedDatabases &shared) {
+    return OpenDatabasesAtStartup(
+        paths, kInitialDigest,
+        [this](const QString &path) { return OpenDatabaseFile(reminders, path); }, shared);
+  }
+
+  HomePaths paths;
+  DbConnection reminders;
+};
+
+TEST_F(StartupTest, FirstStartCreatesThreeEmptyFiles) {
+  SharedDatabases shared;
+  EXPECT_EQ(Start(shared), QStringList());
+  EXPECT_TRUE(reminders.IsOpen());
+  EXPECT_EQ(shared.addressBookRecordset.CountRows(QStringLiteral("txlsj")), 0);
+  EXPECT_EQ(shared.notebookRecordset.CountRows(QStringLiteral("jsbsj")), 0);
+  EXPECT_EQ(ReadLockDigest(shared.notebookRecordset), kInitialDigest);
+  EXPECT_EQ(QDir(paths.dataDir).entryList(QDir::Files),
+            QStringList({"jsb.dat", "tx.dat", "txl.dat"}));
+}
+
+TEST_F(StartupTest, OnlyTheMissingFileIsRecreated) {
+  {
+    SharedDatabases shared;
+    Start(shared);
+    ASSERT_TRUE(shared.addressBookConnection.Execute(
+        QStringLiteral("insert into txlsj (xm) values ('张三')")));
+    ASSERT_TRUE(
+        shared.notebookConnection.Execute(QStringLiteral("insert into jsbsj (bt) values ('x')")));
+    ASSERT_TRUE(reminders.Execute(QStringLiteral("insert into txsj (txbt) values ('r')")));
+    reminders.Close();
+  }
+  ASSERT_TRUE(QFile::remove(paths.notebookDb));
+  SharedDatabases shared;
+  EXPECT_EQ(Start(shared), QStringList());
+  EXPECT_EQ(shared.notebookRecordset.CountRows(QStringLiteral("jsbsj")), 0);
+  EXPECT_EQ(shared.addressBookRecordset.CountRows(QStringLiteral("txlsj")), 1);
+  DbRecordset rs;
+  rs.Attach(reminders);
+  EXPECT_EQ(rs.CountRows(QStringLiteral("txsj")), 1);
+}
+
+TEST_F(StartupTest, DamagedFilesAreReportedInOrderAndKept) {
+  WriteBytes(paths.reminderDb, "garbage");
+  WriteBytes(paths.notebookDb, "garbage");
+  SharedDatabases shared;
+  EXPECT_EQ(Start(shared), QStringList({QStringLiteral("连接提醒数据库失败！"),
+                                        QStringLiteral("连接记事本数据库失败！")}));
+  EXPECT_EQ(FileBytes(paths.reminderDb), QByteArray("garbage"));
+  EXPECT_EQ(FileBytes(paths.notebookDb), QByteArray("garbage"));
+  EXPECT_TRUE(shared.addressBookConnection.IsOpen());
+  EXPECT_FALSE(shared.notebookConnection.IsOpen());
+  EXPECT_EQ(shared.notebookRecordset.CountRows(QStringLiteral("jsbsj")), -1);
+}
+
+TEST_F(StartupTest, MissingDataFolderFailsEveryOpen) {
+  ASSERT_TRUE(QDir(paths.dataDir).removeRecursively());
+  SharedDatabases shared;
+  EXPECT_EQ(Start(shared).size(), 3);
+  EXPECT_FALSE(QFileInfo::exists(paths.dataDir));
+}
+
+}  // namespace
+}  // namespace quellora::test
