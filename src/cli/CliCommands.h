@@ -6,6 +6,7 @@ namespace quellora::cli {
 
 // Each command: returns the exit code; writes results to stdout (tab-separated), errors to stderr.
 int RunHelpCommand(const CliContext &context);
+int RunHomeCommand(const CliContext &context);
 int RunLunarCommand(const CliContext &context);
 
 }  // namespace quellora::cli

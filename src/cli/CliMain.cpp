@@ -19,6 +19,7 @@ struct Command {
 // One row per command; each command lives in its own file (see CliCommands.h).
 constexpr Command kCommands[] = {
     {"help", "help", &RunHelpCommand},
+    {"home", "home", &RunHomeCommand},
     {"lunar", "lunar [DATE...]", &RunLunarCommand},
 };
 
