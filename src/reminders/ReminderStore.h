@@ -1,0 +1,95 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "db/DbConnection.h"
+#include "db/DbRecordset.h"
+#include "reminders/ReminderRecord.h"
+#include "reminders/Schedule.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace quellora {
+
+class Clock;
+class LunarCalendar;
+
+// One row of the reminder list as the list page shows it: the reminder id as the row's data
+// value, the status icon (0..8) and the three cell texts. The page copies these into its widget.
+struct ReminderRow {
+  int id = 0;
+  int icon = 0;
+  QString date;
+  QString time;
+  QString text;
+};
+using ReminderRows = std::vector<ReminderRow>;
+
+// The first 60 GBK bytes of a content, cut on a character boundary: the title the editor stores.
+QString ReminderTitleOf(const QString &content);
+
+// The single owner of the reminders: the txsj table of the reminder file and the in-memory list
+// beside it. Every change goes to the table first, then to the list. Indexes are 0-based
+// positions in the list (-1 = not in the list).
+class ReminderStore {
+ public:
+  ReminderStore(const Clock &clock, const LunarCalendar &calendar);
+  ReminderStore(const ReminderStore &) = delete;
+  ReminderStore &operator=(const ReminderStore &) = delete;
+
+  // 1 when the file is open.
+  int Open(const QString &password, const QString &path);
+  void Close();
+  bool IsOpen() const { return connection_.IsOpen(); }
+  // Upgrades the table when it lacks the repeat columns, then replaces the list with the table's
+  // rows. False when the table cannot be read (the list is left as it was).
+  bool Load();
+
+  void FillList(ReminderRows &list);
+  int RefreshIcons(ReminderRows &list);
+  void WriteRow(ReminderRows &list, bool setIcon, int row, int id);
+  int SetPaused(ReminderRows &list, int id, int row, const QString &action);
+  static int RowOf(const ReminderRows &list, int id);
+
+  // scope "选中" (one reminder) or "全部" (all); 1 when the statement succeeded.
+  int Delete(int id, const QString &scope = QStringLiteral("选中"));
+  // Inserts (id 0) or changes the reminder; on success the record is brought up to date as it now
+  // stands in the list (an added one gets its new id). 1 when the row was written.
+  int Save(ReminderRecord &record);
+
+  int IndexOf(int id) const;
+  int StatusIcon(int index);
+  QString ContentOf(int id);
+  void MarkExpired(int index, int id);
+  void Snooze(int id, int minutes);
+  int CancelRepeat(int id);
+  ReminderRecord LoadById(int id);
+  int IsProtected(int id) const;
+
+  std::vector<ReminderRecord> DueNow();
+  std::vector<ReminderRecord> RemindersOnDate(DateTime date) const;
+
+  QString ReadLockDigest();
+  bool WriteLockDigest(const QString &digest);
+
+  const std::vector<ReminderRecord> &Records() const { return records_; }
+  QString LastErrorText() const { return connection_.LastErrorText(); }
+
+ private:
+  DateTime Now() const;
+  ReminderRecord *RecordById(int id);
+  void FillRowTexts(const ReminderRecord &record, ReminderRow &row, int contentBytes) const;
+  void WriteColumns(const ReminderRecord &record);
+  ReminderRecord ReadCurrentRow(bool fullContent) const;
+  bool NotBefore(DateTime a, DateTime b) const;
+
+  const Clock &clock_;
+  const LunarCalendar &calendar_;
+  DbConnection connection_;
+  DbRecordset cursor_;
+  std::vector<ReminderRecord> records_;
+  DueScanner scanner_;
+};
+
+}  // namespace quellora

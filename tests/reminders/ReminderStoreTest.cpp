@@ -1,0 +1,345 @@
+#include "calendar/LunarCalendar.h"
+#include "common/Clock.h"
+#include "common/Gbk.h"
+#include "db/DatabaseFiles.h"
+#include "db/DbConnection.h"
+#include "db/DbRecordset.h"
+#include "db/TableLayouts.h"
+#include "reminders/ReminderStore.h"
+
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace quellora {
+namespace {
+
+DateTime At(const char *text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+  return DateTime::FromParts(y, mo, d, h, mi, s);
+}
+
+ReminderRecord Reminder(int mode, const char *moment,
+                        const QString &content = QStringLiteral("x")) {
+  ReminderRecord r;
+  r.txfs = mode;
+  r.ksdate = At(moment);
+  r.jsdate = r.ksdate;
+  r.txnr = content;
+  r.txbt = ReminderTitleOf(content);
+  r.txlx = QStringLiteral("普通提醒");
+  return r;
+}
+
+class ReminderStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = test::FreshFolder(QStringLiteral("store")) + QStringLiteral("/tx.dat");
+    QString error;
+    ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error))
+        << error.toStdString();
+    ASSERT_EQ(store_.Open(QString(), path_), 1);
+    ASSERT_TRUE(store_.Load());
+    ASSERT_TRUE(raw_.OpenAccessFile(path_));
+    rs_.Attach(raw_);
+  }
+
+  int Add(ReminderRecord r) {
+    EXPECT_EQ(store_.Save(r), 1);
+    return r.id;
+  }
+  int TableInt(const QString &sql) {
+    rs_.OpenSql(sql);
+    const int value = rs_.GetInt(0);
+    rs_.Close();
+    return value;
+  }
+
+  QString path_;
+  ManualClock clock_{At("2026-03-02 10:00:00")};
+  LunarCalendar calendar_;
+  ReminderStore store_{clock_, calendar_};
+  DbConnection raw_;
+  DbRecordset rs_;
+};
+
+TEST_F(ReminderStoreTest, SavedRemindersGetTheInsertedIdAndKeepOnlySixtyBytesInMemory) {
+  // "a" and 35 two-byte characters: 71 bytes; a cut at 60 would split the 30th character.
+  const QString content = QStringLiteral("a") + QString(35, QChar(0x4E2D));
+  const int first = Add(Reminder(kModeOnce, "2026-03-02 11:00:00", content));
+  raw_.Execute(QStringLiteral("delete from txsj where id=?"), {first});  // ids are never reused
+  const int second = Add(Reminder(kModeDaily, "2026-03-02 12:00:00", content));
+  EXPECT_EQ(second, first + 1);
+  ASSERT_EQ(store_.Records().size(), 2u);
+  EXPECT_EQ(store_.Records()[1].id, second);
+  EXPECT_EQ(store_.Records()[1].txnr, content.left(30));
+  EXPECT_EQ(GbkByteCount(store_.Records()[1].txnr), 59);
+  EXPECT_EQ(store_.ContentOf(second), content);
+  EXPECT_EQ(store_.ContentOf(9999), QString());
+
+  ASSERT_TRUE(store_.Load());
+  ASSERT_EQ(store_.Records().size(), 1u);
+  EXPECT_EQ(store_.Records()[0].txnr, content.left(30));
+  const ReminderRecord full = store_.LoadById(second);
+  EXPECT_EQ(full.txnr, content);
+  EXPECT_EQ(full.txbt, content.left(30));
+  EXPECT_EQ(full.cftx, 0);
+  EXPECT_EQ(store_.LoadById(9999).id, 0);
+}
+
+TEST_F(ReminderStoreTest, LoadUpgradesAnOldTableAndRestartsLoopsAndSetAsideRows) {
+  const QString oldPath = test::FreshFolder(QStringLiteral("old")) + QStringLiteral("/tx.dat");
+  auto old = std::make_unique<DbConnection>();
+  ASSERT_TRUE(old->Open(oldPath));
+  QStringList columns;
+  const auto &layout = ReminderTableLayout().columns;
+  for (std::size_t i = 0; i + 3 < layout.size(); ++i) {
+    columns << QStringLiteral("%1 %2").arg(QLatin1String(layout[i].name),
+                                           QLatin1String(layout[i].type));
+  }
+  ASSERT_TRUE(old->Execute(QStringLiteral("create table txsj (%1)").arg(columns.join(u','))));
+  ASSERT_TRUE(old->Execute(
+      QStringLiteral(
+          "insert into txsj (ksdate,jsdate,txfs,cfdw,cfsj,bytx,txnr) values (?,?,5,1,5,1,'a')"),
+      {QVariant::fromValue(At("2026-03-01 09:00:00")),
+       QVariant::fromValue(At("2026-03-01 09:00:00"))}));
+  old.reset();
+  ASSERT_EQ(store_.Open(QString(), oldPath), 1);
+
+  ASSERT_TRUE(store_.Load());
+  DbConnection check;
+  ASSERT_TRUE(check.OpenAccessFile(oldPath));
+  rs_.Attach(check);
+  rs_.OpenSql(QStringLiteral("select * from txsj"));
+  EXPECT_EQ(rs_.FieldCount(), 35);
+  EXPECT_EQ(rs_.GetInt("bytx"), 0);
+  EXPECT_EQ(rs_.GetInt("cftx"), 1);
+  EXPECT_EQ(rs_.GetDateTime("txdate").Value(), At("2026-03-01 09:00:00").Value());
+  rs_.Close();
+  ASSERT_EQ(store_.Records().size(), 1u);
+  EXPECT_EQ(store_.Records()[0].cftx, 1);
+  EXPECT_EQ(store_.Records()[0].txdate.Value(), store_.Records()[0].ksdate.Value());
+
+  ASSERT_TRUE(store_.Load());  // a second load finds the columns and alters nothing
+  rs_.OpenSql(QStringLiteral("select * from txsj"));
+  EXPECT_EQ(rs_.FieldCount(), 35);
+  rs_.Close();
+}
+
+TEST_F(ReminderStoreTest, LoadOfAnEmptyTableEmptiesTheListAndWritesNothing) {
+  Add(Reminder(kModeOnce, "2026-03-02 11:00:00"));
+  raw_.Execute(QStringLiteral("delete from txsj"));
+  ASSERT_TRUE(store_.Load());
+  EXPECT_TRUE(store_.Records().empty());
+  EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
+}
+
+TEST_F(ReminderStoreTest, AMissingFileIsAFailureNotAnEmptyList) {
+  ReminderStore other(clock_, calendar_);
+  EXPECT_EQ(other.Open(QString(), path_ + QStringLiteral(".missing")), 0);
+  EXPECT_FALSE(other.Load());
+}
+
+TEST_F(ReminderStoreTest, SavingAFreshMinuteLoopMovesItsBaseToTheSavingMoment) {
+  ReminderRecord fresh = Reminder(kModeLoop, "2026-03-02 08:00:00");
+  fresh.cfdw = kUnitFreshMinutes;
+  fresh.cfsj = 30;
+  ReminderRecord plain = fresh;
+  plain.cfdw = kUnitMinutes;
+  Add(fresh);
+  Add(plain);
+  EXPECT_EQ(store_.Records()[0].txdate.Value(), clock_.Now().Value());
+  EXPECT_EQ(store_.Records()[0].cftx, 1);
+  EXPECT_EQ(store_.Records()[1].txdate.Value(), At("2026-03-02 08:00:00").Value());
+  // The table keeps the moment itself; the next load restarts from it.
+  EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj where txdate=ksdate and cftx=1")),
+            2);
+}
+
+TEST_F(ReminderStoreTest, SavingAFreshLoopDoesNotSilenceAnotherLoopDueInThatSecond) {
+  ReminderRecord other = Reminder(kModeLoop, "2026-03-02 09:00:00");
+  other.cfdw = kUnitFreshMinutes;
+  other.cfsj = 60;
+  const int otherId = Add(other);  // its base moves to 10:00:00, the saving moment
+  EXPECT_TRUE(store_.DueNow().empty());
+  clock_.AdvanceMinutes(60);
+  ReminderRecord saved = other;
+  saved.id = 0;
+  Add(saved);  // base 11:00:00: not due in the second it was saved, while the other one is
+  const auto due = store_.DueNow();
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].id, otherId);
+}
+
+TEST_F(ReminderStoreTest, DeleteOneOrAll) {
+  const int a = Add(Reminder(kModeOnce, "2026-03-02 11:00:00"));
+  const int b = Add(Reminder(kModeOnce, "2026-03-02 12:00:00"));
+  Add(Reminder(kModeOnce, "2026-03-02 13:00:00"));
+  EXPECT_EQ(store_.Delete(a), 1);
+  EXPECT_EQ(store_.IndexOf(a), -1);
+  EXPECT_EQ(store_.IndexOf(b), 0);
+  EXPECT_EQ(store_.Delete(b, QStringLiteral("别的")), 0);
+  EXPECT_EQ(store_.Records().size(), 2u);
+  EXPECT_EQ(store_.Delete(0, QStringLiteral("全部")), 1);
+  EXPECT_TRUE(store_.Records().empty());
+  EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
+}
+
+TEST_F(ReminderStoreTest, ChangingAReminderWhoseRowIsGoneWritesNothing) {
+  ReminderRecord r = Reminder(kModeOnce, "2026-03-02 11:00:00");
+  const int id = Add(r);
+  raw_.Execute(QStringLiteral("delete from txsj"));
+  r.id = id;
+  r.txnr = QStringLiteral("changed");
+  EXPECT_EQ(store_.Save(r), 0);
+  EXPECT_EQ(store_.Records()[0].txnr, QStringLiteral("x"));
+  EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
+}
+
+TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden) {
+  const int later = Add(Reminder(kModeOnce, "2026-03-03 08:00:00", QStringLiteral("later")));
+  ReminderRecord loop = Reminder(kModeLoop, "2026-03-02 11:00:00", QStringLiteral("loop"));
+  loop.cfdw = kUnitMinutes;
+  loop.cfsj = 15;
+  const int loopId = Add(loop);
+  ReminderRecord secret = Reminder(kModeDaily, "2026-03-02 12:00:00", QStringLiteral("secret"));
+  secret.txjm = 1;
+  const int secretId = Add(secret);
+  ReminderRecord shutdown = Reminder(kModeOnce, "2026-03-01 08:00:00");
+  shutdown.txrw = kTaskShutdown;
+  const int shutdownId = Add(shutdown);
+
+  ReminderRows rows;
+  store_.FillList(rows);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].id, secretId);
+  EXPECT_EQ(rows[0].date, QStringLiteral("****-**-**"));
+  EXPECT_EQ(rows[0].text, QStringLiteral("********"));
+  EXPECT_EQ(rows[1].id, shutdownId);
+  EXPECT_EQ(rows[1].text, QStringLiteral("(一次)关机"));
+  EXPECT_EQ(rows[1].icon, 1);  // expired
+  EXPECT_EQ(rows[2].id, loopId);
+  EXPECT_EQ(rows[2].text, QStringLiteral("(循环)[15]loop"));
+  EXPECT_EQ(rows[2].icon, 2);
+  EXPECT_EQ(rows[3].id, later);
+  EXPECT_EQ(rows[3].date, QStringLiteral("2026-03-03"));
+  EXPECT_EQ(rows[3].time, QStringLiteral("08:00:00"));
+  EXPECT_EQ(ReminderStore::RowOf(rows, loopId), 2);
+  EXPECT_EQ(ReminderStore::RowOf(rows, 9999), -2);
+
+  ReminderRecord lunar = Reminder(kModeYearly, "2026-09-25 20:00:00", QStringLiteral("中秋"));
+  lunar.nltx = 1;
+  lunar.nlsj = QStringLiteral("2026-8-15-0");
+  Add(lunar);
+  store_.WriteRow(rows, true, -1, 0);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[4].date, QStringLiteral("2026-8-15"));
+  EXPECT_EQ(rows[4].text, QStringLiteral("(每年)中秋"));
+  EXPECT_EQ(rows[4].icon, 4);
+
+  EXPECT_EQ(store_.SetPaused(rows, rows[4].id, 4, QStringLiteral("暂停")), 1);
+  EXPECT_EQ(rows[4].icon, 7);
+  EXPECT_EQ(
+      TableInt(QStringLiteral("select txzt from txsj where id=") + QString::number(rows[4].id)), 1);
+  EXPECT_EQ(store_.SetPaused(rows, rows[4].id, 4, QStringLiteral("提醒")), 1);
+  EXPECT_EQ(rows[4].icon, 4);
+
+  raw_.Execute(QStringLiteral("update txsj set bytx=2, txnr=? where id=?"),
+               {QString(60, QLatin1Char('z')), later});
+  store_.WriteRow(rows, true, 3, later);
+  EXPECT_EQ(rows[3].icon, 8);
+  EXPECT_EQ(rows[3].text, QStringLiteral("(一次)") + QString(50, QLatin1Char('z')));
+}
+
+TEST_F(ReminderStoreTest, StatusIconFollowsStateRangeAndRepeat) {
+  struct Case {
+    const char *name;
+    int mode;
+    const char *moment;
+    const char *end;  // empty: no date range
+    int cfsj, cftx, txzt, nltx;
+    const char *txdate;
+    int icon;
+  };
+  const Case cases[] = {
+      {"once ahead", kModeOnce, "2026-03-02 11:00:00", "", 0, 0, 0, 0, "", 0},
+      {"once ahead with interval", kModeOnce, "2026-03-02 11:00:00", "", 5, 0, 0, 0, "", 2},
+      {"once passed", kModeOnce, "2026-03-02 09:00:00", "", 0, 0, 0, 0, "", 1},
+      {"once passed lunar", kModeOnce, "2026-03-02 09:00:00", "", 0, 0, 0, 1, "", 5},
+      {"once repeat pending", kModeOnce, "2026-03-02 09:00:00", "", 5, 1, 0, 0,
+       "2026-03-02 10:05:00", 2},
+      {"paused", kModeDaily, "2026-03-02 09:00:00", "", 0, 0, 1, 0, "", 3},
+      {"paused lunar", kModeDaily, "2026-03-02 09:00:00", "", 0, 0, 1, 1, "", 7},
+      {"daily", kModeDaily, "2026-03-02 09:00:00", "", 0, 0, 0, 0, "", 0},
+      {"range running", kModeDaily, "2026-03-01 09:00:00", "2026-03-05 09:00:00", 0, 0, 0, 0, "",
+       0},
+      {"range over", kModeDaily, "2026-02-01 09:00:00", "2026-02-05 09:00:00", 0, 0, 0, 0, "", 1},
+      {"range over, repeat ahead", kModeDaily, "2026-02-01 09:00:00", "2026-02-05 09:00:00", 5, 1,
+       0, 0, "2026-03-02 10:05:00", 2},
+      {"repeat passed without interval", kModeDaily, "2026-03-02 09:00:00", "", 0, 1, 0, 0,
+       "2026-03-02 09:30:00", 0},
+  };
+  for (const Case &c : cases) {
+    ReminderRecord r = Reminder(c.mode, c.moment);
+    if (*c.end) r.jsdate = At(c.end);
+    r.cfsj = c.cfsj;
+    r.txzt = c.txzt;
+    r.nltx = c.nltx;
+    r.nlsj = QStringLiteral("2026-1-1-0");
+    const int id = Add(r);
+    raw_.Execute(QStringLiteral("update txsj set cftx=?, txdate=? where id=?"),
+                 {c.cftx, QVariant::fromValue(*c.txdate ? At(c.txdate) : r.ksdate), id});
+  }
+  ASSERT_TRUE(store_.Load());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(store_.StatusIcon(static_cast<int>(i)), cases[i].icon) << cases[i].name;
+  }
+  EXPECT_EQ(store_.Records()[std::size(cases) - 1].cftx, 0);  // the finished repeat is dropped
+  EXPECT_EQ(store_.StatusIcon(99), 0);
+}
+
+TEST_F(ReminderStoreTest, CancelRepeatSnoozeAndExpiry) {
+  ReminderRecord loop = Reminder(kModeLoop, "2026-03-02 09:00:00");
+  loop.cfdw = kUnitMinutes;
+  loop.cfsj = 1;
+  const int loopId = Add(loop);
+  const int onceId = Add(Reminder(kModeOnce, "2026-03-02 09:00:00"));
+
+  EXPECT_EQ(store_.CancelRepeat(loopId), 0);
+  EXPECT_EQ(store_.Records()[0].txzt, 1);
+  EXPECT_EQ(TableInt(QStringLiteral("select txzt from txsj where id=") + QString::number(loopId)),
+            0);
+  EXPECT_TRUE(store_.DueNow().empty());
+
+  store_.Snooze(onceId, 10);
+  EXPECT_EQ(TableInt(QStringLiteral("select cftx from txsj where id=") + QString::number(onceId)),
+            1);
+  store_.MarkExpired(store_.IndexOf(onceId), onceId);
+  EXPECT_EQ(store_.Records()[1].gqtx, 1);
+  EXPECT_EQ(TableInt(QStringLiteral("select gqtx from txsj where id=") + QString::number(onceId)),
+            1);
+  clock_.AdvanceMinutes(10);
+  auto due = store_.DueNow();
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].id, onceId);
+
+  ASSERT_TRUE(store_.Load());  // the cancelled loop runs again
+  EXPECT_EQ(store_.Records()[0].txzt, 0);
+  clock_.Set(At("2026-03-02 11:00:00"));
+  due = store_.DueNow();
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].id, loopId);
+  EXPECT_EQ(store_.IsProtected(loopId), 0);
+}
+
+TEST_F(ReminderStoreTest, LockDigestRoundTrips) {
+  EXPECT_TRUE(store_.WriteLockDigest(QStringLiteral("0123456789abcdef0123456789abcdef")));
+  EXPECT_EQ(store_.ReadLockDigest(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+}
+
+}  // namespace
+}  // namespace quellora
