@@ -76,6 +76,10 @@ bool ConfirmBox::eventFilter(QObject *watched, QEvent *event) {
     focusOk_->setFocus();
     return true;
   }
+  // A standard button would move the focus on any arrow key; only the two above may.
+  if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+    return true;
+  }
   return QDialog::eventFilter(watched, event);
 }
 

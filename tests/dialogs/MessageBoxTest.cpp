@@ -1,0 +1,124 @@
+#include "Controls.h"
+#include "dialogs/ConfirmBox.h"
+#include "dialogs/NoticeBox.h"
+#include "dialogs/RecordingDialogService.h"
+#include "dialogs/WindowChrome.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace quellora {
+namespace {
+
+using test::FindControl;
+
+struct WidthCase {
+  QString message;
+  int window;
+  int labelLeft;
+  int labelWidth;
+  int okLeft;
+};
+
+TEST(NoticeBoxTest, GrowsToFitTheMessageAndCentresLabelAndButton) {
+  const WidthCase cases[] = {
+      // 60 bytes: 30 CJK characters of two bytes each.
+      {QString(30, QChar(0x6D4B)), 370, 5, 360, 154},
+      // Mixed: 10 ASCII bytes + 10 CJK characters = 30 bytes, narrower than the window.
+      {QStringLiteral("0123456789") + QString(10, QChar(0x5B57)), 249, 34, 180, 93},
+      {QString(), 249, 124, 0, 93},
+  };
+  for (const WidthCase &c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    NoticeBox box(c.message, QString());
+    EXPECT_EQ(box.width(), c.window);
+    auto *label = FindControl<QLabel>(&box, QStringLiteral("提示标签"));
+    EXPECT_EQ(label->geometry(), QRect(c.labelLeft, 32, c.labelWidth, 72));
+    EXPECT_EQ(FindControl(&box, QStringLiteral("确定按钮"))->x(), c.okLeft);
+  }
+}
+
+TEST(NoticeBoxTest, EmptyTitleBecomesTheDefaultAndEnterCloses) {
+  NoticeBox box(QStringLiteral("已保存"), QString());
+  EXPECT_EQ(box.Chrome()->Title(), QStringLiteral("提示"));
+  EXPECT_EQ(box.windowTitle(), QStringLiteral("提示"));
+  NoticeBox titled(QStringLiteral("已保存"), QStringLiteral("备份"));
+  EXPECT_EQ(titled.Chrome()->Title(), QStringLiteral("备份"));
+
+  box.show();
+  ASSERT_TRUE(box.isVisible());
+  QTest::keyClick(FindControl(&box, QStringLiteral("确定按钮1")), Qt::Key_Return);
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+TEST(ConfirmBoxTest, PlacesBothButtonsAroundTheFocusFrame) {
+  ConfirmBox narrow(QStringLiteral("是否要退出？"), QString());
+  EXPECT_EQ(narrow.width(), 251);
+  EXPECT_EQ(FindControl(&narrow, QStringLiteral("确定按钮"))->x(), 61);
+  EXPECT_EQ(FindControl(&narrow, QStringLiteral("取消按钮"))->x(), 133);
+  EXPECT_EQ(narrow.Chrome()->Title(), QStringLiteral("询问："));
+
+  ConfirmBox wide(QString(30, QChar(0x6D4B)), QString());
+  EXPECT_EQ(wide.width(), 370);
+  EXPECT_EQ(FindControl(&wide, QStringLiteral("确定按钮"))->x(), 120);
+  EXPECT_EQ(FindControl(&wide, QStringLiteral("取消按钮"))->x(), 192);
+}
+
+// Each script of keys, sent to whichever control holds the focus, and the answer it gives.
+TEST(ConfirmBoxTest, KeysAnswer) {
+  struct KeyCase {
+    QList<Qt::Key> keys;
+    bool answer;
+  };
+  const KeyCase cases[] = {
+      {{Qt::Key_Return}, true},
+      {{Qt::Key_Right, Qt::Key_Return}, false},
+      {{Qt::Key_Right, Qt::Key_Left, Qt::Key_Enter}, true},
+      // Left on 确定 and right on 取消 move nothing.
+      {{Qt::Key_Left, Qt::Key_Return}, true},
+      {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, false},
+  };
+  for (const KeyCase &c : cases) {
+    ConfirmBox box(QStringLiteral("是否真的要删除选中的提醒！"), QString());
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    ASSERT_EQ(QApplication::focusWidget(), FindControl(&box, QStringLiteral("确定按钮1")));
+    for (Qt::Key key : c.keys) QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.ConfirmResult(), c.answer) << c.keys.size() << " keys";
+  }
+}
+
+TEST(ConfirmBoxTest, ButtonsAnswer) {
+  struct ButtonCase {
+    const char *button;
+    bool answer;
+  };
+  for (const ButtonCase &c : {ButtonCase{"确定按钮", true}, ButtonCase{"取消按钮", false},
+                              ButtonCase{"关闭按钮", false}}) {
+    ConfirmBox box(QStringLiteral("继续？"), QString());
+    box.show();
+    QTest::mouseClick(FindControl(&box, QString::fromUtf8(c.button)), Qt::LeftButton);
+    EXPECT_FALSE(box.isVisible()) << c.button;
+    EXPECT_EQ(box.ConfirmResult(), c.answer) << c.button;
+  }
+}
+
+TEST(RecordingDialogServiceTest, RecordsDefaultTitlesAndAnswersFromTheScript) {
+  RecordingDialogService dialogs;
+  dialogs.QueueAnswer(true);
+  dialogs.ShowNotice(QStringLiteral("甲"));
+  EXPECT_TRUE(dialogs.AskConfirm(QStringLiteral("乙")));
+  EXPECT_FALSE(dialogs.AskConfirm(QStringLiteral("丙"), QStringLiteral("标题")));
+  ASSERT_EQ(dialogs.Entries().size(), 3);
+  EXPECT_EQ(dialogs.Entries()[0].title, QStringLiteral("提示"));
+  EXPECT_EQ(dialogs.Entries()[1].title, QStringLiteral("询问："));
+  EXPECT_EQ(dialogs.Entries()[2].title, QStringLiteral("标题"));
+  EXPECT_EQ(dialogs.UnscriptedQuestions(), 1);
+}
+
+}  // namespace
+}  // namespace quellora
