@@ -113,7 +113,8 @@ int RunApplication(int argc, char *argv[]) {
   context.initialPassword = settings.ReadSetting(QStringLiteral("sz"), QStringLiteral("csmm"));
   if (context.initialPassword.isEmpty()) context.initialPassword = QStringLiteral("907381");
   context.seams = seams;
-  context.trace = TraceToFileFromEnvironment();
+  const auto trace = TraceToFileFromEnvironment();
+  context.trace = trace;
   QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
   SignalBridge signals_([&controller] {
@@ -133,6 +134,7 @@ int RunApplication(int argc, char *argv[]) {
   if (controller != nullptr) controller->StartTimers();
   if (seams.setUpTrayAndHotKey) seams.setUpTrayAndHotKey();
   TrimWorkingSet();
+  if (trace) trace(QStringLiteral("started"));
 
   // Ending before the loop (a signal during start-up) leaves nothing to run.
   if (controller != nullptr) QApplication::exec();

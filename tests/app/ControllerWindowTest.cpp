@@ -1,0 +1,159 @@
+#include "Controls.h"
+#include "TestEnvironment.h"
+#include "app/ControllerWindow.h"
+#include "app/ReminderListAccess.h"
+#include "common/Home.h"
+#include "common/PasswordDigest.h"
+#include "dialogs/RecordingDialogService.h"
+#include "lock/MemoryLockDigestFiles.h"
+#include "settings/SettingsStore.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace quellora {
+namespace {
+
+using test::FindControl;
+
+class ControllerWindowTest : public ::testing::Test {
+ protected:
+  HomePaths paths = PathsOf(test::FreshFolder(QStringLiteral("home")));
+  SettingsStore settings{paths.configFile};
+  MemoryLockDigestFiles files{PasswordDigest(QStringLiteral("907381"))};
+  PasswordLock lock{files};
+  RecordingDialogService dialogs;
+  EmptyReminderList list;
+  int reminderTicks = 0;
+  int monitorTicks = 0;
+  QPointer<ControllerWindow> controller;
+
+  void SetUp() override {
+    ControllerWindow::Context c;
+    c.settings = &settings;
+    c.lock = &lock;
+    c.dialogs = &dialogs;
+    c.reminders = &list;
+    c.home = paths.home;
+    c.initialPassword = QStringLiteral("907381");
+    c.seams.reminderTick = [this] { ++reminderTicks; };
+    c.seams.monitorTick = [this] { ++monitorTicks; };
+    controller = new ControllerWindow(std::move(c));
+  }
+  void TearDown() override { delete controller.data(); }
+
+  static void RunDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+TEST_F(ControllerWindowTest, TimersRunEverySecondAndStayHidden) {
+  controller->StartTimers();
+  for (const char *name : {"提醒时钟", "监视时钟"}) {
+    auto *timer = FindControl<QTimer>(controller, QString::fromUtf8(name));
+    EXPECT_TRUE(timer->isActive()) << name;
+    EXPECT_EQ(timer->interval(), 1000) << name;
+  }
+  controller->ReminderTick();
+  controller->MonitorTick();
+  EXPECT_EQ(reminderTicks, 1);
+  EXPECT_EQ(monitorTicks, 1);
+  EXPECT_FALSE(controller->isVisible());
+}
+
+TEST_F(ControllerWindowTest, SecondCopySignalShowsTheMainWindowAndIsReset) {
+  controller->MonitorTick();
+  EXPECT_EQ(controller->Main(), nullptr);
+
+  settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
+  controller->MonitorTick();
+  ASSERT_NE(controller->Main(), nullptr);
+  EXPECT_TRUE(controller->Main()->isVisible());
+  EXPECT_EQ(settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")), QStringLiteral("0"));
+
+  MainWindow *main = controller->Main();
+  main->Minimise();
+  settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
+  controller->MonitorTick();
+  EXPECT_EQ(controller->Main(), main);  // the same window, shown again
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_FALSE(main->windowState() & Qt::WindowMinimized);
+  EXPECT_EQ(settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")), QStringLiteral("0"));
+}
+
+TEST_F(ControllerWindowTest, SplashOpensTheMainWindowAfterFiveTicks) {
+  AboutWindow *splash = controller->ShowSplash();
+  for (int i = 0; i < 4; ++i) splash->SplashTick();
+  EXPECT_EQ(controller->Main(), nullptr);
+  splash->SplashTick();
+  ASSERT_NE(controller->Main(), nullptr);
+  EXPECT_TRUE(controller->Main()->isVisible());
+  RunDeferredDeletes();
+  EXPECT_EQ(controller->About(), nullptr);
+}
+
+TEST_F(ControllerWindowTest, AboutFromTheMenuDuringTheSplashEndsTheSplash) {
+  AboutWindow *splash = controller->ShowSplash();
+  EXPECT_EQ(controller->ShowAbout(), splash);
+  for (int i = 0; i < 6; ++i) splash->SplashTick();
+  EXPECT_EQ(controller->Main(), nullptr);
+  EXPECT_TRUE(splash->isVisible());
+}
+
+TEST_F(ControllerWindowTest, ShowMainWindowBringsTheHiddenWindowBack) {
+  controller->ShowMainWindow(0);
+  MainWindow *main = controller->Main();
+  ASSERT_NE(main, nullptr);
+  main->Minimise();
+  controller->ShowMainWindow(1);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_FALSE(main->windowState() & Qt::WindowMinimized);
+  controller->ShowMainWindow(2);
+  EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(ControllerWindowTest, HelpMenuTogglesTheHelpWindow) {
+  controller->ToggleHelp();
+  ASSERT_NE(controller->Help(), nullptr);
+  HelpWindow *help = controller->Help();
+  controller->ToggleHelp();
+  EXPECT_TRUE(FindControl<QTimer>(help, QStringLiteral("时钟2"))->isActive());
+}
+
+TEST_F(ControllerWindowTest, EndingClosesEveryWindow) {
+  controller->ShowMainWindow(0);
+  controller->ToggleHelp();
+  QPointer<MainWindow> main = controller->Main();
+  QPointer<HelpWindow> help = controller->Help();
+  ASSERT_TRUE(help->isVisible());
+  controller->EndProgram();
+  EXPECT_FALSE(controller.isNull());  // destroyed once back in the event loop
+  RunDeferredDeletes();
+  EXPECT_TRUE(controller.isNull());
+  EXPECT_TRUE(main.isNull());
+  RunDeferredDeletes();
+  EXPECT_TRUE(help.isNull());
+}
+
+TEST_F(ControllerWindowTest, MenuExitWithoutAWindowAsksForThePasswordInAShownWindow) {
+  controller->MenuExit();
+  ASSERT_NE(controller->Main(), nullptr);
+  EXPECT_TRUE(controller->Main()->isVisible());
+  EXPECT_FALSE(controller->Main()->Frame(QStringLiteral("密码登录框"))->isHidden());
+  EXPECT_EQ(lock.State().pendingOperation, QStringLiteral("退出"));
+}
+
+TEST_F(ControllerWindowTest, LogoutReturnsTheTitle) {
+  controller->ShowMainWindow(0);
+  lock.SetKeepLogin(true);
+  ASSERT_TRUE(lock.Login(QStringLiteral("907381")));
+  controller->Main()->SetLoggedInTitle(true);
+  controller->Logout();
+  EXPECT_FALSE(lock.State().loggedIn);
+  EXPECT_EQ(controller->Main()->windowTitle(), QStringLiteral("Quellora"));
+  EXPECT_FALSE(controller->Main()->Frame(QStringLiteral("提醒框"))->isHidden());
+}
+
+}  // namespace
+}  // namespace quellora

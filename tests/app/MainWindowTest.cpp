@@ -1,0 +1,139 @@
+#include "ShellFixture.h"
+#include "dialogs/WindowChrome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+namespace quellora {
+namespace {
+
+using test::FindControl;
+
+class MainWindowTest : public test::ShellFixture {};
+
+TEST_F(MainWindowTest, LayoutOfTheFramesAndButtons) {
+  EXPECT_EQ(window->size(), QSize(560, 350));
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Quellora"));
+  for (const char *frame :
+       {"提醒框", "添加提醒框", "密码登录框", "高级设置框", "通讯录框", "记事本框", "添加通讯录框",
+        "添加记事框", "皮肤框", "密码修改框", "转换数据框", "月历框"}) {
+    EXPECT_EQ(window->Frame(QString::fromUtf8(frame))->geometry(), QRect(91, 41, 461, 300))
+        << frame;
+  }
+  EXPECT_EQ(FindControl(window.get(), QStringLiteral("外形框1"))->geometry(),
+            QRect(9, 41, 79, 300));
+  int previousTop = -1;
+  for (const char *name : {"查看按钮", "添加按钮", "修改按钮", "删除按钮", "密码按钮", "通讯按钮",
+                           "记事按钮", "设置按钮"}) {
+    QWidget *button = FindControl(window.get(), QString::fromUtf8(name));
+    EXPECT_EQ(button->size(), QSize(62, 24)) << name;
+    if (previousTop >= 0) {
+      EXPECT_EQ(button->y() - previousTop, 32) << name;
+    }
+    previousTop = button->y();
+  }
+  for (const char *name :
+       {"时钟按钮", "月历按钮", "皮肤按钮", "帮助按钮", "最小化按钮", "关闭按钮"}) {
+    QWidget *button = FindControl(window.get(), QString::fromUtf8(name));
+    EXPECT_EQ(button->size(), QSize(15, 15)) << name;
+    EXPECT_EQ(button->y(), 5) << name;
+  }
+  EXPECT_EQ(FindControl(window.get(), QStringLiteral("关闭按钮"))->x(), 560 - 15 - 6);
+  EXPECT_EQ(FindControl(window.get(), QStringLiteral("项目标签"))->pos(), QPoint(109, 30));
+  EXPECT_EQ(FindControl(window.get(), QStringLiteral("左上标签"))->geometry(), QRect(0, 0, 25, 25));
+  FindControl(window.get(), QStringLiteral("临时编辑框"));
+}
+
+TEST_F(MainWindowTest, ShowPageShowsOneFrameWithItsCaption) {
+  struct PageCase {
+    const char *key;
+    const char *frame;
+    const char *caption;
+  };
+  const PageCase cases[] = {
+      {"查看", "提醒框", "提醒列表"},         {"添加", "添加提醒框", "添加提醒"},
+      {"修改", "添加提醒框", "修改提醒"},     {"密码", "密码登录框", "密码验证"},
+      {"设置", "高级设置框", "高级设置"},     {"通讯录", "通讯录框", "通讯录"},
+      {"记事本", "记事本框", "记事本"},       {"皮肤", "皮肤框", "皮肤选择"},
+      {"密码修改", "密码修改框", "密码修改"}, {"转换", "转换数据框", "转换数据"},
+      {"月历", "月历框", "桌面日历"},
+  };
+  for (const PageCase &c : cases) {
+    window->ShowPage(QString::fromUtf8(c.key));
+    EXPECT_EQ(ShownFrame(), QString::fromUtf8(c.frame)) << c.key;
+    EXPECT_EQ(Caption(), QString::fromUtf8(c.caption)) << c.key;
+  }
+  window->ShowPage(QStringLiteral("没有这页"));
+  EXPECT_TRUE(ShownFrames().isEmpty());
+}
+
+TEST_F(MainWindowTest, ShowPageEmptiesThePasswordBoxesAndStopsTheRunningTimeClock) {
+  // The settings page's backup strip plugs into its frame later; ShowPage hides and empties it.
+  QWidget *settingsFrame = window->Frame(QStringLiteral("高级设置框"));
+  auto *backupStrip = new QFrame(settingsFrame);
+  backupStrip->setObjectName(QStringLiteral("备份密码验证框"));
+  auto *backupBox = new QLineEdit(backupStrip);
+  backupBox->setObjectName(QStringLiteral("备份密码框"));
+
+  auto *timer = FindControl<QTimer>(window.get(), QStringLiteral("启动时间时钟"));
+  window->ShowPage(QStringLiteral("设置"));
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 1000);
+  EXPECT_EQ(runningTimeTicks, 1);  // refreshed at once
+
+  for (const char *name : {"密码框", "原密码框", "新密码框", "确认密码框", "备份密码框"}) {
+    Box(name)->setText(QStringLiteral("typed"));
+  }
+  backupStrip->show();
+  const int forgottenBefore = backupsForgotten;
+  window->ShowPage(QStringLiteral("查看"));
+  for (const char *name : {"密码框", "原密码框", "新密码框", "确认密码框", "备份密码框"}) {
+    EXPECT_TRUE(Box(name)->text().isEmpty()) << name;
+  }
+  EXPECT_TRUE(backupStrip->isHidden());
+  EXPECT_EQ(backupsForgotten, forgottenBefore + 1);
+  EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(MainWindowTest, LoginPageClearsKeepLoginAndAddressBookHidesItsEditor) {
+  window->ShowPage(QStringLiteral("密码"));
+  Click("一次密码选择框");
+  EXPECT_TRUE(lock.State().keepLogin);
+  window->ShowPage(QStringLiteral("密码"));
+  EXPECT_FALSE(
+      FindControl<QAbstractButton>(window.get(), QStringLiteral("一次密码选择框"))->isChecked());
+  EXPECT_FALSE(lock.State().keepLogin);
+
+  window->Frame(QStringLiteral("添加通讯录框"))->show();
+  window->ShowPage(QStringLiteral("通讯录"));
+  EXPECT_EQ(ShownFrame(), QStringLiteral("通讯录框"));
+}
+
+TEST_F(MainWindowTest, OldVersionFilesOpenTheConversionPageWithTheirStripsOnly) {
+  const QString home = test::FreshFolder(QStringLiteral("old"));
+  for (const char *file : {"txwj.ctx", "ksjs.edb"}) {
+    QFile f(QDir(home).filePath(QString::fromUtf8(file)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  window->ChooseFirstPage(home);
+  EXPECT_EQ(ShownFrame(), QStringLiteral("转换数据框"));
+  QWidget *conversion = window->Frame(QStringLiteral("转换数据框"));
+  EXPECT_FALSE(FindControl(conversion, QStringLiteral("恢复旧版提醒数据框"))->isHidden());
+  EXPECT_TRUE(FindControl(conversion, QStringLiteral("恢复旧版通讯录数据框"))->isHidden());
+  EXPECT_FALSE(FindControl(conversion, QStringLiteral("恢复旧版记事本数据框"))->isHidden());
+
+  window->ChooseFirstPage(test::FreshFolder(QStringLiteral("clean")));
+  EXPECT_EQ(ShownFrame(), QStringLiteral("提醒框"));
+}
+
+TEST_F(MainWindowTest, MinimiseHidesTheWindow) {
+  Click("最小化按钮");
+  EXPECT_TRUE(window->isHidden());
+  EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+}
+
+}  // namespace
+}  // namespace quellora

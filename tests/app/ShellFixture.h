@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Controls.h"
+#include "TestEnvironment.h"
+#include "app/MainWindow.h"
+#include "app/ReminderListAccess.h"
+#include "common/PasswordDigest.h"
+#include "dialogs/RecordingDialogService.h"
+#include "lock/MemoryLockDigestFiles.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+namespace quellora::test {
+
+// A reminder list whose state each test sets, recording what the commands asked of it.
+class ScriptedReminderList : public ReminderListAccess {
+ public:
+  bool popupOpen = false;
+  std::optional<qint64> current;
+  int selected = 0;
+  QSet<qint64> protectedIds;
+  QStringList calls;
+
+  bool PopupOpen() const override { return popupOpen; }
+  std::optional<qint64> CurrentReminderId() const override { return current; }
+  int SelectedCount() const override { return selected; }
+  bool IsPasswordProtected(qint64 id) const override { return protectedIds.contains(id); }
+  void RevealCurrentRow() override { calls << QStringLiteral("reveal"); }
+  void ResetEditor() override { calls << QStringLiteral("reset"); }
+  void LoadIntoEditor(qint64 id) override { calls << QStringLiteral("load %1").arg(id); }
+  void DeleteSelected() override { calls << QStringLiteral("delete"); }
+};
+
+// A main window over an in-memory lock, a recording dialog service and a scripted list.
+class ShellFixture : public ::testing::Test {
+ protected:
+  const QString kInitial = QStringLiteral("907381");
+  MemoryLockDigestFiles files{PasswordDigest(kInitial)};
+  PasswordLock lock{files};
+  RecordingDialogService dialogs;
+  ScriptedReminderList list;
+  LockFlags flags;
+  int ended = 0;
+  int runningTimeTicks = 0;
+  int backupsForgotten = 0;
+  std::unique_ptr<MainWindow> window;
+
+  void SetUp() override {
+    MainWindow::Hooks hooks;
+    hooks.flags = [this] { return flags; };
+    hooks.endProgram = [this] { ++ended; };
+    hooks.refreshRunningTime = [this] { ++runningTimeTicks; };
+    hooks.forgetPendingBackup = [this] { ++backupsForgotten; };
+    hooks.initialPassword = kInitial;
+    window = std::make_unique<MainWindow>(lock, dialogs, list, std::move(hooks));
+    window->ChooseFirstPage(FreshFolder(QStringLiteral("home")));
+    window->show();
+  }
+
+  void Click(const char *name) {
+    auto *button = FindControl<QAbstractButton>(window.get(), QString::fromUtf8(name));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  QLineEdit *Box(const char *name) {
+    return FindControl<QLineEdit>(window.get(), QString::fromUtf8(name));
+  }
+
+  void EnterPassword(const QString &password) {
+    Box("密码框")->setText(password);
+    Click("登录按钮");
+  }
+
+  // The names of the page frames that are shown.
+  QStringList ShownFrames() const {
+    QStringList shown;
+    for (const char *name :
+         {"提醒框", "添加提醒框", "密码登录框", "高级设置框", "通讯录框", "记事本框",
+          "添加通讯录框", "添加记事框", "皮肤框", "密码修改框", "转换数据框", "月历框"}) {
+      QWidget *frame = window->Frame(QString::fromUtf8(name));
+      if (frame != nullptr && !frame->isHidden()) shown << QString::fromUtf8(name);
+    }
+    return shown;
+  }
+
+  QString ShownFrame() const {
+    const QStringList shown = ShownFrames();
+    return shown.size() == 1 ? shown.first() : shown.join(u'+');
+  }
+
+  QString Caption() const {
+    return window->findChild<QLabel *>(QStringLiteral("项目标签"))->text();
+  }
+};
+
+}  // namespace quellora::test

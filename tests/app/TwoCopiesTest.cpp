@@ -1,0 +1,87 @@
+#include "TestEnvironment.h"
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <functional>
+
+namespace quellora {
+namespace {
+
+const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
+
+bool WaitFor(const std::function<bool()> &condition, int milliseconds = 10000) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+QString ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QProcess *StartCopy(const QString &home, const QString &trace, QObject *parent) {
+  auto *process = new QProcess(parent);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
+  process->setProcessEnvironment(env);
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process->start(kBinary, {QStringLiteral("aa"), QStringLiteral("--home"), home});
+  return process;
+}
+
+TEST(TwoCopiesTest, SecondCopyLeavesItsSignalAndTheFirstShowsItsMainWindow) {
+  const QString home = test::FreshFolder(QStringLiteral("two-copies"));
+  const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
+  SettingsStore settings(QDir(home).filePath(QStringLiteral("config.ini")));
+  QObject owner;
+
+  QProcess *first = StartCopy(home, trace, &owner);
+  ASSERT_TRUE(first->waitForStarted());
+  ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }))
+      << "the first copy did not start up";
+  EXPECT_EQ(settings.ReadSetting(QStringLiteral("qlra"), QStringLiteral("bbh")), u"4.05");
+  // Started by autostart: neither splash nor main window.
+  EXPECT_FALSE(ReadAll(trace).contains(u"splash-shown"));
+  EXPECT_FALSE(ReadAll(trace).contains(u"main-window-shown"));
+
+  QProcess *second = StartCopy(home, trace, &owner);
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second->exitCode(), 0);
+
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"main-window-shown"); }))
+      << "the first copy did not show its main window";
+  EXPECT_TRUE(WaitFor(
+      [&] { return settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")) == u"0"; }));
+  EXPECT_EQ(first->state(), QProcess::Running);
+
+  // SIGTERM ends the first copy the orderly way.
+  first->terminate();
+  ASSERT_TRUE(first->waitForFinished(10000));
+  EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first->exitCode(), 0);
+
+  // With the first copy gone, the next start runs (and is ended the same way).
+  QFile::remove(trace);
+  QProcess *third = StartCopy(home, trace, &owner);
+  ASSERT_TRUE(third->waitForStarted());
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }));
+  EXPECT_EQ(third->state(), QProcess::Running);
+  third->terminate();
+  ASSERT_TRUE(third->waitForFinished(10000));
+  EXPECT_EQ(third->exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace quellora
