@@ -21,6 +21,11 @@ constexpr Command kCommands[] = {
     {"help", "help", &RunHelpCommand},
     {"home", "home", &RunHomeCommand},
     {"lunar", "lunar [DATE...]", &RunLunarCommand},
+    {"list", "list", &RunListCommand},
+    {"add", "add [--date DATE|--lunar Y-M-D-L] [--time TIME|--countdown h:m:s] ...", &RunAddCommand},
+    {"delete", "delete ID", &RunDeleteCommand},
+    {"on", "on DATE", &RunOnCommand},
+    {"fire", "fire --from \"DATE TIME\" --to \"DATE TIME\"", &RunFireCommand},
 };
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <QStringList>
 
 namespace quellora {
+namespace {
 
-int LeadingNumber(const QString &text) {
+// A number read the forgiving way old data needs: leading sign and digits, anything else 0.
+int PieceNumber(const QString &text) {
   const QString t = text.trimmed();
   qsizetype i = 0;
   bool negative = false;
@@ -20,12 +22,14 @@ int LeadingNumber(const QString &text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+}  // namespace
+
 std::uint8_t WeekdayFilterMask(const QString &txgl) {
   std::uint8_t mask = 0;
   if (txgl.isEmpty()) return mask;
   const QStringList pieces = txgl.split(QLatin1Char('-'));
   for (const QString &piece : pieces) {
-    const int day = LeadingNumber(piece);
+    const int day = PieceNumber(piece);
     if (day >= 1 && day <= 7) mask |= static_cast<std::uint8_t>(1u << day);
   }
   return mask;
@@ -36,10 +40,10 @@ LunarParts ParseLunarParts(const QString &nlsj) {
   const QStringList pieces = nlsj.split(QLatin1Char('-'));
   if (pieces.size() != 4) return parts;
   parts.valid = true;
-  parts.year = LeadingNumber(pieces[0]);
-  parts.month = LeadingNumber(pieces[1]);
-  parts.day = LeadingNumber(pieces[2]);
-  parts.leap = LeadingNumber(pieces[3]);
+  parts.year = PieceNumber(pieces[0]);
+  parts.month = PieceNumber(pieces[1]);
+  parts.day = PieceNumber(pieces[2]);
+  parts.leap = PieceNumber(pieces[3]);
   return parts;
 }
 

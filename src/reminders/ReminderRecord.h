@@ -103,9 +103,6 @@ struct LunarParts {
 };
 LunarParts ParseLunarParts(const QString &nlsj);
 
-// A number read the forgiving way old data needs: leading sign and digits, anything else 0.
-int LeadingNumber(const QString &text);
-
 QString ModeText(int code);
 QString TaskText(int code);
 QString UnitText(int code);

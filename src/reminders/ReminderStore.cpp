@@ -187,6 +187,13 @@ bool ReminderStore::Load() {
   return true;
 }
 
+bool ReminderStore::LoadWithoutWriting() {
+  if (!connection_.IsOpen() || connection_.BeginTransaction() == 0) return false;
+  const bool loaded = Load();
+  connection_.RollbackTransaction();
+  return loaded;
+}
+
 ReminderRecord ReminderStore::ReadCurrentRow(bool fullContent) const {
   ReminderRecord r;
   r.id = cursor_.GetInt("id");
@@ -399,10 +406,15 @@ void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
     row.date = FormatDateTime(r.txdate, 1);
     row.time = FormatDateTime(r.txdate, 2);
   }
-  QString mode = r.txfs == kModeLoop
-                     ? QStringLiteral("(循环)[%1%2]").arg(r.cfsj).arg(UnitText(r.cfdw))
-                     : QStringLiteral("(") + ModeText(r.txfs) + QStringLiteral(")");
-  row.text = mode + (r.txrw > 0 ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes));
+  row.text = RowContentText(r, contentBytes);
+}
+
+QString RowContentText(const ReminderRecord &r, int contentBytes) {
+  if (r.txjm == 1) return kProtectedText;
+  const QString mode = r.txfs == kModeLoop
+                           ? QStringLiteral("(循环)[%1%2]").arg(r.cfsj).arg(UnitText(r.cfdw))
+                           : QStringLiteral("(") + ModeText(r.txfs) + QStringLiteral(")");
+  return mode + (r.txrw > 0 ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes));
 }
 
 void ReminderStore::FillList(ReminderRows &list) {

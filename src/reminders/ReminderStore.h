@@ -26,6 +26,10 @@ struct ReminderRow {
 };
 using ReminderRows = std::vector<ReminderRow>;
 
+// The third cell of a list row: the bracketed mode, then the task or the first contentBytes of
+// the content; "********" for a protected reminder.
+QString RowContentText(const ReminderRecord &record, int contentBytes = 60);
+
 // The first 60 GBK bytes of a content, cut on a character boundary: the title the editor stores.
 QString ReminderTitleOf(const QString &content);
 
@@ -45,6 +49,9 @@ class ReminderStore {
   // Upgrades the table when it lacks the repeat columns, then replaces the list with the table's
   // rows. False when the table cannot be read (the list is left as it was).
   bool Load();
+  // Load for a look only: the table is left exactly as it was (the upgrade and the resets of a
+  // load are rolled back). False when the table cannot be read or is locked by a writer.
+  bool LoadWithoutWriting();
 
   void FillList(ReminderRows &list);
   int RefreshIcons(ReminderRows &list);

@@ -384,6 +384,7 @@ std::vector<ReminderRecord> DueScanner::DueNow(std::vector<ReminderRecord> &reco
     pending_.clear();
   }
   lastChecked_ = second;
+  if (queue_.empty() || queue_.top().wake > second) return {};
 
   const DueMoment moment(DateTime::FromTotalSeconds(second), calendar_);
   std::vector<std::uint32_t> dueIndexes;

@@ -1,0 +1,237 @@
+#include "calendar/LunarCalendar.h"
+#include "common/Clock.h"
+#include "db/DatabaseFiles.h"
+#include "db/DbConnection.h"
+#include "db/DbRecordset.h"
+#include "reminders/ReminderStore.h"
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace quellora {
+namespace {
+
+DateTime At(const char *text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+  return DateTime::FromParts(y, mo, d, h, mi, s);
+}
+
+struct CliRun {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+class ReminderCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = test::FreshFolder(QStringLiteral("cli-home"));
+    QDir().mkpath(home_ + QStringLiteral("/data"));
+    dbPath_ = home_ + QStringLiteral("/data/tx.dat");
+    QString error;
+    ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, dbPath_, QString(), &error));
+  }
+
+  CliRun Cli(QStringList args) {
+    QProcess process;
+    args << QStringLiteral("--home") << home_;
+    process.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"), args);
+    process.waitForFinished(60000);
+    return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                  QString::fromUtf8(process.readAllStandardError())};
+  }
+
+  QString home_;
+  QString dbPath_;
+};
+
+TEST_F(ReminderCliTest, AddStoresEveryOptionAndDeleteRemovesIt) {
+  const CliRun added = Cli({"add",
+                            "--date",
+                            "2026-03-02",
+                            "--time",
+                            "08:00:00",
+                            "--mode",
+                            "loop",
+                            "--repeat",
+                            "15",
+                            "--count",
+                            "3",
+                            "--unit",
+                            "8",
+                            "--skip-weekdays",
+                            "1-7",
+                            "--advance",
+                            "5",
+                            "--until",
+                            "2026-03-09 08:00:00",
+                            "--content",
+                            "喝水",
+                            "--sound",
+                            "/tmp/a.wav",
+                            "--program",
+                            "/bin/true",
+                            "--web",
+                            "https://example.org",
+                            "--close-after",
+                            "20",
+                            "--shutdown-delay",
+                            "60",
+                            "--protect",
+                            "--no-popup",
+                            "--paused"});
+  ASSERT_EQ(added.code, 0) << added.err.toStdString();
+  const int id = added.out.trimmed().toInt();
+  ASSERT_GT(id, 0);
+
+  ManualClock clock(At("2026-03-01 00:00:00"));
+  LunarCalendar calendar;
+  ReminderStore store(clock, calendar);
+  ASSERT_EQ(store.Open(QString(), dbPath_), 1);
+  const ReminderRecord r = store.LoadById(id);
+  EXPECT_EQ(FormatDateTime(r.ksdate, 0), QStringLiteral("2026-03-02 08:00:00"));
+  EXPECT_EQ(FormatDateTime(r.jsdate, 0), QStringLiteral("2026-03-09 08:00:00"));
+  EXPECT_EQ(r.txfs, kModeLoop);
+  EXPECT_EQ(r.cfsj, 15);
+  EXPECT_EQ(r.xhcs, 3);
+  EXPECT_EQ(r.cfdw, 8);
+  EXPECT_EQ(r.txgl, QStringLiteral("1-7"));
+  EXPECT_EQ(r.tqsj, 5);
+  EXPECT_EQ(r.txnr, QStringLiteral("喝水"));
+  EXPECT_EQ(r.txbt, QStringLiteral("喝水"));
+  EXPECT_EQ(r.txyy, QStringLiteral("/tmp/a.wav"));
+  EXPECT_EQ(r.txcx, QStringLiteral("/bin/true"));
+  EXPECT_EQ(r.txwy, QStringLiteral("https://example.org"));
+  EXPECT_EQ(r.gbsj, 20);
+  EXPECT_EQ(r.gjys, 60);
+  EXPECT_EQ(r.txjm, 1);
+  EXPECT_EQ(r.txdz, 1);
+  EXPECT_EQ(r.txzt, 1);
+  EXPECT_EQ(r.txlx, QStringLiteral("普通提醒"));
+  store.Close();
+
+  EXPECT_EQ(Cli({"delete", QString::number(id)}).code, 0);
+  const CliRun again = Cli({"delete", QString::number(id)});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_TRUE(again.err.contains(QString::number(id)));
+}
+
+TEST_F(ReminderCliTest, AddRefusesWhatTheEditorRefusesNamingTheValue) {
+  const struct {
+    QStringList args;
+    const char *named;
+  } cases[] = {
+      {{"--date", "2026-02-30"}, "2026-02-30"},
+      {{"--date", "2050-01-01"}, "2050-01-01"},
+      {{"--time", "24:00:00"}, "24:00:00"},
+      {{"--mode", "hourly"}, "hourly"},
+      {{"--task", "explode"}, "explode"},
+      {{"--repeat", "-1"}, "-1"},
+      {{"--close-after", "10000"}, "10000"},
+      {{"--unit", "9", "--mode", "loop", "--repeat", "1"}, "9"},
+      {{"--skip-weekdays", "8"}, "8"},
+      {{"--lunar", "2026-1-31-0"}, "2026-1-31-0"},
+      {{"--lunar", "2026-1-1-1"}, "2026-1-1-1"},
+      {{"--until", "2026-03-01 00:00:00", "--date", "2026-03-02"}, "2026-03-01 00:00:00"},
+      {{"--mode", "loop"}, "循环提醒方式的重复时间必须大于0"},
+      {{"--mode", "loop", "--repeat", "5", "--task", "shutdown"}, "循环提醒方式只支持提醒任务"},
+      {{"--mode", "loop", "--repeat", "5", "--lunar", "2026-1-1-0"}, "不支持农历日期"},
+      {{"--mode", "weekly", "--countdown", "1:00:00"}, "倒计时提醒暂时只支持"},
+      {{"--countdown", "1:00:00", "--lunar", "2026-1-1-0"}, "倒计时提醒暂时不支持[农历提醒]"},
+      {{"--unit", "8"}, "只支持默认重复时间单位[分]"},
+      {{"--force"}, "强制执行选项只支持"},
+      {{"--sound", QString(256, QLatin1Char('a'))}, "255"},
+  };
+  for (const auto &c : cases) {
+    const CliRun run = Cli(QStringList{"add"} + c.args);
+    EXPECT_EQ(run.code, 2) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.named))) << run.err.toStdString();
+  }
+  EXPECT_EQ(Cli({"list"}).out, QString());  // nothing was stored
+}
+
+TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {
+  QFile::remove(dbPath_);
+  for (const QStringList &args :
+       {QStringList{"list"}, QStringList{"on", "2026-03-02"}, QStringList{"delete", "1"},
+        QStringList{"add"},
+        QStringList{"fire", "--from", "2026-03-02 00:00:00", "--to", "2026-03-02 00:00:01"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("tx.dat"))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+  EXPECT_EQ(Cli({"on", "2026-02-30"}).code, 2);
+  EXPECT_EQ(Cli({"fire", "--from", "2026-03-02 00:00:00"}).code, 2);
+}
+
+// What `fire` prints for a day must be what the running program's tick would fire: the due
+// check second by second after a load at the first second, with the status step of each tick.
+TEST_F(ReminderCliTest, FireOverADayAgreesWithTheTickSecondBySecond) {
+  for (const QStringList &args : {
+           QStringList{"--date", "2026-03-02", "--time", "08:00:00", "--repeat", "30", "--count",
+                       "2", "--content", "once"},
+           QStringList{"--date", "2026-03-01", "--time", "07:15:00", "--mode", "daily", "--advance",
+                       "10", "--content", "daily"},
+           QStringList{"--date", "2026-03-02", "--time", "09:00:00", "--mode", "loop", "--repeat",
+                       "45", "--count", "5", "--content", "loop"},
+           QStringList{"--date", "2026-03-01", "--time", "23:00:10", "--mode", "loop", "--repeat",
+                       "7", "--unit", "8", "--content", "fresh"},
+           QStringList{"--date", "2026-02-02", "--time", "12:00:00", "--mode", "monthly", "--task",
+                       "lock"},
+           QStringList{"--date", "2026-03-02", "--time", "18:00:00", "--protect", "--content",
+                       "secret"},
+       }) {
+    ASSERT_EQ(Cli(QStringList{"add"} + args).code, 0) << args.join(' ').toStdString();
+  }
+  DbConnection raw;
+  ASSERT_TRUE(raw.OpenAccessFile(dbPath_));
+  ASSERT_TRUE(raw.Execute(QStringLiteral("update txsj set bytx=1 where txnr='secret'")));
+
+  const CliRun fired =
+      Cli({"fire", "--from", "2026-03-02 00:00:00", "--to", "2026-03-02 23:59:59"});
+  ASSERT_EQ(fired.code, 0) << fired.err.toStdString();
+
+  // Nothing was written: the row set aside is still set aside.
+  DbRecordset rs;
+  rs.Attach(raw);
+  rs.OpenSql(QStringLiteral("select bytx from txsj where txnr='secret'"));
+  EXPECT_EQ(rs.GetInt(0), 1);
+  rs.Close();
+  raw.Close();
+
+  ManualClock clock(At("2026-03-02 00:00:00"));
+  LunarCalendar calendar;
+  ReminderStore store(clock, calendar);
+  ASSERT_EQ(store.Open(QString(), dbPath_), 1);
+  ASSERT_TRUE(store.Load());
+  QStringList expected;
+  for (int second = 0; second < 86400; ++second) {
+    for (const ReminderRecord &due : store.DueNow()) {
+      store.StatusIcon(store.IndexOf(due.id));
+      expected << QStringLiteral("%1\t%2\t%3\t%4")
+                      .arg(FormatDateTime(clock.Now(), 0))
+                      .arg(due.id)
+                      .arg(due.txrw)
+                      .arg(due.txjm == 1 ? QStringLiteral("********") : due.txnr);
+    }
+    clock.AdvanceSeconds(1);
+  }
+  EXPECT_GE(expected.size(), 20);
+  EXPECT_EQ(fired.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+  // A fresh-minutes loop counts from the moment of the load, the first second of the span.
+  EXPECT_TRUE(
+      fired.out.startsWith(QStringLiteral("2026-03-02 00:00:00\t4\t0\tfresh\n"
+                                          "2026-03-02 00:07:00\t4\t0\tfresh\n")))
+      << fired.out.left(200).toStdString();
+}
+
+}  // namespace
+}  // namespace quellora
