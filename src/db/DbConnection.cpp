@@ -146,8 +146,7 @@ bool DbConnection::OpenAccessFile(const QString &path, const QString &password) 
 bool DbConnection::Close() {
   if (session_->db == nullptr) return true;
   // Any transaction still open is rolled back by the close.
-  const int rc = sqlite3_close_v2(session_->db);
-  session_->db = nullptr;
+  const int rc = session_->CloseDatabase();
   session_->path.clear();
   session_->transactionLevel = 0;
   return rc == SQLITE_OK;
@@ -161,7 +160,17 @@ bool DbConnection::Execute(const QString &sql) { return Execute(sql, QVariantLis
 
 bool DbConnection::Execute(const QString &sql, const QVariantList &params) {
   QString error;
-  const bool ok = RunStatement(session_->db, TranslateSql(sql), params, &error);
+  bool ok = false;
+  if (Statement statement = session_->TakeStatement(sql, &error)) {
+    ok = detail::BindAll(statement.get(), params, &error);
+    int rc = SQLITE_ROW;
+    while (ok && rc == SQLITE_ROW) rc = sqlite3_step(statement.get());
+    if (ok && rc != SQLITE_DONE) {
+      error = ErrorOf(session_->db);
+      ok = false;
+    }
+    session_->ReturnStatement(sql, std::move(statement));
+  }
   if (!ok) session_->lastError = error;
   // A failed statement may have ended the transaction (SQLite rolls back on some errors).
   if (session_->db != nullptr && sqlite3_get_autocommit(session_->db) != 0) {

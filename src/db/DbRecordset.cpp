@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +81,18 @@ DateTime ParseDateText(const QString &text) {
   return ok ? DateTime(days) : DateTime();
 }
 
+// Equal up to the case of ASCII letters; other bytes must match exactly. `lower` is already
+// lower-case.
+bool EqualsIgnoringAsciiCase(const QByteArray &lower, const char *name) {
+  const char *a = lower.constData();
+  for (;; ++a, ++name) {
+    char b = *name;
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (*a != b) return false;
+    if (b == '\0') return true;
+  }
+}
+
 int CharacterCount(const QString &text) {
   int count = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -124,12 +137,15 @@ void DbRecordset::Reset() {
   open_ = false;
   columns_.clear();
   columnByName_.clear();
+  lowerNames_.clear();
   table_.clear();
   keyColumn_ = -1;
-  cells_.clear();
-  rowids_.clear();
-  texts_.clear();
-  blobs_.clear();
+  // Swapped out rather than cleared, so a large result's memory is given back.
+  std::vector<quint8>().swap(kinds_);
+  std::vector<qint64>().swap(values_);
+  std::vector<qint64>().swap(rowids_);
+  texts_ = TextPool();
+  std::vector<QByteArray>().swap(blobs_);
   position_ = 0;
   afterDelete_ = false;
   CancelUpdate();
@@ -138,8 +154,7 @@ void DbRecordset::Reset() {
 DbRecordset::Cell DbRecordset::TextCell(const QString &text) {
   Cell cell;
   cell.kind = Cell::Text;
-  cell.i = static_cast<qint64>(texts_.size());
-  texts_.push_back(text);
+  cell.i = texts_.Add(text);
   return cell;
 }
 
@@ -148,7 +163,7 @@ namespace {
 // Reads one value of the current row of a statement into a cell, keeping texts and blobs in
 // the given pools.
 template <typename Cell>
-Cell ReadCell(sqlite3_stmt *statement, int column, std::vector<QString> &texts,
+Cell ReadCell(sqlite3_stmt *statement, int column, TextPool &texts,
               std::vector<QByteArray> &blobs) {
   Cell cell;
   switch (sqlite3_column_type(statement, column)) {
@@ -164,8 +179,7 @@ Cell ReadCell(sqlite3_stmt *statement, int column, std::vector<QString> &texts,
       const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
       const int bytes = sqlite3_column_bytes(statement, column);
       cell.kind = Cell::Text;
-      cell.i = static_cast<qint64>(texts.size());
-      texts.push_back(QString::fromUtf8(text, bytes));
+      cell.i = texts.Add(text, bytes);
       break;
     }
     case SQLITE_BLOB: {
@@ -183,18 +197,17 @@ Cell ReadCell(sqlite3_stmt *statement, int column, std::vector<QString> &texts,
 }
 
 template <typename Cell>
-int BindCell(sqlite3_stmt *statement, int index, const Cell &cell,
-             const std::vector<QString> &texts, const std::vector<QByteArray> &blobs) {
+int BindCell(sqlite3_stmt *statement, int index, const Cell &cell, const TextPool &texts,
+             const std::vector<QByteArray> &blobs) {
   switch (cell.kind) {
     case Cell::Int:
       return sqlite3_bind_int64(statement, index, cell.i);
     case Cell::Real:
       return sqlite3_bind_double(statement, index, cell.d);
     case Cell::Text: {
-      const QByteArray text = texts[static_cast<size_t>(cell.i)].toUtf8();
-      return sqlite3_bind_text64(statement, index, text.constData(),
-                                 static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
+      const auto [text, size] = texts.Utf8(cell.i);
+      return sqlite3_bind_text64(statement, index, text, static_cast<sqlite3_uint64>(size),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     case Cell::Blob: {
       const QByteArray &bytes = blobs[static_cast<size_t>(cell.i)];
@@ -283,8 +296,10 @@ bool DbRecordset::OpenStatement(const QString &sql, const QVariantList &params) 
         oneTable = false;
       }
     }
-    const QString key = column.name.toLower();
-    if (!columnByName_.contains(key)) columnByName_.insert(key, c);
+    if (!columnByName_.contains(column.name)) columnByName_.insert(column.name, c);
+    const QString lower = column.name.toLower();
+    if (!columnByName_.contains(lower)) columnByName_.insert(lower, c);
+    lowerNames_.push_back(lower.toUtf8());
   }
   if (!oneTable || table.isEmpty()) {
     for (Column &column : columns_) column.originName.clear();
@@ -315,9 +330,12 @@ bool DbRecordset::OpenStatement(const QString &sql, const QVariantList &params) 
       Reset();
       return Fail(message);
     }
-    for (int c = 0; c < count; ++c) cells_.push_back(ReadCell<Cell>(st, c, texts_, blobs_));
+    for (int c = 0; c < count; ++c) AppendCell(ReadCell<Cell>(st, c, texts_, blobs_));
     rowids_.push_back(keyColumn_ >= 0 ? sqlite3_column_int64(st, keyColumn_) : 0);
   }
+  kinds_.shrink_to_fit();
+  values_.shrink_to_fit();
+  texts_.Shrink();
   open_ = true;
   position_ = 0;
   return true;
@@ -351,17 +369,46 @@ int DbRecordset::AbsolutePosition() const {
 
 int DbRecordset::ColumnIndex(const DbField &field) const {
   if (!open_) return -1;
-  if (!field.Name().isEmpty()) return columnByName_.value(field.Name().toLower(), -1);
+  if (const char *name = field.Utf8Name()) {
+    // Names in code are literals; compare them without building a QString.
+    for (size_t c = 0; c < lowerNames_.size(); ++c) {
+      if (EqualsIgnoringAsciiCase(lowerNames_[c], name)) return static_cast<int>(c);
+    }
+    return -1;
+  }
+  if (field.HasName()) {
+    const QString &name = field.StringName();
+    const int exact = columnByName_.value(name, -1);
+    return exact >= 0 ? exact : columnByName_.value(name.toLower(), -1);
+  }
   const int position = field.Position();
   return position >= 0 && position < static_cast<int>(columns_.size()) ? position : -1;
 }
 
-const DbRecordset::Cell *DbRecordset::CurrentCell(const DbField &field) const {
+DbRecordset::Cell DbRecordset::CellAt(size_t index) const {
+  Cell cell;
+  cell.kind = static_cast<Cell::Kind>(kinds_[index]);
+  cell.i = values_[index];
+  if (cell.kind == Cell::Real) cell.d = std::bit_cast<double>(values_[index]);
+  return cell;
+}
+
+void DbRecordset::PutCell(size_t index, const Cell &cell) {
+  kinds_[index] = cell.kind;
+  values_[index] = cell.kind == Cell::Real ? std::bit_cast<qint64>(cell.d) : cell.i;
+}
+
+void DbRecordset::AppendCell(const Cell &cell) {
+  kinds_.push_back(cell.kind);
+  values_.push_back(cell.kind == Cell::Real ? std::bit_cast<qint64>(cell.d) : cell.i);
+}
+
+std::optional<DbRecordset::Cell> DbRecordset::CurrentCell(const DbField &field) const {
   const int column = ColumnIndex(field);
-  if (column < 0) return nullptr;
-  if (editing_) return &edit_[static_cast<size_t>(column)];
-  if (!HasCurrentRow()) return nullptr;
-  return &cells_[static_cast<size_t>(position_) * columns_.size() + static_cast<size_t>(column)];
+  if (column < 0) return std::nullopt;
+  if (editing_) return edit_[static_cast<size_t>(column)];
+  if (!HasCurrentRow()) return std::nullopt;
+  return CellAt(static_cast<size_t>(position_) * columns_.size() + static_cast<size_t>(column));
 }
 
 // ---- reading ----
@@ -377,7 +424,7 @@ QString DbRecordset::CellText(const Cell &cell, const Column &column) const {
       if (column.type == DbFieldType::DateTime) return FormatDateTime(DateTime(cell.d), 0);
       return QString::number(cell.d, 'g', QLocale::FloatingPointShortest);
     case Cell::Text:
-      return texts_[static_cast<size_t>(cell.i)];
+      return texts_.Text(cell.i);
     case Cell::Blob:
       return QString::fromUtf8(blobs_[static_cast<size_t>(cell.i)]);
     default:
@@ -393,7 +440,7 @@ double DbRecordset::CellDouble(const Cell &cell) const {
       return cell.d;
     case Cell::Text: {
       bool ok = false;
-      const double value = texts_[static_cast<size_t>(cell.i)].trimmed().toDouble(&ok);
+      const double value = texts_.Text(cell.i).trimmed().toDouble(&ok);
       return ok ? value : 0.0;
     }
     default:
@@ -402,14 +449,14 @@ double DbRecordset::CellDouble(const Cell &cell) const {
 }
 
 QString DbRecordset::GetText(const DbField &field) const {
-  const Cell *cell = CurrentCell(field);
-  if (cell == nullptr) return QString();
+  const std::optional<Cell> cell = CurrentCell(field);
+  if (!cell) return QString();
   return CellText(*cell, columns_[static_cast<size_t>(ColumnIndex(field))]);
 }
 
 double DbRecordset::GetDouble(const DbField &field) const {
-  const Cell *cell = CurrentCell(field);
-  return cell != nullptr ? CellDouble(*cell) : 0.0;
+  const std::optional<Cell> cell = CurrentCell(field);
+  return cell ? CellDouble(*cell) : 0.0;
 }
 
 float DbRecordset::GetFloat(const DbField &field) const {
@@ -417,8 +464,8 @@ float DbRecordset::GetFloat(const DbField &field) const {
 }
 
 qint64 DbRecordset::GetInt64(const DbField &field) const {
-  const Cell *cell = CurrentCell(field);
-  if (cell == nullptr) return 0;
+  const std::optional<Cell> cell = CurrentCell(field);
+  if (!cell) return 0;
   switch (cell->kind) {
     case Cell::Int:
       return cell->i;
@@ -426,7 +473,7 @@ qint64 DbRecordset::GetInt64(const DbField &field) const {
       return TruncateToInt64(cell->d);
     case Cell::Text: {
       bool ok = false;
-      const QString text = texts_[static_cast<size_t>(cell->i)].trimmed();
+      const QString text = texts_.Text(cell->i).trimmed();
       const qint64 value = text.toLongLong(&ok);
       return ok ? value : TruncateToInt64(CellDouble(*cell));
     }
@@ -443,15 +490,15 @@ int DbRecordset::GetInt(const DbField &field) const {
 }
 
 bool DbRecordset::GetBool(const DbField &field) const {
-  const Cell *cell = CurrentCell(field);
-  if (cell == nullptr) return false;
+  const std::optional<Cell> cell = CurrentCell(field);
+  if (!cell) return false;
   switch (cell->kind) {
     case Cell::Int:
       return cell->i != 0;
     case Cell::Real:
       return cell->d != 0.0;
     case Cell::Text: {
-      const QString text = texts_[static_cast<size_t>(cell->i)].trimmed();
+      const QString text = texts_.Text(cell->i).trimmed();
       if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
       return CellDouble(*cell) != 0.0;
     }
@@ -461,30 +508,30 @@ bool DbRecordset::GetBool(const DbField &field) const {
 }
 
 DateTime DbRecordset::GetDateTime(const DbField &field) const {
-  const Cell *cell = CurrentCell(field);
-  if (cell == nullptr) return DateTime();
+  const std::optional<Cell> cell = CurrentCell(field);
+  if (!cell) return DateTime();
   switch (cell->kind) {
     case Cell::Int:
       return DateTime(static_cast<double>(cell->i));
     case Cell::Real:
       return DateTime(cell->d);
     case Cell::Text:
-      return ParseDateText(texts_[static_cast<size_t>(cell->i)]);
+      return ParseDateText(texts_.Text(cell->i));
     default:
       return DateTime();
   }
 }
 
 QByteArray DbRecordset::GetBytes(const DbField &field) const {
-  const Cell *cell = CurrentCell(field);
-  if (cell == nullptr || cell->kind == Cell::Null) return QByteArray();
+  const std::optional<Cell> cell = CurrentCell(field);
+  if (!cell || cell->kind == Cell::Null) return QByteArray();
   if (cell->kind == Cell::Blob) return blobs_[static_cast<size_t>(cell->i)];
   return GetText(field).toUtf8();
 }
 
 bool DbRecordset::IsNull(const DbField &field) const {
-  const Cell *cell = CurrentCell(field);
-  return cell == nullptr || cell->kind == Cell::Null;
+  const std::optional<Cell> cell = CurrentCell(field);
+  return !cell || cell->kind == Cell::Null;
 }
 
 // ---- writing ----
@@ -504,8 +551,9 @@ bool DbRecordset::SetCell(const DbField &field, const Cell &cell) {
     }
     editing_ = true;
     adding_ = false;
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(position_ * columns_.size());
-    edit_.assign(first, first + static_cast<std::ptrdiff_t>(columns_.size()));
+    const size_t base = static_cast<size_t>(position_) * columns_.size();
+    edit_.clear();
+    for (size_t c = 0; c < columns_.size(); ++c) edit_.push_back(CellAt(base + c));
     dirty_.assign(columns_.size(), false);
   }
   if (column == keyColumn_ && !adding_) {
@@ -655,13 +703,13 @@ bool DbRecordset::WriteEdit() {
   std::vector<Cell> row = edit_;
   ReloadRow(stored, row);  // the write is done; a failed re-read only keeps the written values
   if (adding_) {
-    cells_.insert(cells_.end(), row.begin(), row.end());
+    for (const Cell &cell : row) AppendCell(cell);
     rowids_.push_back(stored);
     position_ = RowCount() - 1;
     lastInsertId_ = stored;
   } else {
-    std::copy(row.begin(), row.end(),
-              cells_.begin() + static_cast<std::ptrdiff_t>(position_ * columns_.size()));
+    const size_t base = static_cast<size_t>(position_) * columns_.size();
+    for (size_t c = 0; c < row.size(); ++c) PutCell(base + c, row[c]);
   }
   CancelUpdate();
   return true;
@@ -715,8 +763,11 @@ bool DbRecordset::DeleteCurrent(int affect) {
   if (!statement) return Fail(error);
   sqlite3_bind_int64(statement.get(), 1, rowids_[static_cast<size_t>(position_)]);
   if (sqlite3_step(statement.get()) != SQLITE_DONE) return Fail(ErrorOf(session->db));
-  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(position_ * columns_.size());
-  cells_.erase(first, first + static_cast<std::ptrdiff_t>(columns_.size()));
+  const auto first =
+      static_cast<std::ptrdiff_t>(position_) * static_cast<std::ptrdiff_t>(columns_.size());
+  const auto width = static_cast<std::ptrdiff_t>(columns_.size());
+  kinds_.erase(kinds_.begin() + first, kinds_.begin() + first + width);
+  values_.erase(values_.begin() + first, values_.begin() + first + width);
   rowids_.erase(rowids_.begin() + static_cast<std::ptrdiff_t>(position_));
   afterDelete_ = true;
   return true;
@@ -791,8 +842,8 @@ DbFieldType DbRecordset::FieldType(const DbField &field) const {
   if (column < 0) return DbFieldType::Unknown;
   const DbFieldType declared = columns_[static_cast<size_t>(column)].type;
   if (declared != DbFieldType::Unknown) return declared;
-  const Cell *cell = CurrentCell(field);
-  if (cell == nullptr) return DbFieldType::Unknown;
+  const std::optional<Cell> cell = CurrentCell(field);
+  if (!cell) return DbFieldType::Unknown;
   switch (cell->kind) {
     case Cell::Int:
       return DbFieldType::Integer;
@@ -813,14 +864,14 @@ int DbRecordset::FieldDefinedSize(const DbField &field) const {
 }
 
 int DbRecordset::FieldActualSize(const DbField &field) const {
-  const Cell *cell = CurrentCell(field);
-  if (cell == nullptr) return 0;
+  const std::optional<Cell> cell = CurrentCell(field);
+  if (!cell) return 0;
   switch (cell->kind) {
     case Cell::Int:
     case Cell::Real:
       return 8;
     case Cell::Text:
-      return GbkByteCount(texts_[static_cast<size_t>(cell->i)]);
+      return GbkByteCount(texts_.Text(cell->i));
     case Cell::Blob:
       return static_cast<int>(blobs_[static_cast<size_t>(cell->i)].size());
     default:
@@ -888,7 +939,7 @@ bool DbRecordset::FindFrom(qint64 start) {
   for (qint64 r = start; r >= 0 && r < rows; r += direction) {
     const size_t base = static_cast<size_t>(r) * columns_.size();
     for (size_t c = 0; c < columns_.size(); ++c) {
-      BindCell(st, indexes[c], cells_[base + c], texts_, blobs_);
+      BindCell(st, indexes[c], CellAt(base + c), texts_, blobs_);
     }
     const int rc = sqlite3_step(st);
     bool match = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "db/TextPool.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quellora {
@@ -23,14 +25,19 @@ struct DbSession;
 class DbField {
  public:
   DbField(int position) : position_(position) {}  // NOLINT(google-explicit-constructor)
-  DbField(const char *name) : name_(QString::fromUtf8(name)) {}  // NOLINT
-  DbField(const QString &name) : name_(name) {}  // NOLINT(google-explicit-constructor)
+  DbField(const char *name) : utf8_(name) {}      // NOLINT(google-explicit-constructor)
+  DbField(const QString &name) : name_(name) {}   // NOLINT(google-explicit-constructor)
   DbField(const QString &name, int position) : name_(name), position_(position) {}
 
-  const QString &Name() const { return name_; }
+  // The name as given ("" when addressed by position).
+  QString Name() const { return utf8_ != nullptr ? QString::fromUtf8(utf8_) : name_; }
+  bool HasName() const { return utf8_ != nullptr || !name_.isEmpty(); }
+  const char *Utf8Name() const { return utf8_; }
+  const QString &StringName() const { return name_; }
   int Position() const { return position_; }
 
  private:
+  const char *utf8_ = nullptr;  // a literal name, looked up without allocating
   QString name_;
   int position_ = -1;
 };
@@ -171,7 +178,10 @@ class DbRecordset {
   bool OpenStatement(const QString &sql, const QVariantList &params);
   void Reset();
   int ColumnIndex(const DbField &field) const;
-  const Cell *CurrentCell(const DbField &field) const;
+  std::optional<Cell> CurrentCell(const DbField &field) const;
+  Cell CellAt(size_t index) const;
+  void PutCell(size_t index, const Cell &cell);
+  void AppendCell(const Cell &cell);
   bool HasCurrentRow() const;
   bool SetCell(const DbField &field, const Cell &cell);
   bool FlushEdit();
@@ -189,12 +199,16 @@ class DbRecordset {
   QString sql_;
   QVariantList params_;
   std::vector<Column> columns_;
-  QHash<QString, int> columnByName_;  // lower-case name -> first column of that name
-  QString table_;                     // the table the rows come from, "" when not updatable
-  int keyColumn_ = -1;                // the column holding the table's rowid
-  std::vector<Cell> cells_;           // row-major, columns_.size() cells per row
+  QHash<QString, int> columnByName_;    // name and lower-case name -> first column of that name
+  std::vector<QByteArray> lowerNames_;  // UTF-8, ASCII letters lowered
+  QString table_;                       // the table the rows come from, "" when not updatable
+  int keyColumn_ = -1;                  // the column holding the table's rowid
+  // The values, row-major with columns_.size() per row; kinds and payloads apart, which halves
+  // the memory a large result takes.
+  std::vector<quint8> kinds_;
+  std::vector<qint64> values_;  // the integer, the double's bits, or a texts_/blobs_ index
   std::vector<qint64> rowids_;
-  std::vector<QString> texts_;
+  TextPool texts_;
   std::vector<QByteArray> blobs_;
   qint64 position_ = 0;  // -1 = BOF, rows = EOF
   bool afterDelete_ = false;
