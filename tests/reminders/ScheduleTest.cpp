@@ -510,3 +510,80 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
 
 }  // namespace
 }  // namespace quellora
+
+namespace quellora {
+namespace {
+
+struct DayCase {
+  const char *name;
+  std::function<ReminderRecord()> make;
+  const char *day;
+  bool falls;
+};
+
+class DayRules : public ::testing::TestWithParam<DayCase> {};
+
+TEST_P(DayRules, FallsOnTheDayOrNot) {
+  const DayCase &c = GetParam();
+  const ReminderRecord record = c.make();
+  EXPECT_EQ(FallsOnDate(record, TraitsOf(record), At(c.day), Calendar()), c.falls) << c.name;
+}
+
+std::vector<DayCase> DayCases() {
+  const auto ranged = [](ReminderRecord r, const char *end) {
+    r.jsdate = At(end);
+    return r;
+  };
+  const auto lunarYearly = [] {
+    return With(Make(kModeYearly, "2025-10-06 20:00:00"), [](ReminderRecord &r) {
+      r.nltx = 1;
+      r.nlsj = QStringLiteral("2025-08-15-0");
+    });
+  };
+  static const std::string midAutumn = SolarOf(2026, 8, 15, false, "12:00:00");
+  return {
+      {"once on its day", [] { return Make(kModeOnce, "2026-03-02 23:00:00"); },
+       "2026-03-02 00:00:00", true},
+      {"once on another day", [] { return Make(kModeOnce, "2026-03-02 23:00:00"); },
+       "2026-03-03 00:00:00", false},
+      {"once with a date range never",
+       [=] { return ranged(Make(kModeOnce, "2026-03-02 08:00:00"), "2026-03-04 08:00:00"); },
+       "2026-03-02 00:00:00", false},
+      {"daily on a filtered weekday",
+       [] {
+         return With(Make(kModeDaily, "2026-01-01 08:00:00"),
+                     [](ReminderRecord &r) { r.txgl = QStringLiteral("2"); });
+       },
+       "2026-03-02 00:00:00", false},
+      {"daily after its range",
+       [=] { return ranged(Make(kModeDaily, "2026-03-01 08:00:00"), "2026-03-03 08:00:00"); },
+       "2026-03-04 00:00:00", false},
+      {"daily on the last day of its range",
+       [=] { return ranged(Make(kModeDaily, "2026-03-01 08:00:00"), "2026-03-03 08:00:00"); },
+       "2026-03-03 00:00:00", true},
+      {"weekly on its weekday", [] { return Make(kModeWeekly, "2026-01-05 08:00:00"); },
+       "2026-03-02 00:00:00", true},
+      {"monthly 31st on April 30", [] { return Make(kModeMonthly, "2026-01-31 08:00:00"); },
+       "2026-04-30 00:00:00", true},
+      {"yearly 02-29 on 02-28", [] { return Make(kModeYearly, "2024-02-29 08:00:00"); },
+       "2026-02-28 00:00:00", true},
+      {"lunar yearly on its day", lunarYearly, midAutumn.c_str(), true},
+      {"lunar yearly the day after", lunarYearly, "2026-03-02 00:00:00", false},
+      {"loop of 2 days, before its start", [] { return Loop("2026-03-10 08:00:00", kUnitDays, 2); },
+       "2026-03-02 00:00:00", true},
+      {"loop of 2 days, an odd day away", [] { return Loop("2026-03-10 08:00:00", kUnitDays, 2); },
+       "2026-03-03 00:00:00", false},
+      {"loop of 90 minutes, every day",
+       [] { return Loop("2026-03-02 08:00:00", kUnitMinutes, 90); }, "2026-03-05 00:00:00", true},
+      {"loop of 2 weeks, the week between",
+       [] { return Loop("2026-03-02 08:00:00", kUnitWeeks, 2); }, "2026-03-09 00:00:00", false},
+      {"day cycle never", [] { return Loop("2026-03-05 08:00:00", kUnitDayCycle, 5); },
+       "2026-03-05 00:00:00", false},
+      {"fresh minutes always", [] { return Loop("2026-03-05 08:00:00", kUnitFreshMinutes, 5); },
+       "2020-01-01 00:00:00", true},
+  };
+}
+INSTANTIATE_TEST_SUITE_P(Days, DayRules, ::testing::ValuesIn(DayCases()));
+
+}  // namespace
+}  // namespace quellora
