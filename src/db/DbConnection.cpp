@@ -132,7 +132,11 @@ bool DbConnection::OpenAccessFile(const QString &path, const QString &password) 
   Close();
   QString error;
   sqlite3 *db = OpenExisting(path, &error);
-  if (db == nullptr || !CheckDatabase(db, &error) ||
+  if (db != nullptr && error.isEmpty() && sqlite3_db_readonly(db, "main") == 1) {
+    // Every save would fail later; report it where the file is opened.
+    error = QStringLiteral("the database file %1 cannot be written").arg(path);
+  }
+  if (db == nullptr || !error.isEmpty() || !CheckDatabase(db, &error) ||
       !Configure(db, session_->timeoutSeconds, &error)) {
     session_->lastError = error;
     if (db != nullptr) sqlite3_close_v2(db);

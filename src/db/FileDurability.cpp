@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -51,12 +52,24 @@ bool ReplaceFileAtomically(const QString &source, const QString &target, QString
 }
 
 bool PlaceFileAtomically(const QString &source, const QString &target, QString *error) {
+  const QByteArray from = QFile::encodeName(source);
+  const QByteArray to = QFile::encodeName(target);
   // link() fails when the target exists, so a file made meanwhile by another process is kept.
-  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+  // File systems without hard links get renameat2's no-replace move, and as a last resort a
+  // move after an existence check.
+  if (::link(from.constData(), to.constData()) == 0) {
+    ::unlink(from.constData());
+  } else if (errno == EEXIST) {
     *error = ErrnoText(QStringLiteral("cannot create"), target);
     return false;
+  } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) !=
+             0) {
+    if ((errno != EINVAL && errno != ENOSYS) || QFileInfo::exists(target) ||
+        ::rename(from.constData(), to.constData()) != 0) {
+      *error = ErrnoText(QStringLiteral("cannot create"), target);
+      return false;
+    }
   }
-  ::unlink(QFile::encodeName(source).constData());
   QString ignored;
   SyncParentFolder(target, &ignored);
   return true;
