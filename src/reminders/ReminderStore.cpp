@@ -310,7 +310,7 @@ int ReminderStore::Save(ReminderRecord &record) {
     record.id = static_cast<int>(newId);
     record.bytx = 0;
     records_.push_back(record);
-    scanner_.InvalidateAll();
+    scanner_.Appended(records_.size() - 1);
   }
   return 1;
 }

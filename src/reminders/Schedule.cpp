@@ -347,6 +347,16 @@ void DueScanner::Invalidate(std::size_t index) {
   pending_.push_back(index);
 }
 
+void DueScanner::Appended(std::size_t index) {
+  if (!valid_ || index != generations_.size()) {
+    valid_ = false;
+    return;
+  }
+  generations_.push_back(0);
+  traits_.emplace_back();
+  pending_.push_back(index);
+}
+
 void DueScanner::Push(std::size_t index, qint64 wake) {
   if (wake == kNeverWake) return;
   queue_.push(Entry{wake, static_cast<std::uint32_t>(index), generations_[index]});

@@ -77,6 +77,8 @@ class DueScanner {
   void InvalidateAll() { valid_ = false; }
   // One record changed in place.
   void Invalidate(std::size_t index);
+  // A record was appended to the list.
+  void Appended(std::size_t index);
 
   // The plain rule: every record, every second. Kept as the reference the queue must match.
   static std::vector<ReminderRecord> DueNowPlain(std::vector<ReminderRecord> &records, DateTime now,

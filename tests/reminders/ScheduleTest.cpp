@@ -493,6 +493,12 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
         r.txdate = now.AddMinutes(2);
       }
       scanner.Invalidate(index);
+    } else if (jump == 998) {
+      ReminderRecord added = RandomRecords(random, 1, now)[0];
+      added.id = static_cast<int>(plain.size()) + 1;
+      plain.push_back(added);
+      fast.push_back(added);
+      scanner.Appended(fast.size() - 1);
     }
     const auto expected = DueScanner::DueNowPlain(plain, now, Calendar());
     const auto actual = scanner.DueNow(fast, now);

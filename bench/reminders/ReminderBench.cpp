@@ -1,0 +1,195 @@
+// Figures for the reminder store and the schedule: loading, memory per reminder, one due check,
+// a whole day of due checks, the reminders of one day.
+#include "calendar/LunarCalendar.h"
+#include "common/Clock.h"
+#include "db/DatabaseFiles.h"
+#include "db/DbConnection.h"
+#include "reminders/ReminderStore.h"
+#include "reminders/Schedule.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <random>
+#include <vector>
+
+namespace quellora {
+namespace {
+
+const DateTime kStart = DateTime::FromParts(2026, 3, 2, 0, 0, 0);
+
+const LunarCalendar &Calendar() {
+  static const LunarCalendar calendar;
+  return calendar;
+}
+
+// Mixed reminders as people keep them: one-off, daily, weekly, monthly, yearly and loops, a
+// tenth of the monthly and yearly ones by lunar date, times spread over the day.
+std::vector<ReminderRecord> MixedReminders(int count) {
+  std::mt19937 random(42);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  std::vector<ReminderRecord> records;
+  records.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ReminderRecord r;
+    r.id = i + 1;
+    r.txfs = pick(0, 5);
+    r.ksdate = kStart.AddDays(pick(-400, 400)).AddSeconds(pick(0, 86399));
+    r.jsdate = pick(0, 9) == 0 ? r.ksdate.AddDays(pick(1, 60)) : r.ksdate;
+    r.txdate = r.ksdate;
+    r.txnr = QStringLiteral("提醒内容 %1").arg(i);
+    r.txbt = r.txnr;
+    r.txlx = QStringLiteral("普通提醒");
+    if (pick(0, 4) == 0) r.tqsj = pick(1, 30);
+    if (pick(0, 3) == 0) r.cfsj = pick(1, 30);
+    if (pick(0, 5) == 0) r.txgl = QStringLiteral("1-7");
+    if (r.txfs == kModeLoop) {
+      r.cftx = 1;
+      r.cfdw = pick(0, 1) == 0 ? kUnitMinutes : pick(2, 8);
+      r.cfsj = pick(1, 120);
+    }
+    if (r.txfs == kModeMonthly || r.txfs == kModeYearly || pick(0, 9) == 0) {
+      if (pick(0, 3) == 0 || r.txfs < kModeMonthly) {
+        r.nltx = 1;
+        r.txfs = pick(0, 1) == 0 ? kModeMonthly : kModeYearly;
+        r.nlsj = QStringLiteral("2025-%1-%2-0").arg(pick(1, 12)).arg(pick(1, 30));
+      }
+    }
+    records.push_back(r);
+  }
+  return records;
+}
+
+// A reminder file holding `count` mixed reminders.
+class ReminderFile {
+ public:
+  explicit ReminderFile(int count) {
+    path_ = dir_.path() + QStringLiteral("/tx.dat");
+    QString error;
+    WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error);
+    DbConnection db;
+    db.OpenAccessFile(path_);
+    db.BeginTransaction();
+    for (const ReminderRecord &r : MixedReminders(count)) {
+      db.Execute(QStringLiteral("insert into txsj (ksdate,jsdate,nlsj,tqsj,cfsj,txfs,txrw,txzt,"
+                                "txlx,txbt,txnr,txgl,nltx,cfdw,xhcs,bytx,txdate,cftx,gqtx,txjm) "
+                                "values (?,?,?,?,?,?,0,0,?,?,?,?,?,?,0,0,?,?,0,0)"),
+                 {QVariant::fromValue(r.ksdate), QVariant::fromValue(r.jsdate), r.nlsj, r.tqsj,
+                  r.cfsj, r.txfs, r.txlx, r.txbt, r.txnr, r.txgl, r.nltx, r.cfdw,
+                  QVariant::fromValue(r.txdate), r.cftx});
+    }
+    db.CommitTransaction();
+  }
+  const QString &path() const { return path_; }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+void BM_Load(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  const ReminderFile file(count);
+  ManualClock clock(kStart);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ReminderStore store(clock, Calendar());
+    store.Open(QString(), file.path());
+    malloc_trim(0);
+    const std::size_t before = mallinfo2().uordblks;
+    state.ResumeTiming();
+    store.Load();
+    state.PauseTiming();
+    bytes = mallinfo2().uordblks - before;
+    benchmark::DoNotOptimize(store.Records().size());
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_reminder"] = static_cast<double>(bytes) / count;
+  state.counters["sizeof_record"] = sizeof(ReminderRecord);
+}
+BENCHMARK(BM_Load)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One due check as the rules state it: every record looked at.
+void BM_DueNowEveryRecord(benchmark::State &state) {
+  std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));
+  DateTime now = kStart.AddSeconds(8 * 3600);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DueScanner::DueNowPlain(records, now, Calendar()));
+    now = now.AddSeconds(1);
+  }
+}
+BENCHMARK(BM_DueNowEveryRecord)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One due check through the wake queue, once the queue is built (the first check builds it).
+void BM_DueNowQueued(benchmark::State &state) {
+  std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));
+  DueScanner scanner(Calendar());
+  DateTime now = kStart.AddSeconds(8 * 3600);
+  scanner.DueNow(records, now);
+  std::size_t fired = 0;
+  for (auto _ : state) {
+    now = now.AddSeconds(1);
+    fired += scanner.DueNow(records, now).size();
+  }
+  state.counters["fired"] = static_cast<double>(fired);
+}
+BENCHMARK(BM_DueNowQueued)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The first check after a load or a change of the list: building the queue.
+void BM_DueNowFirstCheck(benchmark::State &state) {
+  std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));
+  DateTime now = kStart.AddSeconds(8 * 3600);
+  for (auto _ : state) {
+    DueScanner scanner(Calendar());
+    benchmark::DoNotOptimize(scanner.DueNow(records, now));
+  }
+}
+BENCHMARK(BM_DueNowFirstCheck)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A whole day replayed second by second (as after a suspend).
+void BM_DueNowWholeDay(benchmark::State &state) {
+  const std::vector<ReminderRecord> original = MixedReminders(static_cast<int>(state.range(0)));
+  std::size_t fired = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<ReminderRecord> records = original;
+    DueScanner scanner(Calendar());
+    fired = 0;
+    state.ResumeTiming();
+    for (int second = 0; second < 86400; ++second) {
+      fired += scanner.DueNow(records, kStart.AddSeconds(second)).size();
+    }
+  }
+  state.counters["fired"] = static_cast<double>(fired);
+}
+BENCHMARK(BM_DueNowWholeDay)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_RemindersOnDate(benchmark::State &state) {
+  const std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));
+  DateTime day = kStart;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = RemindersOnDate(records, day, Calendar()).size();
+    day = day.AddDays(1);
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_RemindersOnDate)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quellora
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
