@@ -1,0 +1,23 @@
+// The smallest program that shows what the program shows first: one frameless window. With
+// --text it also shows one line of Chinese in the program's interface font, which separates the
+// cost of CJK text (font files, font database) from the cost of the program itself.
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  QWidget window(nullptr, Qt::FramelessWindowHint);
+  window.resize(400, 200);
+  window.setWindowTitle(QStringLiteral("bare"));
+  if (QApplication::arguments().contains(QStringLiteral("--text"))) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    auto *label = new QLabel(QStringLiteral("桌面提醒 · 日历 · 记事"), &window);
+    label->move(40, 150);
+  }
+  window.show();
+  return QApplication::exec();
+}
