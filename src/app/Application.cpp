@@ -3,13 +3,17 @@
 #include "app/ControllerWindow.h"
 #include "app/InstallRecord.h"
 #include "app/InstanceLock.h"
+#include "app/ProgramData.h"
 #include "app/ReminderListAccess.h"
 #include "app/SeamLockDigestFiles.h"
 #include "app/SignalBridge.h"
 #include "app/StartupOptions.h"
+#include "common/Clock.h"
 #include "common/Home.h"
+#include "common/PasswordDigest.h"
 #include "dialogs/WidgetDialogService.h"
 #include "dialogs/WorkingSet.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
@@ -83,8 +87,15 @@ int RunApplication(int argc, char *argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   SetUpFonts();
 
+  const QString initialPassword = ReadText(settings, settingkeys::kInitialPassword);
+  SystemClock clock;
+  ProgramData data(clock);
+  SeamLockDigestFiles digestFiles;
+  data.WireLockDigests(digestFiles);
+
   StartupSeams seams;
-  // The steps of the parts built separately (skins, databases and reminders, settings, the
+  seams.openDatabases = [&] { return data.Open(paths, PasswordDigest(initialPassword)); };
+  // The steps of the parts built separately (skins, the reminder tick, settings, the
   // notification icon) are wired into `seams` here as those parts arrive.
 
   {
@@ -100,7 +111,6 @@ int RunApplication(int argc, char *argv[]) {
   const QString skinFile = ChooseSkinFile(settings, paths);
 
   WidgetDialogService dialogs;
-  SeamLockDigestFiles digestFiles;
   PasswordLock lock(digestFiles);
   EmptyReminderList reminderList;
 
@@ -110,8 +120,7 @@ int RunApplication(int argc, char *argv[]) {
   context.dialogs = &dialogs;
   context.reminders = &reminderList;
   context.home = paths.home;
-  context.initialPassword = settings.ReadSetting(QStringLiteral("sz"), QStringLiteral("csmm"));
-  if (context.initialPassword.isEmpty()) context.initialPassword = QStringLiteral("907381");
+  context.initialPassword = initialPassword;
   context.seams = seams;
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;

@@ -8,6 +8,8 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace quellora {
@@ -89,6 +91,9 @@ MainWindow *ControllerWindow::CreateMainWindow() {
   hooks.forgetPendingBackup = c_.seams.forgetPendingBackup;
   hooks.initialPassword = c_.initialPassword;
   main_ = new MainWindow(*c_.lock, *c_.dialogs, *c_.reminders, std::move(hooks));
+  if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    main_->move(screen->availableGeometry().center() - main_->rect().center());
+  }
   main_->ChooseFirstPage(c_.home);
   if (c_.lock->State().loggedIn) main_->SetLoggedInTitle(true);
   TrimWorkingSet();

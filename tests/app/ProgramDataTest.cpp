@@ -1,0 +1,90 @@
+#include "TestEnvironment.h"
+#include "app/ProgramData.h"
+#include "app/SeamLockDigestFiles.h"
+#include "common/Clock.h"
+#include "common/Home.h"
+#include "common/PasswordDigest.h"
+#include "lock/PasswordLock.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+namespace quellora {
+namespace {
+
+const QString kInitial = QStringLiteral("907381");
+
+HomePaths FreshHome() {
+  const HomePaths paths = PathsOf(test::FreshFolder(QStringLiteral("data")));
+  QString error;
+  EXPECT_TRUE(EnsureHomeFolders(paths, &error)) << error.toStdString();
+  return paths;
+}
+
+QString DigestOnDisk(const HomePaths &paths, LockFile file) {
+  ManualClock clock;
+  ProgramData data(clock);
+  EXPECT_TRUE(data.Open(paths, PasswordDigest(kInitial)).isEmpty());
+  SeamLockDigestFiles files;
+  data.WireLockDigests(files);
+  return files.ReadDigest(file);
+}
+
+TEST(ProgramDataTest, FirstStartWritesTheFilesAndTheLockAcceptsTheInitialPassword) {
+  const HomePaths paths = FreshHome();
+  ManualClock clock;
+  ProgramData data(clock);
+  EXPECT_TRUE(data.Open(paths, PasswordDigest(kInitial)).isEmpty());
+  for (const QString &file : {paths.reminderDb, paths.addressBookDb, paths.notebookDb}) {
+    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+  }
+  SeamLockDigestFiles files;
+  data.WireLockDigests(files);
+  PasswordLock lock(files);
+  EXPECT_TRUE(lock.CheckPassword(kInitial));
+  EXPECT_FALSE(lock.CheckPassword(QStringLiteral("907380")));
+}
+
+TEST(ProgramDataTest, PasswordChangeStoresTheSameDigestInAllThreeFiles) {
+  const HomePaths paths = FreshHome();
+  {
+    ManualClock clock;
+    ProgramData data(clock);
+    ASSERT_TRUE(data.Open(paths, PasswordDigest(kInitial)).isEmpty());
+    SeamLockDigestFiles files;
+    data.WireLockDigests(files);
+    PasswordLock lock(files);
+    const PasswordChangeResult result =
+        lock.ChangePassword(kInitial, QStringLiteral("新的"), QStringLiteral("新的"));
+    EXPECT_TRUE(result.changed);
+    EXPECT_EQ(result.message, QStringLiteral("修改密码成功！"));
+  }
+  const QString digest = PasswordDigest(QStringLiteral("新的"));
+  for (LockFile file : {LockFile::Reminders, LockFile::AddressBook, LockFile::Notebook}) {
+    EXPECT_EQ(DigestOnDisk(paths, file), digest);
+  }
+}
+
+TEST(ProgramDataTest, DamagedFileIsReportedAndTheRestOpens) {
+  const HomePaths paths = FreshHome();
+  {
+    QFile damaged(paths.notebookDb);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("this is not a database, only some bytes of text that fill a page");
+  }
+  ManualClock clock;
+  ProgramData data(clock);
+  EXPECT_EQ(data.Open(paths, PasswordDigest(kInitial)),
+            QStringList{QStringLiteral("连接记事本数据库失败！")});
+  SeamLockDigestFiles files;
+  data.WireLockDigests(files);
+  PasswordLock lock(files);
+  EXPECT_TRUE(lock.CheckPassword(kInitial));
+  // The notebook's copy cannot be checked, so a change stops before writing anything.
+  EXPECT_EQ(lock.ChangePassword(kInitial, QStringLiteral("n"), QStringLiteral("n")).message,
+            QStringLiteral("[02]密码文件出错！"));
+  EXPECT_TRUE(lock.CheckPassword(kInitial));
+}
+
+}  // namespace
+}  // namespace quellora
