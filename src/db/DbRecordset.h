@@ -27,6 +27,7 @@ class DbField {
   DbField(int position) : position_(position) {}  // NOLINT(google-explicit-constructor)
   DbField(const char *name) : utf8_(name) {}      // NOLINT(google-explicit-constructor)
   DbField(const QString &name) : name_(name) {}   // NOLINT(google-explicit-constructor)
+  DbField(QLatin1String name) : name_(name) {}    // NOLINT(google-explicit-constructor)
   DbField(const QString &name, int position) : name_(name), position_(position) {}
 
   // The name as given ("" when addressed by position).
