@@ -21,8 +21,8 @@ TEST(HomeCommandTest, CreatesEverythingWithTheConfiguredInitialPassword) {
   const QString home = FreshFolder(QStringLiteral("home")) + QStringLiteral("/new");
   const HomePaths paths = PathsOf(home);
   QDir().mkpath(home);
-  SettingsStore(paths.configFile).WriteSetting(QStringLiteral("sz"), QStringLiteral("csmm"),
-                                               QStringLiteral("24680"));
+  SettingsStore(paths.configFile)
+      .WriteSetting(QStringLiteral("sz"), QStringLiteral("csmm"), QStringLiteral("24680"));
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 0);
   for (const QString &path : {paths.reminderDb, paths.addressBookDb, paths.notebookDb}) {
     EXPECT_EQ(DigestIn(path), PasswordDigest(QStringLiteral("24680")));
@@ -38,9 +38,9 @@ TEST(HomeCommandTest, DefaultPasswordAndErrors) {
   const HomePaths paths = PathsOf(home);
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 0);
   EXPECT_EQ(DigestIn(paths.reminderDb), QStringLiteral("f5a8dadd2939687c8cebc7c4f76b191f"));
-  EXPECT_EQ(SettingsStore(paths.configFile).ReadSetting(QStringLiteral("sz"),
-                                                        QStringLiteral("csmm")),
-            QStringLiteral("907381"));
+  EXPECT_EQ(
+      SettingsStore(paths.configFile).ReadSetting(QStringLiteral("sz"), QStringLiteral("csmm")),
+      QStringLiteral("907381"));
 
   WriteBytes(paths.addressBookDb, "broken");
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 1);

@@ -147,6 +147,18 @@ TEST_F(RecordsetTest, QuotesAndPercentSignsRoundTripAndSearch) {
   EXPECT_EQ(rs.CountRows(QStringLiteral("jsbsj")), titles.size());
 }
 
+TEST_F(RecordsetTest, TableOpeners) {
+  for (const char *title : {"b", "a", "c"}) AddNote(QString::fromUtf8(title));
+  ASSERT_TRUE(rs.Open(QStringLiteral("jsbsj"), 2));
+  EXPECT_EQ(rs.RecordCount(), 3);
+  ASSERT_TRUE(rs.OpenOrdered(QStringLiteral("jsbsj"), QStringLiteral("bt desc")));
+  EXPECT_EQ(rs.GetText("bt"), QStringLiteral("c"));
+  ASSERT_TRUE(rs.OpenWhere(QStringLiteral("jsbsj"), QStringLiteral("bt = ?"), {"a"}));
+  ASSERT_EQ(rs.RecordCount(), 1);
+  EXPECT_EQ(rs.GetInt("id"), 2);
+  EXPECT_FALSE(rs.Open(QStringLiteral("jsbsj where 1=1"), 2));  // a table name, nothing more
+}
+
 TEST_F(RecordsetTest, MovesAndPositions) {
   for (int i = 1; i <= 5; ++i) AddNote(QString::number(i));
   ASSERT_TRUE(rs.OpenSql(QStringLiteral("select * from jsbsj order by id")));
