@@ -124,14 +124,13 @@ int RunApplication(int argc, char *argv[]) {
   context.seams = seams;
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;
+  // Leaving every loop first, then destroying the controller, keeps a handler that opened a modal
+  // box from returning into a window that is already gone.
+  context.leaveEventLoop = [] { QCoreApplication::exit(0); };
   QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
   SignalBridge signals_([&controller] {
-    if (controller != nullptr) {
-      controller->EndProgram();
-    } else {
-      QCoreApplication::exit(0);
-    }
+    if (controller != nullptr) controller->EndProgram();
   });
 
   if (!options.autostart) controller->ShowSplash();
@@ -145,8 +144,8 @@ int RunApplication(int argc, char *argv[]) {
   TrimWorkingSet();
   if (trace) trace(QStringLiteral("started"));
 
-  // Ending before the loop (a signal during start-up) leaves nothing to run.
-  if (controller != nullptr) QApplication::exec();
+  // A signal during start-up (while a message box was up) has already ended the program.
+  if (controller != nullptr && !controller->Ending()) QApplication::exec();
   delete controller.data();
   return 0;
 }

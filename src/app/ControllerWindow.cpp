@@ -161,7 +161,13 @@ void ControllerWindow::MenuExit() {
 void ControllerWindow::EndProgram() {
   if (ending_) return;
   ending_ = true;
-  deleteLater();
+  reminderTimer_->stop();
+  monitorTimer_->stop();
+  if (c_.leaveEventLoop) {
+    c_.leaveEventLoop();
+  } else {
+    deleteLater();
+  }
 }
 
 void ControllerWindow::Trace(const QString &event) const {

@@ -38,6 +38,9 @@ class ControllerWindow : public QWidget {
     StartupSeams seams;
     // Notes events for tests and measurements ("main-window-shown", …); may be unset.
     std::function<void(const QString &event)> trace;
+    // Leaves the message loop; the owner then destroys the controller. Unset, the controller
+    // destroys itself once control is back in the event loop.
+    std::function<void()> leaveEventLoop;
   };
 
   explicit ControllerWindow(Context context);
@@ -65,8 +68,10 @@ class ControllerWindow : public QWidget {
   HelpWindow *Help() const { return help_; }
   void Logout();
   void MenuExit();
-  // Ends the program: the controller is destroyed once control returns to the event loop.
+  // Ends the program: the message loop is left (modal loops included, so no handler still on the
+  // stack finds its window gone) and the controller is then destroyed.
   void EndProgram();
+  bool Ending() const { return ending_; }
 
  private:
   MainWindow *CreateMainWindow();

@@ -136,6 +136,33 @@ TEST_F(ControllerWindowTest, EndingClosesEveryWindow) {
   EXPECT_TRUE(help.isNull());
 }
 
+TEST_F(ControllerWindowTest, EndingLeavesTheLoopBeforeAnyWindowIsDestroyed) {
+  int leaves = 0;
+  delete controller.data();
+  ControllerWindow::Context c;
+  c.settings = &settings;
+  c.lock = &lock;
+  c.dialogs = &dialogs;
+  c.reminders = &list;
+  c.home = paths.home;
+  c.leaveEventLoop = [&] { ++leaves; };
+  controller = new ControllerWindow(std::move(c));
+  controller->StartTimers();
+  controller->ShowMainWindow(0);
+  QPointer<MainWindow> main = controller->Main();
+
+  controller->EndProgram();
+  controller->EndProgram();
+  EXPECT_EQ(leaves, 1);
+  RunDeferredDeletes();
+  ASSERT_FALSE(controller.isNull());
+  EXPECT_FALSE(main.isNull());
+  EXPECT_FALSE(FindControl<QTimer>(controller, QStringLiteral("提醒时钟"))->isActive());
+  // The owner destroys it after the loop; that closes the windows.
+  delete controller.data();
+  EXPECT_TRUE(main.isNull());
+}
+
 TEST_F(ControllerWindowTest, MenuExitWithoutAWindowAsksForThePasswordInAShownWindow) {
   controller->MenuExit();
   ASSERT_NE(controller->Main(), nullptr);
