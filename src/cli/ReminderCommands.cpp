@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -33,14 +35,20 @@ int Usage(const QString &message) {
 }
 
 // The reminder file of the home; a missing or unreadable file is an error, never an empty answer.
-bool OpenStore(const CliContext &context, ReminderStore &store, int *code) {
+bool OpenStore(const CliContext &context, ReminderStore &store, int *code,
+               bool forReading = false) {
+  // This process has one thread: the engine need not take its locks on every call. Possible
+  // only before the engine's first use; later it keeps its default and still works.
+  sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
   const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
   if (!QFileInfo(paths.reminderDb).isFile()) {
     *code = Fail(QStringLiteral("reminder database not found: %1 (quellora-cli home creates it)")
                      .arg(paths.reminderDb));
     return false;
   }
-  if (store.Open(QString(), paths.reminderDb) != 1) {
+  const int opened =
+      forReading ? store.OpenForReading(paths.reminderDb) : store.Open(QString(), paths.reminderDb);
+  if (opened != 1) {
     *code = Fail(QStringLiteral("cannot open %1: %2").arg(paths.reminderDb, store.LastErrorText()));
     return false;
   }
@@ -379,7 +387,7 @@ int RunListCommand(const CliContext &context) {
   LunarCalendar calendar;
   ReminderStore store(clock, calendar);
   int code = 0;
-  if (!OpenStore(context, store, &code) || !LoadStore(store, &code)) return code;
+  if (!OpenStore(context, store, &code, true) || !LoadStore(store, &code)) return code;
   ReminderRows rows;
   store.FillList(rows);
   for (const ReminderRow &row : rows) {
@@ -402,16 +410,32 @@ int RunOnCommand(const CliContext &context) {
   LunarCalendar calendar;
   ReminderStore store(clock, calendar);
   int code = 0;
-  if (!OpenStore(context, store, &code) || !LoadStore(store, &code)) return code;
+  if (!OpenStore(context, store, &code, true)) return code;
+  // The day's reminders are written as the table is read; nothing is kept in memory.
   QByteArray out;
-  for (const ReminderRecord &r : store.RemindersOnDate(*date)) {
-    out += QStringLiteral("%1\t%2\t%3\n")
-               .arg(r.id)
-               .arg(r.txjm == 1 ? QStringLiteral("**:**:**") : FormatDateTime(r.ksdate, 2),
-                    RowContentText(r))
-               .toUtf8();
-  }
+  const bool read = store.ScanDate(*date, [&out](const ReminderRecord &r) {
+    out += QByteArray::number(r.id);
+    out += '\t';
+    if (r.txjm == 1) {
+      out += "**:**:**";
+    } else {
+      const int second = r.ksdate.SecondOfDay();
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                    second % 60);
+      out += time;
+    }
+    out += '\t';
+    out += RowContentText(r).toUtf8();
+    out += '\n';
+    if (out.size() > (1 << 16)) {
+      std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+      out.clear();
+    }
+  });
   std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+  if (!read)
+    return Fail(QStringLiteral("cannot read the reminders: %1").arg(store.LastErrorText()));
   return 0;
 }
 
@@ -434,7 +458,7 @@ int RunFireCommand(const CliContext &context) {
   LunarCalendar calendar;
   ReminderStore store(clock, calendar);
   int code = 0;
-  if (!OpenStore(context, store, &code) || !LoadStore(store, &code)) return code;
+  if (!OpenStore(context, store, &code, true) || !LoadStore(store, &code)) return code;
   store.Close();  // the replay works on the records in memory only
   ReplayTick(store, clock, *from, *to, &PrintFiring);
   return 0;

@@ -6,8 +6,8 @@ namespace quellora {
 namespace {
 
 // A number read the forgiving way old data needs: leading sign and digits, anything else 0.
-int PieceNumber(const QString &text) {
-  const QString t = text.trimmed();
+int PieceNumber(QStringView text) {
+  const QStringView t = text.trimmed();
   qsizetype i = 0;
   bool negative = false;
   if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
@@ -22,28 +22,46 @@ int PieceNumber(const QString &text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+// Calls visit(piece) for each piece of text between '-' separators; answers the piece count.
+template <typename Visit>
+int ForEachPiece(QStringView text, Visit visit) {
+  int count = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == QLatin1Char('-')) {
+      visit(count, text.sliced(start, i - start));
+      ++count;
+      start = i + 1;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 std::uint8_t WeekdayFilterMask(const QString &txgl) {
   std::uint8_t mask = 0;
   if (txgl.isEmpty()) return mask;
-  const QStringList pieces = txgl.split(QLatin1Char('-'));
-  for (const QString &piece : pieces) {
+  ForEachPiece(txgl, [&mask](int, QStringView piece) {
     const int day = PieceNumber(piece);
     if (day >= 1 && day <= 7) mask |= static_cast<std::uint8_t>(1u << day);
-  }
+  });
   return mask;
 }
 
 LunarParts ParseLunarParts(const QString &nlsj) {
   LunarParts parts;
-  const QStringList pieces = nlsj.split(QLatin1Char('-'));
-  if (pieces.size() != 4) return parts;
+  if (nlsj.isEmpty()) return parts;
+  int values[4] = {0, 0, 0, 0};
+  const int count = ForEachPiece(nlsj, [&values](int index, QStringView piece) {
+    if (index < 4) values[index] = PieceNumber(piece);
+  });
+  if (count != 4) return parts;
   parts.valid = true;
-  parts.year = PieceNumber(pieces[0]);
-  parts.month = PieceNumber(pieces[1]);
-  parts.day = PieceNumber(pieces[2]);
-  parts.leap = PieceNumber(pieces[3]);
+  parts.year = values[0];
+  parts.month = values[1];
+  parts.day = values[2];
+  parts.leap = values[3];
   return parts;
 }
 

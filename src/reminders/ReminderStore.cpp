@@ -3,7 +3,10 @@
 #include "common/Clock.h"
 #include "common/Gbk.h"
 #include "db/LockDigest.h"
+#include "db/SqlSupport.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -20,14 +23,6 @@ const QString kProtectedText = QStringLiteral("********");
 QString CutContent(const QString &text, int bytes) {
   if (text.size() * 2 <= bytes) return text;
   return GbkCut(text, bytes);
-}
-
-int ColumnOf(const DbRecordset &rs, const char *name) {
-  const QString wanted = QString::fromLatin1(name);
-  for (int i = 0; i < rs.FieldCount(); ++i) {
-    if (rs.FieldName(i).compare(wanted, Qt::CaseInsensitive) == 0) return i;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -53,145 +48,248 @@ int ReminderStore::Open(const QString &password, const QString &path) {
   return 1;
 }
 
+int ReminderStore::OpenForReading(const QString &path) {
+  connection_.Close();
+  // Open() would create a missing file; a look must find the file there.
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return 0;
+  if (!connection_.Open(path)) return 0;
+  cursor_.Attach(connection_);
+  return 1;
+}
+
 void ReminderStore::Close() {
   cursor_.Close();
   connection_.Close();
 }
 
-bool ReminderStore::Load() {
+bool ReminderStore::Load() { return LoadRows(true); }
+
+bool ReminderStore::LoadWithoutWriting() { return LoadRows(false); }
+
+bool ReminderStore::LoadRows(bool write) {
   if (!connection_.IsOpen()) return false;
   if (!cursor_.OpenSql(QStringLiteral("select * from txsj limit 1"))) return false;
-  if (cursor_.FieldCount() < 35) {
-    cursor_.Close();
+  QStringList present;
+  for (int c = 0; c < cursor_.FieldCount(); ++c) present << cursor_.FieldName(c).toLower();
+  cursor_.Close();
+  if (write && present.size() < 35) {
     // Tables of older versions lack the repeat columns; a table that has them refuses harmlessly.
     connection_.Execute(QStringLiteral("alter table txsj add txdate DATETIME"));
     connection_.Execute(QStringLiteral("alter table txsj add cftx int"));
     connection_.Execute(QStringLiteral("alter table txsj add gqtx int"));
+    present << QStringLiteral("txdate") << QStringLiteral("cftx") << QStringLiteral("gqtx");
   }
+  int count = 0;
   if (!cursor_.OpenSql(QStringLiteral("select count(*) from txsj"))) return false;
-  const int count = cursor_.GetInt(0);
+  count = cursor_.GetInt(0);
   cursor_.Close();
-  if (count <= 0) {
-    // An emptied table (after a restore of an empty data set) must not leave the old reminders
-    // firing from memory.
-    records_.clear();
-    scanner_.InvalidateAll();
-    return true;
+  if (write && count > 0) {
+    if (connection_.BeginTransaction() == 0) return false;
+    // Rows written without a bytx value count as not set aside, like the ones reset here.
+    const bool reset =
+        connection_.Execute(
+            QStringLiteral("update txsj set bytx=0 where bytx=1 or bytx is null")) &&
+        connection_.Execute(QStringLiteral("update txsj set txdate=ksdate,cftx=1 where txfs=5"));
+    if (!reset || !connection_.CommitTransaction()) {
+      connection_.RollbackTransaction();
+      return false;
+    }
   }
-
-  if (connection_.BeginTransaction() == 0) return false;
-  // Rows written without a bytx value count as not set aside, like the ones reset here.
-  const bool reset =
-      connection_.Execute(QStringLiteral("update txsj set bytx=0 where bytx=1 or bytx is null")) &&
-      connection_.Execute(QStringLiteral("update txsj set txdate=ksdate,cftx=1 where txfs=5"));
-  if (!reset || !connection_.CommitTransaction()) {
-    connection_.RollbackTransaction();
+  std::vector<ReminderRecord> loaded;
+  loaded.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  if (!ReadRows(present, !write,
+                [&loaded](ReminderRecord &r) { loaded.push_back(std::move(r)); })) {
     return false;
   }
-
-  if (!cursor_.OpenSql(QStringLiteral("select * from txsj where bytx=0 order by id"))) return false;
-  const int rows = cursor_.RecordCount();
-  const DateTime now = Now();
-  std::vector<ReminderRecord> loaded(static_cast<std::size_t>(std::max(rows, 0)));
-
-  enum Col {
-    id,
-    ksdate,
-    jsdate,
-    nlsj,
-    qzzx,
-    gjys,
-    tqsj,
-    cfsj,
-    txfs,
-    txrw,
-    txzt,
-    txjh,
-    txlx,
-    txbt,
-    txjm,
-    txnr,
-    txyy,
-    txwy,
-    txcx,
-    txgl,
-    nltx,
-    txdz,
-    jmtx,
-    gzjd,
-    gbsj,
-    cfdw,
-    xhcs,
-    bytx,
-    txdate,
-    cftx,
-    gqtx,
-    kCount
-  };
-  static const char *const kNames[kCount] = {
-      "id",   "ksdate", "jsdate", "nlsj", "qzzx", "gjys", "tqsj",   "cfsj", "txfs", "txrw", "txzt",
-      "txjh", "txlx",   "txbt",   "txjm", "txnr", "txyy", "txwy",   "txcx", "txgl", "nltx", "txdz",
-      "jmtx", "gzjd",   "gbsj",   "cfdw", "xhcs", "bytx", "txdate", "cftx", "gqtx"};
-  int pos[kCount];
-  for (int c = 0; c < kCount; ++c) pos[c] = ColumnOf(cursor_, kNames[c]);
-  // A missing column reads as Null (0, "", the zero date).
-  const auto i = [&](int c) { return pos[c] < 0 ? 0 : cursor_.GetInt(pos[c]); };
-  const auto b = [&](int c) { return pos[c] >= 0 && cursor_.GetBool(pos[c]) ? 1 : 0; };
-  const auto d = [&](int c) { return pos[c] < 0 ? DateTime() : cursor_.GetDateTime(pos[c]); };
-  const auto t = [&](int c) { return pos[c] < 0 ? QString() : cursor_.GetText(pos[c]); };
-
-  for (std::size_t n = 0; n < loaded.size(); ++n) {
-    ReminderRecord &r = loaded[n];
-    r.id = i(id);
-    r.tqsj = i(tqsj);
-    r.gjys = i(gjys);
-    r.cfsj = i(cfsj);
-    r.txfs = i(txfs);
-    r.txrw = i(txrw);
-    r.txzt = i(txzt);
-    r.txjh = i(txjh);
-    r.nltx = i(nltx);
-    r.txdz = i(txdz);
-    r.gzjd = i(gzjd);
-    r.gbsj = i(gbsj);
-    r.cfdw = i(cfdw);
-    r.xhcs = i(xhcs);
-    r.cftx = i(cftx);
-    r.gqtx = i(gqtx);
-    r.qzzx = b(qzzx);
-    r.txjm = b(txjm);
-    r.jmtx = b(jmtx);
-    r.ksdate = d(ksdate);
-    r.jsdate = d(jsdate);
-    r.txdate = d(txdate);
-    r.nlsj = t(nlsj);
-    r.txlx = t(txlx);
-    r.txbt = t(txbt);
-    r.txyy = t(txyy);
-    r.txwy = t(txwy);
-    r.txcx = t(txcx);
-    r.txgl = t(txgl);
-    r.txnr = CutContent(t(txnr), kMemoryContentBytes);
-    if (r.cftx == 1 && r.cfdw == kUnitFreshMinutes && NotBefore(now, r.ksdate) &&
-        NotBefore(now, r.txdate)) {
-      r.txdate = now;
-    }
-    if (!cursor_.MoveNext() && n + 1 < loaded.size()) {
-      loaded.resize(n + 1);
-      break;
-    }
-  }
-  cursor_.Close();
+  // An emptied table (after a restore of an empty data set) must not leave the old reminders
+  // firing from memory.
   records_ = std::move(loaded);
   scanner_.InvalidateAll();
   return true;
 }
 
-bool ReminderStore::LoadWithoutWriting() {
-  if (!connection_.IsOpen() || connection_.BeginTransaction() == 0) return false;
-  const bool loaded = Load();
-  connection_.RollbackTransaction();
-  return loaded;
+bool ReminderStore::ScanDate(DateTime date,
+                             const std::function<void(const ReminderRecord &)> &visit) {
+  if (!connection_.IsOpen()) return false;
+  if (!cursor_.OpenSql(QStringLiteral("select * from txsj limit 1"))) return false;
+  QStringList present;
+  for (int c = 0; c < cursor_.FieldCount(); ++c) present << cursor_.FieldName(c).toLower();
+  cursor_.Close();
+  // The rule columns come first; the rest is read only for a reminder that falls on the day.
+  static const char *const kColumns[] = {"ksdate", "jsdate", "txfs", "nlsj", "txgl", "nltx",
+                                         "cfsj",   "cfdw",   "id",   "txrw", "txjm", "txnr"};
+  QStringList select;
+  for (const char *name : kColumns) {
+    const QString column = QString::fromLatin1(name);
+    if (!present.contains(column)) {
+      select << QStringLiteral("null");
+    } else if (column == QLatin1String("txnr")) {
+      select << QStringLiteral("substr(txnr,1,%1)").arg(kMemoryContentBytes);
+    } else {
+      select << column;
+    }
+  }
+  // Rows that cannot fall on the day stay in the engine: one-off reminders of another day and
+  // reminders whose date range misses it (two seconds of slack for rounding to the second).
+  const double first = date.DatePart().Value() - 2.0 / 86400;
+  const double last = date.DatePart().Value() + 1 + 2.0 / 86400;
+  const QString sql =
+      QStringLiteral(
+          "select %1 from txsj where (bytx=0 or bytx=1 or bytx is null) and not ("
+          "typeof(ksdate) in ('real','integer') and typeof(jsdate) in ('real','integer') and "
+          "((txfs=0 and (ksdate<? or ksdate>=?)) or (abs(jsdate-ksdate)>? and "
+          "(ksdate>=? or jsdate<?)))) order by id")
+          .arg(select.join(u','));
+  QString error;
+  detail::Statement statement = detail::Prepare(connection_.Handle(), sql, &error);
+  if (!statement ||
+      !detail::BindValues(statement.get(), {first, last, 2.0 / 86400, last, first}, 1, &error)) {
+    return false;
+  }
+  sqlite3_stmt *st = statement.get();
+  const auto text = [st](int c) {
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+    const int size = sqlite3_column_bytes(st, c);
+    return size > 0 ? QString::fromUtf8(bytes, size) : QString();
+  };
+  const auto moment = [st, &text](int c) {
+    switch (sqlite3_column_type(st, c)) {
+      case SQLITE_INTEGER:
+      case SQLITE_FLOAT:
+        return DateTime(sqlite3_column_double(st, c));
+      case SQLITE_TEXT:
+        return DateTime::FromQDateTime(QDateTime::fromString(text(c), Qt::ISODate));
+      default:
+        return DateTime();
+    }
+  };
+  const DayMatcher matcher(date, calendar_);
+  ReminderRecord r;
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    r.ksdate = moment(0);
+    r.jsdate = moment(1);
+    r.txfs = sqlite3_column_int(st, 2);
+    r.nlsj = text(3);
+    r.txgl = text(4);
+    r.nltx = sqlite3_column_int(st, 5);
+    r.cfsj = sqlite3_column_int(st, 6);
+    r.cfdw = sqlite3_column_int(st, 7);
+    if (!matcher.Matches(r)) continue;
+    r.id = sqlite3_column_int(st, 8);
+    r.txrw = sqlite3_column_int(st, 9);
+    r.txjm = sqlite3_column_int64(st, 10) != 0 ? 1 : 0;
+    r.txnr = CutContent(text(11), kMemoryContentBytes);
+    visit(r);
+  }
+  return rc == SQLITE_DONE;
+}
+
+bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory,
+                             const std::function<void(ReminderRecord &)> &take) {
+  // The columns the list keeps, in one pass straight from the engine; only the first 60
+  // characters of the content are fetched, which always hold its first 60 bytes. A column an old
+  // table lacks reads as Null.
+  static const char *const kColumns[] = {
+      "id",   "ksdate", "jsdate", "nlsj", "qzzx", "gjys", "tqsj",   "cfsj", "txfs", "txrw", "txzt",
+      "txjh", "txlx",   "txbt",   "txjm", "txnr", "txyy", "txwy",   "txcx", "txgl", "nltx", "txdz",
+      "jmtx", "gzjd",   "gbsj",   "cfdw", "xhcs", "bytx", "txdate", "cftx", "gqtx"};
+  QStringList select;
+  for (const char *name : kColumns) {
+    const QString column = QString::fromLatin1(name);
+    if (!present.contains(column)) {
+      select << QStringLiteral("null");
+    } else if (column == QLatin1String("txnr")) {
+      select << QStringLiteral("substr(txnr,1,%1)").arg(kMemoryContentBytes);
+    } else {
+      select << column;
+    }
+  }
+  // Without writing, the resets of a load are applied to the records read instead.
+  QString where = resetInMemory ? QStringLiteral("(bytx=0 or bytx=1 or bytx is null)")
+                                : QStringLiteral("bytx=0");
+  QString error;
+  detail::Statement statement = detail::Prepare(
+      connection_.Handle(),
+      QStringLiteral("select %1 from txsj where %2 order by id").arg(select.join(u','), where),
+      &error);
+  if (!statement) return false;
+  sqlite3_stmt *st = statement.get();
+
+  const auto integer = [st](int c) { return sqlite3_column_int(st, c); };
+  const auto flag = [st](int c) { return sqlite3_column_int64(st, c) != 0 ? 1 : 0; };
+  const auto text = [st](int c) {
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+    const int size = sqlite3_column_bytes(st, c);
+    return size > 0 ? QString::fromUtf8(bytes, size) : QString();
+  };
+  const auto moment = [st, &text](int c) {
+    switch (sqlite3_column_type(st, c)) {
+      case SQLITE_INTEGER:
+      case SQLITE_FLOAT:
+        return DateTime(sqlite3_column_double(st, c));
+      case SQLITE_TEXT:
+        return DateTime::FromQDateTime(QDateTime::fromString(text(c), Qt::ISODate));
+      default:
+        return DateTime();
+    }
+  };
+  // Most rows carry the same kind text; sharing one copy saves memory per reminder.
+  QString sharedKind;
+  const DateTime now = Now();
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    ReminderRecord r;
+    r.id = integer(0);
+    r.ksdate = moment(1);
+    r.jsdate = moment(2);
+    r.nlsj = text(3);
+    r.cfsj = integer(7);
+    r.txfs = integer(8);
+    r.txrw = integer(9);
+    r.txjm = flag(14);
+    r.txnr = CutContent(text(15), kMemoryContentBytes);
+    r.txgl = text(19);
+    r.nltx = integer(20);
+    r.cfdw = integer(25);
+    r.bytx = integer(27);
+    r.qzzx = flag(4);
+    r.gjys = integer(5);
+    r.tqsj = integer(6);
+    r.txzt = integer(10);
+    r.txjh = integer(11);
+    r.txlx = text(12);
+    if (r.txlx == sharedKind) {
+      r.txlx = sharedKind;
+    } else {
+      sharedKind = r.txlx;
+    }
+    r.txbt = text(13);
+    r.txyy = text(16);
+    r.txwy = text(17);
+    r.txcx = text(18);
+    r.txdz = integer(21);
+    r.jmtx = flag(22);
+    r.gzjd = integer(23);
+    r.gbsj = integer(24);
+    r.xhcs = integer(26);
+    r.txdate = moment(28);
+    r.cftx = integer(29);
+    r.gqtx = integer(30);
+    if (resetInMemory) {
+      r.bytx = 0;
+      if (r.txfs == kModeLoop) {
+        r.txdate = r.ksdate;
+        r.cftx = 1;
+      }
+    }
+    if (r.cftx == 1 && r.cfdw == kUnitFreshMinutes && NotBefore(now, r.ksdate) &&
+        NotBefore(now, r.txdate)) {
+      r.txdate = now;
+    }
+    take(r);
+  }
+  return rc == SQLITE_DONE;
 }
 
 ReminderRecord ReminderStore::ReadCurrentRow(bool fullContent) const {

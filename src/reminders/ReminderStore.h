@@ -7,7 +7,10 @@
 #include "reminders/Schedule.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 namespace quellora {
@@ -44,13 +47,16 @@ class ReminderStore {
 
   // 1 when the file is open.
   int Open(const QString &password, const QString &path);
+  // Opens the file for LoadWithoutWriting only: the whole-file check of Open is skipped, which
+  // on a large file costs more than the look itself; a damaged file still fails on reading.
+  int OpenForReading(const QString &path);
   void Close();
   bool IsOpen() const { return connection_.IsOpen(); }
   // Upgrades the table when it lacks the repeat columns, then replaces the list with the table's
   // rows. False when the table cannot be read (the list is left as it was).
   bool Load();
-  // Load for a look only: the table is left exactly as it was (the upgrade and the resets of a
-  // load are rolled back). False when the table cannot be read or is locked by a writer.
+  // Load for a look only: nothing is written; the resets of a load are made to the records in
+  // memory. False when the table cannot be read or is locked by a writer.
   bool LoadWithoutWriting();
 
   void FillList(ReminderRows &list);
@@ -76,6 +82,11 @@ class ReminderStore {
 
   std::vector<ReminderRecord> DueNow();
   std::vector<ReminderRecord> RemindersOnDate(DateTime date) const;
+  // RemindersOnDate straight from the table, for a look without loading: each reminder that
+  // falls on the day is handed over as it is read, with the fields the day rules and the list
+  // text use (id, ksdate, jsdate, txfs, txrw, txjm, txnr, nlsj, txgl, nltx, cfsj, cfdw).
+  // Nothing is written or kept.
+  bool ScanDate(DateTime date, const std::function<void(const ReminderRecord &)> &visit);
 
   QString ReadLockDigest();
   bool WriteLockDigest(const QString &digest);
@@ -85,6 +96,9 @@ class ReminderStore {
 
  private:
   DateTime Now() const;
+  bool LoadRows(bool write);
+  bool ReadRows(const QStringList &present, bool resetInMemory,
+                const std::function<void(ReminderRecord &)> &take);
   ReminderRecord *RecordById(int id);
   void FillRowTexts(const ReminderRecord &record, ReminderRow &row, int contentBytes) const;
   void WriteColumns(const ReminderRecord &record);

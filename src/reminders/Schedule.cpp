@@ -258,42 +258,67 @@ qint64 NextWake(const ReminderRecord &r, qint64 from) {
   return ModeWake(r, base, from);
 }
 
-bool FallsOnDate(const ReminderRecord &r, const RecordTraits &traits, DateTime date,
-                 const LunarCalendar &calendar) {
-  const DateTime t = date.DatePart();
+namespace {
+
+// The facts of the asked day, computed once for all records.
+struct DayFacts {
+  DayFacts(DateTime date, const LunarCalendar &lunarCalendar)
+      : t(date.DatePart()),
+        dayNumber(t.DayNumber()),
+        year(t.Year()),
+        month(t.Month()),
+        day(t.Day()),
+        weekday(t.Weekday()),
+        monthDays(DaysInMonth(year, month)),
+        calendar(lunarCalendar) {}
+  // Converted on first use: most lists hold no lunar reminder.
+  const std::optional<LunarDate> &Lunar() const {
+    if (!lunarDone) {
+      lunarDone = true;
+      lunar = calendar.ToLunar(SolarDate{year, month, day});
+      if (lunar) lunarMonthDays = calendar.MonthDays(lunar->year, lunar->month, lunar->leap);
+    }
+    return lunar;
+  }
+  DateTime t;
+  qint64 dayNumber;
+  int year, month, day, weekday, monthDays;
+  const LunarCalendar &calendar;
+  mutable bool lunarDone = false;
+  mutable std::optional<LunarDate> lunar;
+  mutable int lunarMonthDays = 0;
+};
+
+bool FallsOn(const ReminderRecord &r, const RecordTraits &traits, const DayFacts &f) {
+  const DateTime t = f.t;
   const DateTime ks = r.ksdate;
   const bool range = !IsSameSecond(ks, r.jsdate);
-  if (range) {
-    const qint64 day = t.DayNumber();
-    if (day < ks.DayNumber() || day > r.jsdate.DayNumber()) return false;
-  }
-  const int tMonthDays = DaysInMonth(t.Year(), t.Month());
-  const auto gregorianDay = [&] { return t.Day() == std::min(ks.Day(), tMonthDays); };
+  if (range && (f.dayNumber < ks.DayNumber() || f.dayNumber > r.jsdate.DayNumber())) return false;
+  const auto gregorianDay = [&] { return f.day == std::min(ks.Day(), f.monthDays); };
   const auto lunarDay = [&](bool checkMonth) {
     if (!traits.lunar.valid) return false;
-    const auto lunar = calendar.ToLunar(SolarDate{t.Year(), t.Month(), t.Day()});
+    const std::optional<LunarDate> &lunar = f.Lunar();
     if (!lunar) return false;
     if (checkMonth && traits.lunar.month != lunar->month) return false;
-    const int days = calendar.MonthDays(lunar->year, lunar->month, lunar->leap);
-    return std::min(traits.lunar.day, days) == lunar->day;
+    return std::min(traits.lunar.day, f.lunarMonthDays) == lunar->day;
   };
   switch (r.txfs) {
     case kModeOnce:
-      return !range && IsSameDate(t, ks);
+      return !range && f.dayNumber == ks.DayNumber() && IsSameDate(t, ks);
     case kModeDaily:
-      return !WeekdayFiltered(traits.skipWeekdays, t.Weekday());
+      return !WeekdayFiltered(traits.skipWeekdays, f.weekday);
     case kModeWeekly:
-      return t.Weekday() == ks.Weekday();
+      return f.weekday == ks.Weekday();
     case kModeMonthly:
       return r.IsLunar() ? lunarDay(false) : gregorianDay();
     case kModeYearly:
-      return r.IsLunar() ? lunarDay(true) : t.Month() == ks.Month() && gregorianDay();
+      return r.IsLunar() ? lunarDay(true) : f.month == ks.Month() && gregorianDay();
     case kModeLoop:
       break;
     default:
       return false;
   }
-  if (WeekdayFiltered(traits.skipWeekdays, t.Weekday())) return false;
+  if (WeekdayFiltered(traits.skipWeekdays, f.weekday)) return false;
   const qint64 n = r.cfsj;
   const DateTime ksDate = ks.DatePart();
   switch (r.cfdw) {
@@ -309,12 +334,12 @@ bool FallsOnDate(const ReminderRecord &r, const RecordTraits &traits, DateTime d
       return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Days) % n == 0;
     case kUnitWeeks:
       return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Weeks) % n == 0 &&
-             t.Weekday() == ks.Weekday();
+             f.weekday == ks.Weekday();
     case kUnitMonths:
       return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Months) % n == 0 && gregorianDay();
     case kUnitYears:
       return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Years) % n == 0 &&
-             t.Month() == ks.Month() && gregorianDay();
+             f.month == ks.Month() && gregorianDay();
     case kUnitFreshMinutes:
       return true;
     default:
@@ -322,11 +347,32 @@ bool FallsOnDate(const ReminderRecord &r, const RecordTraits &traits, DateTime d
   }
 }
 
+}  // namespace
+
+bool FallsOnDate(const ReminderRecord &r, const RecordTraits &traits, DateTime date,
+                 const LunarCalendar &calendar) {
+  return FallsOn(r, traits, DayFacts(date, calendar));
+}
+
+struct DayMatcher::Facts : DayFacts {
+  using DayFacts::DayFacts;
+};
+
+DayMatcher::DayMatcher(DateTime date, const LunarCalendar &calendar)
+    : facts_(std::make_unique<Facts>(date, calendar)) {}
+
+DayMatcher::~DayMatcher() = default;
+
+bool DayMatcher::Matches(const ReminderRecord &record) const {
+  return FallsOn(record, TraitsOf(record), *facts_);
+}
+
 std::vector<ReminderRecord> RemindersOnDate(const std::vector<ReminderRecord> &records,
                                             DateTime date, const LunarCalendar &calendar) {
+  const DayMatcher matcher(date, calendar);
   std::vector<ReminderRecord> result;
   for (const ReminderRecord &record : records) {
-    if (FallsOnDate(record, TraitsOf(record), date, calendar)) result.push_back(record);
+    if (matcher.Matches(record)) result.push_back(record);
   }
   return result;
 }

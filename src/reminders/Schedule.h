@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <queue>
 #include <vector>
@@ -101,6 +102,18 @@ class DueScanner {
   std::vector<std::uint32_t> generations_;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
   std::vector<std::size_t> pending_;  // single records changed since the last check
+};
+
+// The day rules for one day, its facts computed once for all records.
+class DayMatcher {
+ public:
+  DayMatcher(DateTime date, const LunarCalendar &calendar);
+  ~DayMatcher();
+  bool Matches(const ReminderRecord &record) const;
+
+ private:
+  struct Facts;
+  std::unique_ptr<Facts> facts_;
 };
 
 // Records that fall on the day of `date`, in list order (copies).

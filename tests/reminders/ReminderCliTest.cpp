@@ -172,6 +172,27 @@ TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {
   EXPECT_EQ(Cli({"fire", "--from", "2026-03-02 00:00:00"}).code, 2);
 }
 
+TEST_F(ReminderCliTest, OnListsTheRemindersOfTheDayInListOrder) {
+  for (const QStringList &args : {
+           QStringList{"--date", "2026-03-02", "--time", "08:00:00", "--content", "once"},
+           QStringList{"--date", "2026-03-03", "--time", "09:00:00", "--mode", "weekly"},
+           QStringList{"--date", "2026-01-01", "--time", "07:00:00", "--mode", "daily", "--task",
+                       "lock"},
+           QStringList{"--date", "2026-03-02", "--time", "10:00:00", "--protect", "--content",
+                       "secret"},
+           QStringList{"--date", "2026-02-27", "--time", "06:00:00", "--mode", "loop", "--repeat",
+                       "90", "--content", "loop"},
+       }) {
+    ASSERT_EQ(Cli(QStringList{"add"} + args).code, 0) << args.join(' ').toStdString();
+  }
+  const CliRun run = Cli({"on", "2026-03-02"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, QStringLiteral("1\t08:00:00\t(一次)once\n"
+                                    "3\t07:00:00\t(每天)锁定计算机\n"
+                                    "4\t**:**:**\t********\n"
+                                    "5\t06:00:00\t(循环)[90分]loop\n"));
+}
+
 // What `fire` prints for a day must be what the running program's tick would fire: the due
 // check second by second after a load at the first second, with the status step of each tick.
 TEST_F(ReminderCliTest, FireOverADayAgreesWithTheTickSecondBySecond) {

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 
 namespace quellora {
 namespace {
@@ -334,6 +335,46 @@ TEST_F(ReminderStoreTest, CancelRepeatSnoozeAndExpiry) {
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due[0].id, loopId);
   EXPECT_EQ(store_.IsProtected(loopId), 0);
+}
+
+// The look straight from the table must name the same reminders as loading them and asking the
+// loaded list, also at the edges of days and date ranges.
+TEST_F(ReminderStoreTest, ScanningADayAgreesWithTheLoadedList) {
+  std::mt19937 random(7);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  raw_.BeginTransaction();
+  for (int i = 0; i < 400; ++i) {
+    const DateTime ks = At("2026-03-01 00:00:00")
+                            .AddDays(pick(-20, 20))
+                            .AddSeconds(pick(0, 3) == 0 ? pick(-2, 2) : pick(0, 86399));
+    const DateTime js = pick(0, 2) == 0 ? ks.AddSeconds(pick(-86400 * 3, 86400 * 10)) : ks;
+    const int mode = pick(0, 5);
+    raw_.Execute(QStringLiteral("insert into txsj (ksdate,jsdate,txfs,cfsj,cfdw,txgl,nltx,nlsj,"
+                                "txnr,bytx,txjm) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                 {QVariant::fromValue(ks), QVariant::fromValue(js), mode, pick(0, 5), pick(1, 8),
+                  pick(0, 3) == 0 ? QStringLiteral("2-4") : QString(), pick(0, 4) == 0 ? 1 : 0,
+                  QStringLiteral("2026-%1-%2-0").arg(pick(1, 12)).arg(pick(1, 30)),
+                  QStringLiteral("r%1").arg(i), pick(0, 9) == 0 ? QVariant() : QVariant(pick(0, 1)),
+                  pick(0, 9) == 0 ? 1 : 0});
+  }
+  raw_.CommitTransaction();
+  ASSERT_TRUE(store_.LoadWithoutWriting());
+  int found = 0;
+  for (DateTime day = At("2026-02-05 00:00:00"); IsEarlier(day, At("2026-03-25 00:00:00"));
+       day = day.AddDays(1)) {
+    QStringList loaded, scanned;
+    for (const ReminderRecord &r : store_.RemindersOnDate(day)) {
+      loaded << QString::number(r.id) + RowContentText(r);
+    }
+    ASSERT_TRUE(store_.ScanDate(day, [&](const ReminderRecord &r) {
+      scanned << QString::number(r.id) + RowContentText(r);
+    }));
+    EXPECT_EQ(scanned, loaded) << FormatDateTime(day, 1).toStdString();
+    found += static_cast<int>(loaded.size());
+  }
+  EXPECT_GT(found, 1000);
 }
 
 TEST_F(ReminderStoreTest, LockDigestRoundTrips) {

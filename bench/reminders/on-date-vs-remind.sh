@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Times "quellora-cli on DATE" as a whole process against Debian's remind answering the same
+# question for the same reminders (one-off, weekly, monthly, yearly and daily, written in each
+# program's own form), at 10 000 and 100 000 reminders; then "quellora-cli fire" over 7 days
+# with 1 000 reminders. Prints figures only; it never fails on a time.
+#
+#   bench/reminders/on-date-vs-remind.sh [BUILD_DIR]   (default build-release)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build-release}"
+cli="$build/src/main/quellora-cli"
+[ -x "$cli" ] || { echo "build $cli first (cmake --build $build --target quellora-cli)" >&2; exit 1; }
+command -v remind >/dev/null || { echo "remind is not installed" >&2; exit 1; }
+command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+query=2026-03-16
+runs=5
+
+# Reminder i: kind i%5 (0 once, 1 weekly, 2 monthly, 3 yearly, 4 daily), time (i%24):(i*7%60).
+make_sets() {
+  local n="$1" home="$work/home-$1"
+  "$cli" --home "$home" home >/dev/null
+  sqlite3 "$home/data/tx.dat" <<SQL
+WITH RECURSIVE seq(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM seq WHERE i + 1 < $n),
+rows AS (
+  SELECT i, i % 5 AS kind,
+         (i % 24) / 24.0 + ((i * 7) % 60) / 1440.0 AS tod,
+         CASE i % 5
+           WHEN 0 THEN julianday('2026-01-01', '+' || (i % 365) || ' days')
+           WHEN 1 THEN julianday('2026-01-05', '+' || (i % 7) || ' days')
+           WHEN 2 THEN julianday(printf('2026-01-%02d', 1 + i % 28))
+           WHEN 3 THEN julianday(printf('2026-%02d-%02d', 1 + i % 12, 1 + i % 28))
+           ELSE julianday('2026-01-01')
+         END - julianday('1899-12-30') AS day
+  FROM seq)
+INSERT INTO txsj (ksdate, jsdate, txfs, txrw, txzt, txlx, txbt, txnr, nltx, cfsj, xhcs, cfdw,
+                  tqsj, bytx, txjm, txdate, cftx, gqtx)
+SELECT day + tod, day + tod, CASE kind WHEN 0 THEN 0 WHEN 1 THEN 2 WHEN 2 THEN 3 WHEN 3 THEN 4
+       ELSE 1 END, 0, 0, '普通提醒', 'r' || i, 'r' || i, 0, 0, 0, 1, 0, 0, 0, day + tod, 0, 0
+FROM rows;
+SQL
+  awk -v n="$n" 'BEGIN {
+    split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", mon, " ");
+    split("Mon Tue Wed Thu Fri Sat Sun", wd, " ");
+    split("31 28 31 30 31 30 31 31 30 31 30 31", len, " ");
+    for (i = 0; i < n; i++) {
+      at = sprintf("AT %02d:%02d", i % 24, (i * 7) % 60);
+      k = i % 5;
+      if (k == 0) {
+        d = i % 365; m = 1;
+        while (d >= len[m]) { d -= len[m]; m++ }
+        printf "REM %d %s 2026 %s MSG r%d\n", d + 1, mon[m], at, i;
+      } else if (k == 1) printf "REM %s %s MSG r%d\n", wd[1 + i % 7], at, i;
+      else if (k == 2) printf "REM %d %s MSG r%d\n", 1 + i % 28, at, i;
+      else if (k == 3) printf "REM %d %s %s MSG r%d\n", 1 + i % 28, mon[1 + i % 12], at, i;
+      else printf "REM %s MSG r%d\n", at, i;
+    }
+  }' > "$work/reminders-$n.rem"
+}
+
+# Milliseconds per run, the average of $runs runs.
+time_ms() {
+  local start end
+  start=$(date +%s%N)
+  for _ in $(seq "$runs"); do "$@" >/dev/null; done
+  end=$(date +%s%N)
+  echo $(( (end - start) / runs / 1000000 ))
+}
+
+printf '%-10s %16s %16s %12s %12s\n' reminders "quellora ms" "remind ms" "quellora n" "remind n"
+for n in 10000 100000; do
+  make_sets "$n"
+  home="$work/home-$n"
+  file="$work/reminders-$n.rem"
+  q_count=$("$cli" --home "$home" on "$query" | wc -l)
+  r_count=$(remind -q -r "$file" "$query" | grep -c '^r[0-9]')
+  q_ms=$(time_ms "$cli" --home "$home" on "$query")
+  r_ms=$(time_ms remind -q -r "$file" "$query")
+  printf '%-10s %16s %16s %12s %12s\n' "$n" "$q_ms" "$r_ms" "$q_count" "$r_count"
+done
+
+home="$work/home-fire"
+"$cli" --home "$home" home >/dev/null
+sqlite3 "$home/data/tx.dat" "ATTACH '$work/home-10000/data/tx.dat' AS src;
+  INSERT INTO txsj SELECT * FROM src.txsj WHERE id <= 1000;"
+start=$(date +%s%N)
+fired=$("$cli" --home "$home" fire --from "$query 00:00:00" --to "2026-03-22 23:59:59" | wc -l)
+end=$(date +%s%N)
+echo "fire over 7 days, 1000 reminders: $(( (end - start) / 1000000 )) ms, $fired firings"
