@@ -94,7 +94,14 @@ int RunApplication(int argc, char *argv[]) {
   data.WireLockDigests(digestFiles);
 
   StartupSeams seams;
-  seams.openDatabases = [&] { return data.Open(paths, PasswordDigest(initialPassword)); };
+  seams.openDatabases = [&] {
+    // The digest only goes into templates of missing files; computing it costs the crypto
+    // library's start-up, which an ordinary start does without.
+    const bool anyMissing = !QFileInfo::exists(paths.reminderDb) ||
+                            !QFileInfo::exists(paths.addressBookDb) ||
+                            !QFileInfo::exists(paths.notebookDb);
+    return data.Open(paths, anyMissing ? PasswordDigest(initialPassword) : QString());
+  };
   // The steps of the parts built separately (skins, the reminder tick, settings, the
   // notification icon) are wired into `seams` here as those parts arrive.
 
