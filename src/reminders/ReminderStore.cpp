@@ -89,7 +89,9 @@ bool ReminderStore::LoadRows(bool write) {
     const bool reset =
         connection_.Execute(
             QStringLiteral("update txsj set bytx=0 where bytx=1 or bytx is null")) &&
-        connection_.Execute(QStringLiteral("update txsj set txdate=ksdate,cftx=1 where txfs=5"));
+        // Rows already in that state are left alone: a load rewrites nothing it need not.
+        connection_.Execute(QStringLiteral("update txsj set txdate=ksdate,cftx=1 where txfs=5 "
+                                           "and (txdate is not ksdate or cftx is not 1)"));
     if (!reset || !connection_.CommitTransaction()) {
       connection_.RollbackTransaction();
       return false;
