@@ -50,7 +50,12 @@ TEST(TwoCopiesTest, SecondCopyLeavesItsSignalAndTheFirstShowsItsMainWindow) {
   ASSERT_TRUE(first->waitForStarted());
   ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }))
       << "the first copy did not start up";
+  // A first start records its version, resets the skin choice and writes the data files.
   EXPECT_EQ(settings.ReadSetting(QStringLiteral("qlra"), QStringLiteral("bbh")), u"4.05");
+  EXPECT_EQ(settings.ReadSetting(QStringLiteral("pf"), QStringLiteral("pfys")), u"紫色");
+  for (const char *file : {"data/tx.dat", "data/txl.dat", "data/jsb.dat"}) {
+    EXPECT_TRUE(QFile::exists(QDir(home).filePath(QString::fromUtf8(file)))) << file;
+  }
   // Started by autostart: neither splash nor main window.
   EXPECT_FALSE(ReadAll(trace).contains(u"splash-shown"));
   EXPECT_FALSE(ReadAll(trace).contains(u"main-window-shown"));
