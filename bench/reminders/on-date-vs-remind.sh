@@ -16,7 +16,7 @@ command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed" >&2; exit 1; 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 query=2026-03-16
-runs=5
+runs=10
 
 # Reminder i: kind i%5 (0 once, 1 weekly, 2 monthly, 3 yearly, 4 daily), time (i%24):(i*7%60).
 make_sets() {

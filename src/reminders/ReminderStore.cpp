@@ -53,6 +53,8 @@ int ReminderStore::OpenForReading(const QString &path) {
   // Open() would create a missing file; a look must find the file there.
   if (path.isEmpty() || !QFileInfo(path).isFile()) return 0;
   if (!connection_.Open(path)) return 0;
+  // A look reads the table once from end to end: mapping the file spares copying every page.
+  connection_.Execute(QStringLiteral("PRAGMA mmap_size=1073741824"));
   cursor_.Attach(connection_);
   return 1;
 }
@@ -132,7 +134,9 @@ bool ReminderStore::ScanDate(DateTime date,
     }
   }
   // Rows that cannot fall on the day stay in the engine: one-off reminders of another day and
-  // reminders whose date range misses it (two seconds of slack for rounding to the second).
+  // reminders whose date range misses it (two seconds of slack for rounding to the second), and
+  // weekly ones of another weekday (whichever day their moment rounds to).
+  const qint64 day = date.DayNumber();
   const double first = date.DatePart().Value() - 2.0 / 86400;
   const double last = date.DatePart().Value() + 1 + 2.0 / 86400;
   const QString sql =
@@ -140,12 +144,16 @@ bool ReminderStore::ScanDate(DateTime date,
           "select %1 from txsj where (bytx=0 or bytx=1 or bytx is null) and not ("
           "typeof(ksdate) in ('real','integer') and typeof(jsdate) in ('real','integer') and "
           "((txfs=0 and (ksdate<? or ksdate>=?)) or (abs(jsdate-ksdate)>? and "
-          "(ksdate>=? or jsdate<?)))) order by id")
+          "(ksdate>=? or jsdate<?)) or (txfs=2 and ksdate>=0 and "
+          "(cast(ksdate as integer)-?)%7<>0 and (cast(ksdate+? as integer)-?)%7<>0))) "
+          "order by id")
           .arg(select.join(u','));
   QString error;
   detail::Statement statement = detail::Prepare(connection_.Handle(), sql, &error);
   if (!statement ||
-      !detail::BindValues(statement.get(), {first, last, 2.0 / 86400, last, first}, 1, &error)) {
+      !detail::BindValues(statement.get(),
+                          {first, last, 2.0 / 86400, last, first, day, 1.0 / 86400, day}, 1,
+                          &error)) {
     return false;
   }
   sqlite3_stmt *st = statement.get();
@@ -169,14 +177,17 @@ bool ReminderStore::ScanDate(DateTime date,
   ReminderRecord r;
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    // Each mode's rule reads only some columns; the others are not fetched.
+    r.txfs = sqlite3_column_int(st, 2);
     r.ksdate = moment(0);
     r.jsdate = moment(1);
-    r.txfs = sqlite3_column_int(st, 2);
-    r.nlsj = text(3);
-    r.txgl = text(4);
-    r.nltx = sqlite3_column_int(st, 5);
-    r.cfsj = sqlite3_column_int(st, 6);
-    r.cfdw = sqlite3_column_int(st, 7);
+    const bool calendarDay = r.txfs == kModeMonthly || r.txfs == kModeYearly;
+    const bool loop = r.txfs == kModeLoop;
+    r.nltx = calendarDay ? sqlite3_column_int(st, 5) : 0;
+    r.nlsj = calendarDay && r.nltx != 0 ? text(3) : QString();
+    r.txgl = r.txfs == kModeDaily || loop ? text(4) : QString();
+    r.cfsj = loop ? sqlite3_column_int(st, 6) : 0;
+    r.cfdw = loop ? sqlite3_column_int(st, 7) : 0;
     if (!matcher.Matches(r)) continue;
     r.id = sqlite3_column_int(st, 8);
     r.txrw = sqlite3_column_int(st, 9);

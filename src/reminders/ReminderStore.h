@@ -83,8 +83,9 @@ class ReminderStore {
   std::vector<ReminderRecord> DueNow();
   std::vector<ReminderRecord> RemindersOnDate(DateTime date) const;
   // RemindersOnDate straight from the table, for a look without loading: each reminder that
-  // falls on the day is handed over as it is read, with the fields the day rules and the list
-  // text use (id, ksdate, jsdate, txfs, txrw, txjm, txnr, nlsj, txgl, nltx, cfsj, cfdw).
+  // falls on the day is handed over as it is read, with the fields its day rule and its list
+  // text use (id, ksdate, jsdate, txfs, txrw, txjm, txnr, and as its mode needs nlsj, txgl,
+  // nltx, cfsj, cfdw).
   // Nothing is written or kept.
   bool ScanDate(DateTime date, const std::function<void(const ReminderRecord &)> &visit);
 
