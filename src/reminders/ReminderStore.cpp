@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -557,7 +558,13 @@ void ReminderStore::FillList(ReminderRows &list) {
 }
 
 int ReminderStore::RefreshIcons(ReminderRows &list) {
-  for (ReminderRow &row : list) row.icon = StatusIcon(IndexOf(row.id));
+  // One lookup table for the whole list keeps a long list from costing a scan per row.
+  QHash<int, int> indexById;
+  indexById.reserve(static_cast<qsizetype>(records_.size()));
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    indexById.insert(records_[i].id, static_cast<int>(i));
+  }
+  for (ReminderRow &row : list) row.icon = StatusIcon(indexById.value(row.id, -1));
   return static_cast<int>(list.size());
 }
 

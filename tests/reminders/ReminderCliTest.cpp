@@ -185,6 +185,12 @@ TEST_F(ReminderCliTest, OnListsTheRemindersOfTheDayInListOrder) {
        }) {
     ASSERT_EQ(Cli(QStringList{"add"} + args).code, 0) << args.join(' ').toStdString();
   }
+  const QStringList listed = Cli({"list"}).out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(listed.size(), 5);
+  // The protected row sorts first and shows stars; its icon depends on today's date.
+  EXPECT_TRUE(listed[0].startsWith(QStringLiteral("4\t")) &&
+              listed[0].endsWith(QStringLiteral("\t****-**-**\t**:**:**\t********")))
+      << listed[0].toStdString();
   const CliRun run = Cli({"on", "2026-03-02"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, QStringLiteral("1\t08:00:00\t(一次)once\n"
