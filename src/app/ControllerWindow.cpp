@@ -50,6 +50,13 @@ void ControllerWindow::ReminderTick() {
   if (c_.seams.reminderTick) c_.seams.reminderTick();
 }
 
+void ControllerWindow::WithReminderTickStopped(const std::function<void()> &change) {
+  reminderTimer_->stop();
+  change();
+  ReminderTick();
+  if (!ending_) reminderTimer_->start(1000);
+}
+
 void ControllerWindow::MonitorTick() {
   const QString section = QStringLiteral("cx");
   const QString key = QStringLiteral("yyx");

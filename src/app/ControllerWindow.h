@@ -51,6 +51,9 @@ class ControllerWindow : public QWidget {
   void ReminderTick();
   // Reads the second-copy signal; also serves the automatic shutdown.
   void MonitorTick();
+  // Runs `change` with 提醒时钟 stopped (deleting, restoring, converting reminders), then runs one
+  // reminder tick at once and restarts the timer.
+  void WithReminderTickStopped(const std::function<void()> &change);
 
   MainWindow *Main() const { return main_; }
   // Creates and shows the main window when it does not exist; otherwise makes it visible in

@@ -20,7 +20,9 @@ class ReminderListAccess {
   virtual void ResetEditor() = 0;
   // Makes the stored reminder the editor's working record and shows the editor in modify mode.
   virtual void LoadIntoEditor(qint64 id) = 0;
-  // Deletes the selected reminders after the user confirmed.
+  // Deletes the selected reminders after the user confirmed: with the list hidden and the
+  // reminder tick stopped (ControllerWindow::WithReminderTickStopped), row by row through
+  // DeleteSelectedReminders, then shows the list again and refreshes the today window.
   virtual void DeleteSelected() = 0;
 };
 

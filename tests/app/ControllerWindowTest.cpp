@@ -62,6 +62,16 @@ TEST_F(ControllerWindowTest, TimersRunEverySecondAndStayHidden) {
   EXPECT_FALSE(controller->isVisible());
 }
 
+TEST_F(ControllerWindowTest, ChangesToReminderDataRunWithTheTickStopped) {
+  controller->StartTimers();
+  auto *timer = FindControl<QTimer>(controller, QStringLiteral("提醒时钟"));
+  bool stoppedDuringChange = false;
+  controller->WithReminderTickStopped([&] { stoppedDuringChange = !timer->isActive(); });
+  EXPECT_TRUE(stoppedDuringChange);
+  EXPECT_EQ(reminderTicks, 1);  // one tick at once afterwards
+  EXPECT_TRUE(timer->isActive());
+}
+
 TEST_F(ControllerWindowTest, SecondCopySignalShowsTheMainWindowAndIsReset) {
   controller->MonitorTick();
   EXPECT_EQ(controller->Main(), nullptr);
