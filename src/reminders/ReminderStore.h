@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <functional>
 #include <vector>
@@ -85,8 +84,7 @@ class ReminderStore {
   // RemindersOnDate straight from the table, for a look without loading: each reminder that
   // falls on the day is handed over as it is read, with the fields its day rule and its list
   // text use (id, ksdate, jsdate, txfs, txrw, txjm, txnr, and as its mode needs nlsj, txgl,
-  // nltx, cfsj, cfdw).
-  // Nothing is written or kept.
+  // nltx, cfsj, cfdw). Nothing is written or kept.
   bool ScanDate(DateTime date, const std::function<void(const ReminderRecord &)> &visit);
 
   QString ReadLockDigest();
