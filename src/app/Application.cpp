@@ -53,6 +53,19 @@ void SetUpFonts() {
   QApplication::setFont(font);
 }
 
+// A first start (or a new version) records itself and writes the built-in skins; a lost skin
+// file brings all three back, and the choice back to the one surely there.
+void CheckInstall(SettingsStore &settings, const HomePaths &paths, const StartupSeams &seams) {
+  QSettings registry(QStringLiteral("Kelvane"), QStringLiteral("quelra"));
+  if (!InstallIsCurrent(registry, settings)) {
+    RecordInstall(registry, settings, QCoreApplication::applicationDirPath());
+    if (seams.writeBuiltInSkins) seams.writeBuiltInSkins(paths);
+  } else if (seams.writeBuiltInSkins && !QFileInfo::exists(PurpleSkinFile(paths))) {
+    seams.writeBuiltInSkins(paths);
+    settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("紫色"));
+  }
+}
+
 }  // namespace
 
 int RunApplication(int argc, char *argv[]) {
@@ -105,16 +118,7 @@ int RunApplication(int argc, char *argv[]) {
   // The steps of the parts built separately (skins, the reminder tick, settings, the
   // notification icon) are wired into `seams` here as those parts arrive.
 
-  {
-    QSettings registry(QStringLiteral("Kelvane"), QStringLiteral("quelra"));
-    if (!InstallIsCurrent(registry, settings)) {
-      RecordInstall(registry, settings, QCoreApplication::applicationDirPath());
-      if (seams.writeBuiltInSkins) seams.writeBuiltInSkins(paths);
-    } else if (!QFileInfo::exists(PurpleSkinFile(paths))) {
-      if (seams.writeBuiltInSkins) seams.writeBuiltInSkins(paths);
-      settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("紫色"));
-    }
-  }
+  CheckInstall(settings, paths, seams);
   const QString skinFile = ChooseSkinFile(settings, paths);
 
   WidgetDialogService dialogs;
