@@ -14,7 +14,7 @@ packages=(
   unicode-data fonts-noto-cjk
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind
+  xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind sqlite3
 )
 
 missing=()
