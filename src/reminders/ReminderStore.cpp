@@ -26,6 +26,43 @@ QString CutContent(const QString &text, int bytes) {
   return GbkCut(text, bytes);
 }
 
+// The select list for the given columns; a column an old table lacks reads as Null, and only the
+// first 60 characters of the content are fetched, which always hold its first 60 bytes.
+template <std::size_t N>
+QString SelectList(const char *const (&columns)[N], const QStringList &present) {
+  QStringList select;
+  for (const char *name : columns) {
+    const QString column = QString::fromLatin1(name);
+    if (!present.contains(column)) {
+      select << QStringLiteral("null");
+    } else if (column == QLatin1String("txnr")) {
+      select << QStringLiteral("substr(txnr,1,%1)").arg(kMemoryContentBytes);
+    } else {
+      select << column;
+    }
+  }
+  return select.join(u',');
+}
+
+QString ColumnText(sqlite3_stmt *st, int c) {
+  const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+  const int size = sqlite3_column_bytes(st, c);
+  return size > 0 ? QString::fromUtf8(bytes, size) : QString();
+}
+
+// Moments are stored as day numbers; a text moment (an import from elsewhere) is read as ISO.
+DateTime ColumnMoment(sqlite3_stmt *st, int c) {
+  switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return DateTime(sqlite3_column_double(st, c));
+    case SQLITE_TEXT:
+      return DateTime::FromQDateTime(QDateTime::fromString(ColumnText(st, c), Qt::ISODate));
+    default:
+      return DateTime();
+  }
+}
+
 }  // namespace
 
 QString ReminderTitleOf(const QString &content) { return CutContent(content, kMemoryContentBytes); }
@@ -123,17 +160,7 @@ bool ReminderStore::ScanDate(DateTime date,
   // The rule columns come first; the rest is read only for a reminder that falls on the day.
   static const char *const kColumns[] = {"ksdate", "jsdate", "txfs", "nlsj", "txgl", "nltx",
                                          "cfsj",   "cfdw",   "id",   "txrw", "txjm", "txnr"};
-  QStringList select;
-  for (const char *name : kColumns) {
-    const QString column = QString::fromLatin1(name);
-    if (!present.contains(column)) {
-      select << QStringLiteral("null");
-    } else if (column == QLatin1String("txnr")) {
-      select << QStringLiteral("substr(txnr,1,%1)").arg(kMemoryContentBytes);
-    } else {
-      select << column;
-    }
-  }
+  const QString select = SelectList(kColumns, present);
   // Rows that cannot fall on the day stay in the engine: one-off reminders of another day and
   // reminders whose date range misses it (two seconds of slack for rounding to the second), and
   // weekly ones of another weekday (whichever day their moment rounds to).
@@ -148,7 +175,7 @@ bool ReminderStore::ScanDate(DateTime date,
           "(ksdate>=? or jsdate<?)) or (txfs=2 and ksdate>=0 and "
           "(cast(ksdate as integer)-?)%7<>0 and (cast(ksdate+? as integer)-?)%7<>0))) "
           "order by id")
-          .arg(select.join(u','));
+          .arg(select);
   QString error;
   detail::Statement statement = detail::Prepare(connection_.Handle(), sql, &error);
   if (!statement ||
@@ -158,22 +185,8 @@ bool ReminderStore::ScanDate(DateTime date,
     return false;
   }
   sqlite3_stmt *st = statement.get();
-  const auto text = [st](int c) {
-    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-    const int size = sqlite3_column_bytes(st, c);
-    return size > 0 ? QString::fromUtf8(bytes, size) : QString();
-  };
-  const auto moment = [st, &text](int c) {
-    switch (sqlite3_column_type(st, c)) {
-      case SQLITE_INTEGER:
-      case SQLITE_FLOAT:
-        return DateTime(sqlite3_column_double(st, c));
-      case SQLITE_TEXT:
-        return DateTime::FromQDateTime(QDateTime::fromString(text(c), Qt::ISODate));
-      default:
-        return DateTime();
-    }
-  };
+  const auto text = [st](int c) { return ColumnText(st, c); };
+  const auto moment = [st](int c) { return ColumnMoment(st, c); };
   const DayMatcher matcher(date, calendar_);
   ReminderRecord r;
   int rc = SQLITE_ROW;
@@ -208,46 +221,21 @@ bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory,
       "id",   "ksdate", "jsdate", "nlsj", "qzzx", "gjys", "tqsj",   "cfsj", "txfs", "txrw", "txzt",
       "txjh", "txlx",   "txbt",   "txjm", "txnr", "txyy", "txwy",   "txcx", "txgl", "nltx", "txdz",
       "jmtx", "gzjd",   "gbsj",   "cfdw", "xhcs", "bytx", "txdate", "cftx", "gqtx"};
-  QStringList select;
-  for (const char *name : kColumns) {
-    const QString column = QString::fromLatin1(name);
-    if (!present.contains(column)) {
-      select << QStringLiteral("null");
-    } else if (column == QLatin1String("txnr")) {
-      select << QStringLiteral("substr(txnr,1,%1)").arg(kMemoryContentBytes);
-    } else {
-      select << column;
-    }
-  }
+  const QString select = SelectList(kColumns, present);
   // Without writing, the resets of a load are applied to the records read instead.
   QString where = resetInMemory ? QStringLiteral("(bytx=0 or bytx=1 or bytx is null)")
                                 : QStringLiteral("bytx=0");
   QString error;
   detail::Statement statement = detail::Prepare(
       connection_.Handle(),
-      QStringLiteral("select %1 from txsj where %2 order by id").arg(select.join(u','), where),
-      &error);
+      QStringLiteral("select %1 from txsj where %2 order by id").arg(select, where), &error);
   if (!statement) return false;
   sqlite3_stmt *st = statement.get();
 
   const auto integer = [st](int c) { return sqlite3_column_int(st, c); };
   const auto flag = [st](int c) { return sqlite3_column_int64(st, c) != 0 ? 1 : 0; };
-  const auto text = [st](int c) {
-    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-    const int size = sqlite3_column_bytes(st, c);
-    return size > 0 ? QString::fromUtf8(bytes, size) : QString();
-  };
-  const auto moment = [st, &text](int c) {
-    switch (sqlite3_column_type(st, c)) {
-      case SQLITE_INTEGER:
-      case SQLITE_FLOAT:
-        return DateTime(sqlite3_column_double(st, c));
-      case SQLITE_TEXT:
-        return DateTime::FromQDateTime(QDateTime::fromString(text(c), Qt::ISODate));
-      default:
-        return DateTime();
-    }
-  };
+  const auto text = [st](int c) { return ColumnText(st, c); };
+  const auto moment = [st](int c) { return ColumnMoment(st, c); };
   // Most rows carry the same kind text; sharing one copy saves memory per reminder.
   QString sharedKind;
   const DateTime now = Now();

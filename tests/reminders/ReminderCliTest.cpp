@@ -1,3 +1,4 @@
+#include "TestDates.h"
 #include "calendar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
@@ -17,11 +18,7 @@
 namespace quellora {
 namespace {
 
-DateTime At(const char *text) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-  return DateTime::FromParts(y, mo, d, h, mi, s);
-}
+using test::At;
 
 struct CliRun {
   int code = -1;

@@ -1,3 +1,4 @@
+#include "TestDates.h"
 #include "calendar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "common/Gbk.h"
@@ -18,11 +19,7 @@
 namespace quellora {
 namespace {
 
-DateTime At(const char *text) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-  return DateTime::FromParts(y, mo, d, h, mi, s);
-}
+using test::At;
 
 ReminderRecord Reminder(int mode, const char *moment,
                         const QString &content = QStringLiteral("x")) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QObject>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace quellora::test {
 

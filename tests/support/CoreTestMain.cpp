@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char **argv) {
   quellora::test::PrepareIsolatedEnvironment();

@@ -22,7 +22,8 @@ void SetEnv(const char *name, const QString &value) {
 
 void PrepareIsolatedEnvironment() {
   auto &root = RootHolder();
-  root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quellora-test-XXXXXX"));
+  root =
+      std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quellora-test-XXXXXX"));
   const QString base = root->path();
   for (const char *sub : {"home", "config", "data", "runtime", "quellora"}) {
     QDir(base).mkpath(QString::fromLatin1(sub));
@@ -46,8 +47,7 @@ QString TestRoot() { return RootHolder() ? RootHolder()->path() : QString(); }
 
 QString FreshFolder(const QString &hint) {
   static int counter = 0;
-  const QString path =
-      TestRoot() + QStringLiteral("/cases/%1-%2").arg(hint).arg(++counter);
+  const QString path = TestRoot() + QStringLiteral("/cases/%1-%2").arg(hint).arg(++counter);
   QDir().mkpath(path);
   return path;
 }
