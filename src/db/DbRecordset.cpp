@@ -264,9 +264,13 @@ bool DbRecordset::OpenStatement(const QString &sql, const QVariantList &params) 
   Statement statement = Prepare(db, TranslateSql(sql), &error);
   if (!statement || !detail::BindAll(statement.get(), params, &error)) return Fail(error);
   sqlite3_stmt *st = statement.get();
+  // The columns are read after the first step: a statement prepared while another connection
+  // changed the table's layout is prepared again by that step, and only then shows the columns
+  // the table has now.
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(ErrorOf(db));
   const int count = sqlite3_column_count(st);
   if (count == 0) {
-    int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW) rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return Fail(ErrorOf(db));
     return Fail(QStringLiteral("the statement returns no rows"));
@@ -322,16 +326,14 @@ bool DbRecordset::OpenStatement(const QString &sql, const QVariantList &params) 
     }
   }
 
-  for (;;) {
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) {
-      const QString message = ErrorOf(db);
-      Reset();
-      return Fail(message);
-    }
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
     for (int c = 0; c < count; ++c) AppendCell(ReadCell<Cell>(st, c, texts_, blobs_));
     rowids_.push_back(keyColumn_ >= 0 ? sqlite3_column_int64(st, keyColumn_) : 0);
+  }
+  if (rc != SQLITE_DONE) {
+    const QString message = ErrorOf(db);
+    Reset();
+    return Fail(message);
   }
   kinds_.shrink_to_fit();
   values_.shrink_to_fit();

@@ -23,6 +23,20 @@ TEST_F(RecordsetTest, OpenSqlStartsOnFirstRowWithExactCount) {
   EXPECT_EQ(rs.GetText("bt"), QString());  // no current row: empty, not an error
 }
 
+TEST_F(RecordsetTest, SeesColumnsAnotherConnectionAdded) {
+  AddNote(QStringLiteral("a"));
+  ASSERT_TRUE(rs.OpenSql(QStringLiteral("select * from jsbsj")));  // layout now known here
+  const int before = rs.FieldCount();
+  DbConnection other;
+  ASSERT_TRUE(other.OpenAccessFile(path));
+  ASSERT_TRUE(other.Execute(QStringLiteral("alter table jsbsj add extra TEXT(10)")));
+  ASSERT_TRUE(other.Execute(QStringLiteral("update jsbsj set extra='x'")));
+  ASSERT_TRUE(rs.OpenSql(QStringLiteral("select * from jsbsj")));
+  EXPECT_EQ(rs.FieldCount(), before + 1);
+  EXPECT_FALSE(rs.FieldMissing("extra"));
+  EXPECT_EQ(rs.GetText("extra"), QStringLiteral("x"));
+}
+
 TEST_F(RecordsetTest, FieldWritersAndUpdateChangeTheTableRow) {
   const qint64 id = AddNote(QStringLiteral("old"));
   ASSERT_TRUE(rs.OpenSql(QStringLiteral("select * from jsbsj where id=?"), {id}));
