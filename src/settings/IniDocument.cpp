@@ -2,18 +2,40 @@
 
 #include "common/Gbk.h"
 
+#include <QByteArrayView>
 #include <QStringDecoder>
+
+#include <optional>
 
 namespace quellora {
 namespace {
 
-QString DecodeFile(const QByteArray &bytes) {
-  QByteArray data = bytes;
-  if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
+std::optional<QString> DecodeUtf8(QByteArrayView bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(data);
-  if (!utf8.hasError()) return text;
-  return FromGbk(data);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) return std::nullopt;
+  return text;
+}
+
+QString DecodeFile(const QByteArray &bytes) {
+  QByteArrayView data = bytes;
+  if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
+  if (std::optional<QString> text = DecodeUtf8(data)) return *text;
+  // Decided line by line: a file we wrote in UTF-8 that gained a damaged line, or lines a GBK
+  // editor added, must not have its other Chinese values misread and then written back wrong.
+  QString text;
+  text.reserve(data.size());
+  qsizetype start = 0;
+  while (start <= data.size()) {
+    qsizetype end = data.indexOf('\n', start);
+    if (end < 0) end = data.size();
+    const QByteArrayView line = data.sliced(start, end - start);
+    const std::optional<QString> utf8 = DecodeUtf8(line);
+    text += utf8 ? *utf8 : FromGbk(line.toByteArray());
+    if (end < data.size()) text += u'\n';
+    start = end + 1;
+  }
+  return text;
 }
 
 // "[name]" with anything after the closing bracket ignored; nullopt for a line that is no header.

@@ -14,8 +14,8 @@ namespace quellora {
 // one read and written.
 class IniDocument {
  public:
-  // Accepts any bytes: valid UTF-8 is read as UTF-8, anything else as GB18030 (files written by
-  // the Windows version are GBK).
+  // Accepts any bytes: valid UTF-8 is read as UTF-8; a file that is not is read line by line,
+  // each line that is no valid UTF-8 as GB18030 (files written by the Windows version are GBK).
   static IniDocument Parse(const QByteArray &bytes);
 
   std::optional<QString> Value(const QString &section, const QString &key) const;

@@ -59,6 +59,17 @@ TEST(IniDocument, DecodesUtf8OrGbk) {
   EXPECT_EQ(fromWindows.Value(S("tjtx"), S("txyy")), S("C:\\声音\\闹钟.mp3"));
   const IniDocument withBom = IniDocument::Parse("\xEF\xBB\xBF[pf]\npfys=" + S("橙色").toUtf8());
   EXPECT_EQ(withBom.Value(S("pf"), S("pfys")), S("橙色"));
+
+  // Our UTF-8 file with one damaged line and one line a GBK editor added: each line keeps its
+  // own encoding, so the rewrite keeps the UTF-8 values intact.
+  const QByteArray mixed = S("[pf]\npfys=橙色\n").toUtf8() + "junk=\xFF\xFE\x80\n" +
+                           ToGbk(S("[tjtx]\ntxyy=C:\\声音\\闹钟.mp3\n"));
+  const IniDocument doc = IniDocument::Parse(mixed);
+  EXPECT_EQ(doc.Value(S("pf"), S("pfys")), S("橙色"));
+  EXPECT_EQ(doc.Value(S("tjtx"), S("txyy")), S("C:\\声音\\闹钟.mp3"));
+  const IniDocument rewritten = IniDocument::Parse(doc.ToUtf8());
+  EXPECT_EQ(rewritten.Value(S("pf"), S("pfys")), S("橙色"));
+  EXPECT_EQ(rewritten.Value(S("tjtx"), S("txyy")), S("C:\\声音\\闹钟.mp3"));
 }
 
 TEST(IniDocument, NamesAndValuesThatWouldBreakTheFormatAreRefused) {
