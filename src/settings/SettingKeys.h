@@ -64,15 +64,16 @@ inline constexpr SettingKey kPopupX{"ckwz", "txckwzX", nullptr, SettingKind::Num
 inline constexpr SettingKey kPopupY{"ckwz", "txckwzY", nullptr, SettingKind::Number};
 inline constexpr SettingKey kTodayX{"ckwz", "jttxwzX", nullptr, SettingKind::Number};
 inline constexpr SettingKey kTodayY{"ckwz", "jttxwzY", nullptr, SettingKind::Number};
-// [tjtx] the editor's last add settings
+// [tjtx] the editor's last add settings: the sound path and the indexes of the date kind, the
+// time kind, the mode and the task lists (text that is no number selects the first item)
 inline constexpr SettingKey kLastAddSound{"tjtx", "txyy", nullptr, SettingKind::Text};
-inline constexpr SettingKey kLastAddDate{"tjtx", "txrq", nullptr, SettingKind::Text};
-inline constexpr SettingKey kLastAddTime{"tjtx", "djsj", nullptr, SettingKind::Text};
-inline constexpr SettingKey kLastAddMode{"tjtx", "txfs", nullptr, SettingKind::Text};
-inline constexpr SettingKey kLastAddTask{"tjtx", "txrw", nullptr, SettingKind::Text};
-// [sz] desktop clock state and position
-inline constexpr SettingKey kClockStyle{"sz", "qd", nullptr, SettingKind::Text};
-inline constexpr SettingKey kClockCycle{"sz", "zzzq", nullptr, SettingKind::Text};
+inline constexpr SettingKey kLastAddDateKind{"tjtx", "txrq", nullptr, SettingKind::Number};
+inline constexpr SettingKey kLastAddTimeKind{"tjtx", "djsj", nullptr, SettingKind::Number};
+inline constexpr SettingKey kLastAddMode{"tjtx", "txfs", nullptr, SettingKind::Number};
+inline constexpr SettingKey kLastAddTask{"tjtx", "txrw", nullptr, SettingKind::Number};
+// [sz] desktop clock: "1" while its window exists, always on top, position
+inline constexpr SettingKey kClockOpen{"sz", "qd", nullptr, SettingKind::Flag};
+inline constexpr SettingKey kClockOnTop{"sz", "zzzq", nullptr, SettingKind::Flag};
 inline constexpr SettingKey kClockX{"sz", "wzX", nullptr, SettingKind::Number};
 inline constexpr SettingKey kClockY{"sz", "wzY", nullptr, SettingKind::Number};
 // [sz] the password the lock accepts before the user sets one of their own
