@@ -75,14 +75,15 @@ std::optional<DateTime> ParseDate(const QString &text) {
   return DateTime::FromParts(y, m, d);
 }
 
-// hh:mm:ss; with `anyHours` (a countdown) the parts are not limited to a clock.
+// hh:mm:ss; with `anyHours` (a countdown) the parts are not limited to a clock: like the
+// editor's countdown boxes, minutes and seconds may run to 99.
 std::optional<qint64> ParseTime(const QString &text, bool anyHours) {
   static const QRegularExpression pattern(QStringLiteral("^(\\d{1,6}):(\\d{1,2}):(\\d{1,2})$"));
   const auto match = pattern.match(text);
   if (!match.hasMatch()) return std::nullopt;
   const qint64 h = match.captured(1).toLongLong(), m = match.captured(2).toLongLong(),
                s = match.captured(3).toLongLong();
-  if ((!anyHours && (h > 23 || match.captured(1).size() > 2)) || m > 59 || s > 59) {
+  if (!anyHours && (h > 23 || match.captured(1).size() > 2 || m > 59 || s > 59)) {
     return std::nullopt;
   }
   return h * 3600 + m * 60 + s;
@@ -190,6 +191,10 @@ class AddBuilder {
     }
     if (lunar && Value(options_, "--date")) {
       return Refuse("--lunar", *Value(options_, "--lunar"), "either --date or --lunar");
+    }
+    // A countdown runs from now: a date beside it would be dropped without a word.
+    if (countdown && Value(options_, "--date")) {
+      return Refuse("--countdown", *Value(options_, "--countdown"), "either --date or --countdown");
     }
     if (r.txfs == kModeLoop && r.cfsj <= 0) {
       return Rule(QStringLiteral("循环提醒方式的重复时间必须大于0！ (--repeat %1)").arg(r.cfsj));

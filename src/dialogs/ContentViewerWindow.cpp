@@ -121,6 +121,8 @@ ContentReaderWindow::ContentReaderWindow(ContentReaderAccess access, DialogServi
   caption->setGeometry(8, 6, 40, 16);
   password_->setObjectName(QStringLiteral("密码框"));
   password_->setEchoMode(QLineEdit::Password);
+  // Stars, whatever mask character the style would choose.
+  password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   password_->setGeometry(50, 4, 150, 20);
   password_->installEventFilter(this);
   confirm_->setObjectName(QStringLiteral("查看密码确定标签"));

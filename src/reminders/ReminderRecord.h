@@ -78,9 +78,8 @@ struct ReminderRecord {
   DateTime txdate;
   int cftx = 0;
   int gqtx = 0;
-  // Set when a save moved the base of a "分~" loop to the moment of saving: the next check of
-  // this loop must not fire in that same second. Kept per loop so one save cannot silence
-  // another loop.
+  // Set when a save moved the base of a "分~" loop to the moment of saving: the loop must not
+  // fire in that same second. Kept per loop so one save cannot silence another loop.
   bool freshLoop = false;
 
   bool HasDateRange() const { return ksdate.Value() != jsdate.Value(); }

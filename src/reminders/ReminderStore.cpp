@@ -19,11 +19,17 @@ const QString kProtectedDate = QStringLiteral("****-**-**");
 const QString kProtectedTime = QStringLiteral("**:**:**");
 const QString kProtectedText = QStringLiteral("********");
 
-// A text of at most this many UTF-16 units takes at most 2 bytes per unit in GBK/GB18030 (a
-// surrogate pair is two units and four bytes), so it needs no cut.
+// Most contents are ASCII and common Chinese, whose GBK sizes are known without encoding: ASCII
+// takes 1 byte and the CJK ideographs of GBK 2. Anything else may take 4 in GB18030 (Hangul,
+// kana, most accented letters), so it is counted as 4; a text that fits even so needs no cut.
 QString CutContent(const QString &text, int bytes) {
-  if (text.size() * 2 <= bytes) return text;
-  return GbkCut(text, bytes);
+  int most = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    most += u < 0x80 ? 1 : (u >= 0x4E00 && u <= 0x9FA5) ? 2 : 4;
+    if (most > bytes) return GbkCut(text, bytes);
+  }
+  return text;
 }
 
 // The select list for the given columns; a column an old table lacks reads as Null, and only the

@@ -71,9 +71,11 @@ bool CheckLoop(ReminderRecord &r, const RecordTraits &traits, const DueMoment &m
       due = (moment.day() - n) % 10 == 0 && IsSameTimeOfDay(now, w);
       break;
     case kUnitFreshMinutes:
+      // The flag only keeps the loop from firing in the very second it was saved. A loop first
+      // checked later (its weekday was filtered out when it was saved) must keep its rhythm.
       if (r.freshLoop) {
         r.freshLoop = false;
-        return false;
+        if (IsSameSecond(now, w)) return false;
       }
       due = MinuteRhythm(now, w, n);
       break;

@@ -71,6 +71,7 @@ TEST_F(ContentViewerTest, AProtectedReminderShowsItsTextOnlyAfterThePassword) {
   EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 
   QTest::keyClicks(password, QStringLiteral("wrong"));
+  EXPECT_EQ(password->displayText(), QStringLiteral("*****"));
   QTest::keyClick(password, Qt::Key_Return);
   EXPECT_EQ(dialogs_.Notices(), QStringList{QStringLiteral("密码错误，请重新输入！")});
   EXPECT_TRUE(password->text().isEmpty());

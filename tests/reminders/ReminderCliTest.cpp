@@ -142,6 +142,7 @@ TEST_F(ReminderCliTest, AddRefusesWhatTheEditorRefusesNamingTheValue) {
       {{"--mode", "loop", "--repeat", "5", "--lunar", "2026-1-1-0"}, "不支持农历日期"},
       {{"--mode", "weekly", "--countdown", "1:00:00"}, "倒计时提醒暂时只支持"},
       {{"--countdown", "1:00:00", "--lunar", "2026-1-1-0"}, "倒计时提醒暂时不支持[农历提醒]"},
+      {{"--countdown", "1:00:00", "--date", "2026-03-02"}, "either --date or --countdown"},
       {{"--unit", "8"}, "只支持默认重复时间单位[分]"},
       {{"--force"}, "强制执行选项只支持"},
       {{"--sound", QString(256, QLatin1Char('a'))}, "255"},
@@ -152,6 +153,21 @@ TEST_F(ReminderCliTest, AddRefusesWhatTheEditorRefusesNamingTheValue) {
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.named))) << run.err.toStdString();
   }
   EXPECT_EQ(Cli({"list"}).out, QString());  // nothing was stored
+}
+
+// The editor's countdown boxes hold two digits each, unbounded by a clock.
+TEST_F(ReminderCliTest, ACountdownMayHoldNinetyMinutes) {
+  const qint64 before = SystemClock().Now().TotalSeconds();
+  const CliRun added = Cli({"add", "--countdown", "0:90:00"});
+  const qint64 after = SystemClock().Now().TotalSeconds();
+  ASSERT_EQ(added.code, 0) << added.err.toStdString();
+  ManualClock clock(At("2026-03-01 00:00:00"));
+  LunarCalendar calendar;
+  ReminderStore store(clock, calendar);
+  ASSERT_EQ(store.Open(QString(), dbPath_), 1);
+  const qint64 due = store.LoadById(added.out.trimmed().toInt()).ksdate.TotalSeconds();
+  EXPECT_GE(due, before + 5400);
+  EXPECT_LE(due, after + 5400);
 }
 
 TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {

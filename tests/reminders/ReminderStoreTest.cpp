@@ -89,6 +89,18 @@ TEST_F(ReminderStoreTest, SavedRemindersGetTheInsertedIdAndKeepOnlySixtyBytesInM
   EXPECT_EQ(store_.LoadById(9999).id, 0);
 }
 
+// Hangul is not in GBK: GB18030 takes 4 bytes for each of these single UTF-16 units.
+TEST_F(ReminderStoreTest, ContentOutsideGbkIsCutToSixtyBytesToo) {
+  const QString content(30, QChar(0xAC00));
+  ASSERT_EQ(GbkByteCount(content), 120);
+  EXPECT_EQ(ReminderTitleOf(content), content.left(15));
+  const int id = Add(Reminder(kModeOnce, "2026-03-02 11:00:00", content));
+  EXPECT_EQ(store_.Records().back().txnr, content.left(15));
+  ASSERT_TRUE(store_.Load());
+  EXPECT_EQ(store_.Records().back().txnr, content.left(15));
+  EXPECT_EQ(store_.ContentOf(id), content);
+}
+
 TEST_F(ReminderStoreTest, LoadUpgradesAnOldTableAndRestartsLoopsAndSetAsideRows) {
   const QString oldPath = test::FreshFolder(QStringLiteral("old")) + QStringLiteral("/tx.dat");
   auto old = std::make_unique<DbConnection>();

@@ -408,6 +408,16 @@ TEST(Schedule, ASavedFreshLoopDoesNotSilenceAnotherLoopInThatSecond) {
             (Strings{"2026-03-02 09:00:00 #2", "2026-03-02 09:01:00 #1"}));
 }
 
+// Saved on a Saturday that its filter skips: the first second it is checked is Sunday midnight,
+// which is on its rhythm and must fire.
+TEST(Schedule, AFreshLoopFirstCheckedAfterItsSavingSecondKeepsItsRhythm) {
+  ReminderRecord saved = Loop("2026-03-07 23:59:00", kUnitFreshMinutes, 1);
+  saved.txgl = QStringLiteral("7");
+  saved.freshLoop = true;
+  EXPECT_EQ(Firings(saved, "2026-03-07 23:59:00", "2026-03-08 00:01:00"),
+            (Strings{"2026-03-08 00:00:00", "2026-03-08 00:01:00"}));
+}
+
 TEST(Schedule, DueCopiesCarryTheStateAfterTheCheck) {
   std::vector<ReminderRecord> records{
       With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.cfsj = 5; })};
