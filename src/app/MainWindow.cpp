@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace quellora {
@@ -230,7 +232,15 @@ void MainWindow::InstallPage(PageFrameWidget *page) {
 QWidget *MainWindow::Frame(const QString &frameName) const { return frames_.value(frameName); }
 
 void MainWindow::ClearBox(const QString &name) {
-  if (auto *box = findChild<QLineEdit *>(name)) box->clear();
+  // Not every box a page switch empties is a one-line box: the note text is multi-line.
+  QWidget *box = findChild<QWidget *>(name);
+  if (auto *line = qobject_cast<QLineEdit *>(box)) {
+    line->clear();
+  } else if (auto *text = qobject_cast<QTextEdit *>(box)) {
+    text->clear();
+  } else if (auto *plain = qobject_cast<QPlainTextEdit *>(box)) {
+    plain->clear();
+  }
 }
 
 void MainWindow::ShowPage(const QString &key) {

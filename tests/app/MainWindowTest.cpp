@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace quellora {
@@ -110,6 +111,22 @@ TEST_F(MainWindowTest, LoginPageClearsKeepLoginAndAddressBookHidesItsEditor) {
   window->Frame(QStringLiteral("添加通讯录框"))->show();
   window->ShowPage(QStringLiteral("通讯录"));
   EXPECT_EQ(ShownFrame(), QStringLiteral("通讯录框"));
+}
+
+TEST_F(MainWindowTest, NotebookEmptiesItsOneLineAndMultiLineBoxes) {
+  QWidget *editor = window->Frame(QStringLiteral("添加记事框"));
+  auto *title = new QLineEdit(QStringLiteral("旧标题"), editor);
+  title->setObjectName(QStringLiteral("标题框"));
+  auto *text = new QPlainTextEdit(QStringLiteral("第一行\n第二行"), editor);
+  text->setObjectName(QStringLiteral("记事框"));
+  auto *search = new QLineEdit(QStringLiteral("查找"), window->Frame(QStringLiteral("记事本框")));
+  search->setObjectName(QStringLiteral("记事本查询框"));
+
+  window->OpenNotebook();
+  EXPECT_EQ(ShownFrame(), QStringLiteral("记事本框"));
+  EXPECT_TRUE(title->text().isEmpty());
+  EXPECT_TRUE(text->toPlainText().isEmpty());
+  EXPECT_TRUE(search->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, OldVersionFilesOpenTheConversionPageWithTheirStripsOnly) {
