@@ -577,7 +577,9 @@ void ReminderStore::WriteRow(ReminderRows &list, bool setIcon, int row, int id) 
   // A row set aside is not in memory: draw it from the table.
   if (cursor_.OpenSql(QStringLiteral("select * from txsj where id=?"), {id}) &&
       cursor_.RecordCount() >= 1 && cursor_.GetInt("bytx") != 0) {
-    const ReminderRecord stored = ReadCurrentRow(true);
+    ReminderRecord stored = ReadCurrentRow(true);
+    // A "分~" loop shows its base moment, which only the table row holds here.
+    stored.txdate = cursor_.GetDateTime("txdate");
     cursor_.Close();
     FillRowTexts(stored, target, 50);
     if (setIcon) target.icon = 8;

@@ -263,6 +263,13 @@ TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden
   store_.WriteRow(rows, true, 3, later);
   EXPECT_EQ(rows[3].icon, 8);
   EXPECT_EQ(rows[3].text, QStringLiteral("(一次)") + QString(50, QLatin1Char('z')));
+
+  // A set-aside "分~" loop shows the base moment of its table row.
+  raw_.Execute(QStringLiteral("update txsj set bytx=2, cfdw=8, txdate=? where id=?"),
+               {QVariant::fromValue(At("2026-03-05 07:06:05")), loopId});
+  store_.WriteRow(rows, true, 2, loopId);
+  EXPECT_EQ(rows[2].date, QStringLiteral("2026-03-05"));
+  EXPECT_EQ(rows[2].time, QStringLiteral("07:06:05"));
 }
 
 TEST_F(ReminderStoreTest, StatusIconFollowsStateRangeAndRepeat) {
