@@ -24,6 +24,17 @@ void Print(std::FILE *stream, const QString &text) {
   std::fputc('\n', stream);
 }
 
+// A content may hold tabs and line breaks (the content viewer edits several lines); the output
+// keeps one reminder per line and one field per tab.
+QString OneLine(QString text) {
+  for (QChar &c : text) {
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+      c = QLatin1Char(' ');
+    }
+  }
+  return text;
+}
+
 int Fail(const QString &message) {
   Print(stderr, QStringLiteral("quellora-cli: ") + message);
   return 1;
@@ -155,7 +166,7 @@ void PrintFiring(const Firing &firing) {
                     .arg(FormatDateTime(firing.moment, 0))
                     .arg(firing.id)
                     .arg(firing.task)
-                    .arg(firing.content));
+                    .arg(OneLine(firing.content)));
 }
 
 // The checks of the editor, refused instead of silently corrected: each message names the
@@ -399,7 +410,7 @@ int RunListCommand(const CliContext &context) {
     Print(stdout, QStringLiteral("%1\t%2\t%3\t%4\t%5")
                       .arg(row.id)
                       .arg(row.icon)
-                      .arg(row.date, row.time, row.text));
+                      .arg(row.date, row.time, OneLine(row.text)));
   }
   return 0;
 }
@@ -431,7 +442,7 @@ int RunOnCommand(const CliContext &context) {
       out += time;
     }
     out += '\t';
-    out += RowContentText(r).toUtf8();
+    out += OneLine(RowContentText(r)).toUtf8();
     out += '\n';
     if (out.size() > (1 << 16)) {
       std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);

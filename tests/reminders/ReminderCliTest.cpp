@@ -170,6 +170,25 @@ TEST_F(ReminderCliTest, ACountdownMayHoldNinetyMinutes) {
   EXPECT_LE(due, after + 5400);
 }
 
+TEST_F(ReminderCliTest, AContentOfSeveralLinesStaysOnOneOutputLine) {
+  ASSERT_EQ(
+      Cli({"add", "--date", "2026-03-02", "--time", "08:00:00", "--content", "a\tb\r\nc"}).code, 0);
+  const struct {
+    QStringList args;
+    int fields;
+  } cases[] = {
+      {{"list"}, 5},
+      {{"on", "2026-03-02"}, 3},
+      {{"fire", "--from", "2026-03-02 08:00:00", "--to", "2026-03-02 08:00:00"}, 4},
+  };
+  for (const auto &c : cases) {
+    const QString out = Cli(c.args).out;
+    EXPECT_EQ(out.count(u'\n'), 1) << out.toStdString();
+    EXPECT_EQ(out.trimmed().split(u'\t').size(), c.fields) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("a b  c"))) << out.toStdString();
+  }
+}
+
 TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {
   QFile::remove(dbPath_);
   for (const QStringList &args :
