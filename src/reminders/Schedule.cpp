@@ -68,7 +68,7 @@ bool CheckLoop(ReminderRecord &r, const RecordTraits &traits, const DueMoment &m
             IsSameTimeOfDay(now, w);
       break;
     case kUnitDayCycle:
-      due = (moment.day() - n) % 10 == 0 && IsSameTimeOfDay(now, w);
+      due = (moment.day() - static_cast<qint64>(n)) % 10 == 0 && IsSameTimeOfDay(now, w);
       break;
     case kUnitFreshMinutes:
       // The flag only keeps the loop from firing in the very second it was saved. A loop first
@@ -85,7 +85,8 @@ bool CheckLoop(ReminderRecord &r, const RecordTraits &traits, const DueMoment &m
   if (!due) return false;
   if (r.xhcs < 1) return true;
   ++r.firings;
-  return r.firings <= r.xhcs + 1;
+  // Written so that the largest count a field can hold does not overflow.
+  return r.firings - 1 <= r.xhcs;
 }
 
 // The earliest second not before `from` that may be `target` (one second of slack either side).

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -303,6 +304,19 @@ std::vector<Case> LoopCases() {
        "2026-03-02 11:00:00",
        {"2026-03-02 09:00:00", "2026-03-02 09:15:00", "2026-03-02 09:30:00",
         "2026-03-02 09:45:00"}},
+      {"the largest limit a count can hold still fires",
+       [] {
+         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 15),
+                     [](ReminderRecord &r) { r.xhcs = std::numeric_limits<int>::max(); });
+       },
+       "2026-03-02 08:59:00",
+       "2026-03-02 09:20:00",
+       {"2026-03-02 09:00:00", "2026-03-02 09:15:00"}},
+      {"day cycle counts the lowest interval a field can hold without overflow",  // ≡ 2 mod 10
+       [] { return Loop("2026-03-02 07:00:00", kUnitDayCycle, std::numeric_limits<int>::min()); },
+       "2026-03-02 06:59:00",
+       "2026-03-02 07:01:00",
+       {"2026-03-02 07:00:00"}},
       {"minutes keep their rhythm across midnight",
        [] { return Loop("2026-03-02 23:50:00", kUnitMinutes, 7); },
        "2026-03-02 23:49:00",
