@@ -58,13 +58,13 @@ void AboutWindow::paintEvent(QPaintEvent *) {
   p.setBrush(Qt::NoBrush);
   for (int r = 40; r <= 160; r += 40) p.drawEllipse(QPoint(330, 40), r, r);
   QFont f = font();
+  // The interface face in its regular weight: the splash is the first thing drawn, and a bold face
+  // loaded for it would stay mapped long after the splash is gone.
   f.setPixelSize(36);
-  f.setBold(true);
   p.setFont(f);
   p.setPen(Qt::white);
   p.drawText(QRect(40, 40, 330, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quellora"));
   f.setPixelSize(13);
-  f.setBold(false);
   p.setFont(f);
   p.drawText(QRect(42, 150, 330, 24), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("桌面提醒 · 日历 · 记事"));

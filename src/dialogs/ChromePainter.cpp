@@ -29,8 +29,7 @@ void DrawIcon(QPainter &p, const QRectF &r, ChromeIcon icon, const QColor &ink) 
       break;
     case ChromeIcon::Help: {
       QFont f = p.font();
-      f.setPixelSize(11);
-      f.setBold(true);
+      f.setPixelSize(12);
       p.setFont(f);
       p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
       break;

@@ -34,8 +34,8 @@ void ChromePieceWidget::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter_->PaintPiece(painter, rect(), piece_);
   if (piece_ == ChromePiece::Middle && !caption_.isEmpty()) {
+    // Regular weight: a bold caption would keep the bold CJK face resident for the whole run.
     QFont f = font();
-    f.setBold(true);
     f.setPointSize(10);
     painter.setFont(f);
     painter.setPen(painter_->TitleTextColour());
