@@ -28,11 +28,16 @@ mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-# One start: prints "<milliseconds to the first mapped window> <RSS in KiB 5 s later>".
+# One start: prints "<milliseconds to the first mapped window> <RSS in KiB 5 s later>", and for a
+# program that notes its main window in QUELLORA_TRACE_FILE also "<RSS in KiB 5 s after that>":
+# the first window is the splash, so the first figure is taken around the time the splash hands
+# over to the main window, the second once the program sits idle.
 measure() {
-  local start now pid elapsed rss
+  local start now pid elapsed rss idle=""
+  local trace="$work/trace.txt"
+  : >"$trace"
   start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
+  QUELLORA_TRACE_FILE="$trace" "$@" >/dev/null 2>&1 &
   pid=$!
   until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
     if ! kill -0 "$pid" 2>/dev/null; then echo "program ended before showing a window" >&2; return 1; fi
@@ -42,9 +47,17 @@ measure() {
   elapsed=$(( (now - start) / 1000000 ))
   sleep 5
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  if [ "$1" = "$program" ]; then
+    until grep -q '^main-window-shown' "$trace"; do
+      if ! kill -0 "$pid" 2>/dev/null; then echo "program ended before its main window" >&2; return 1; fi
+      sleep 0.05
+    done
+    sleep 5
+    idle=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  fi
   kill -TERM "$pid"
   wait "$pid" || true
-  echo "$elapsed $rss"
+  echo "$elapsed $rss $idle"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -63,16 +76,20 @@ done
 
 p_ms=$(cut -d' ' -f1 "$work/program.txt" | median)
 p_rss=$(cut -d' ' -f2 "$work/program.txt" | median)
+p_idle=$(cut -d' ' -f3 "$work/program.txt" | median)
 b_ms=$(cut -d' ' -f1 "$work/bare.txt" | median)
 b_rss=$(cut -d' ' -f2 "$work/bare.txt" | median)
 t_ms=$(cut -d' ' -f1 "$work/text.txt" | median)
 t_rss=$(cut -d' ' -f2 "$work/text.txt" | median)
 printf '%-22s %14s %16s\n' "" "first window ms" "RSS after 5 s KiB"
 printf '%-22s %14s %16s\n' "quellora" "$p_ms" "$p_rss"
+printf '%-22s %14s %16s\n' "quellora, main window" "" "$p_idle"
 printf '%-22s %14s %16s\n' "bare frameless window" "$b_ms" "$b_rss"
 printf '%-22s %14s %16s\n' "bare window + CJK text" "$t_ms" "$t_rss"
 awk -v pm="$p_ms" -v bm="$b_ms" -v pr="$p_rss" -v br="$b_rss" \
   'BEGIN { printf "%-22s %14.2f %16.2f   (target: at most 1.5 each)\n", "quellora / bare", pm / bm, pr / br }'
+awk -v pi="$p_idle" -v br="$b_rss" \
+  'BEGIN { printf "%-22s %14s %16.2f   (RSS 5 s after the main window showed)\n", "main window / bare", "", pi / br }'
 awk -v pm="$p_ms" -v tm="$t_ms" -v pr="$p_rss" -v tr="$t_rss" \
   'BEGIN { printf "%-22s %14.2f %16.2f\n", "quellora / bare + text", pm / tm, pr / tr }'
 echo "median of $runs runs each"
