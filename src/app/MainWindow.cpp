@@ -104,9 +104,10 @@ void MainWindow::BuildTitleStrip() {
     ChromeIcon icon;
     int slot;
   };
+  // Slots count from the right: left to right the strip reads 时钟, 月历, 皮肤, 帮助, 最小化, 关闭.
   const TitleButton buttons[] = {
       {"关闭按钮", ChromeIcon::Close, 1},    {"最小化按钮", ChromeIcon::Minimise, 2},
-      {"皮肤按钮", ChromeIcon::Skin, 3},     {"帮助按钮", ChromeIcon::Help, 4},
+      {"帮助按钮", ChromeIcon::Help, 3},     {"皮肤按钮", ChromeIcon::Skin, 4},
       {"月历按钮", ChromeIcon::Calendar, 5}, {"时钟按钮", ChromeIcon::Clock, 6}};
   for (const TitleButton &b : buttons) {
     auto *button = new GraphicButton(QString::fromUtf8(b.name), QString(), this, b.icon);

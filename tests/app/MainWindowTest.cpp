@@ -36,11 +36,14 @@ TEST_F(MainWindowTest, LayoutOfTheFramesAndButtons) {
     }
     previousTop = button->y();
   }
+  int previousLeft = -1;
   for (const char *name :
        {"时钟按钮", "月历按钮", "皮肤按钮", "帮助按钮", "最小化按钮", "关闭按钮"}) {
     QWidget *button = FindControl(window.get(), QString::fromUtf8(name));
     EXPECT_EQ(button->size(), QSize(15, 15)) << name;
     EXPECT_EQ(button->y(), 5) << name;
+    EXPECT_GT(button->x(), previousLeft) << name;  // in this order from left to right
+    previousLeft = button->x();
   }
   EXPECT_EQ(FindControl(window.get(), QStringLiteral("关闭按钮"))->x(), 560 - 15 - 6);
   EXPECT_EQ(FindControl(window.get(), QStringLiteral("项目标签"))->pos(), QPoint(109, 30));
