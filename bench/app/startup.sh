@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of the program beside a bare frameless Qt window.
 #
-#   bench/app/startup.sh [BUILD_DIR] [RUNS]
+#   bench/app/startup.sh [BUILD_DIR] [RUNS] [REMINDERS]
 #
 # Under a private Xvfb, each program is started RUNS times (after one warm-up start). The time is
 # from exec to the first window of the process being mapped (polled with xdotool every few
 # milliseconds); the memory is the resident set size 5 s after that. Prints the medians side by
 # side and the ratio program / bare window. A third series, the bare window with one line of
 # Chinese text, shows how much of the difference is the CJK font alone. The program runs on a
-# fresh home (one warm-up start writes it) and is stopped with SIGTERM.
+# fresh home (one warm-up start writes it) and is stopped with SIGTERM. With REMINDERS, that many
+# daily reminders are written into the home's reminder table first (needs the sqlite3 tool).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
 runs="${2:-5}"
+reminders="${3:-0}"
 if [ -z "${QUELLORA_BENCH_INNER:-}" ]; then
   cmake --build "$build" --target quellora bench_app_bare_window >/dev/null
   export QUELLORA_BENCH_INNER=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$runs"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$runs" "$reminders"
 fi
 
 program="$build/src/main/quellora"
@@ -66,6 +68,16 @@ home="$work/quellora-home"
 : >"$work/program.txt"
 : >"$work/bare.txt"
 : >"$work/text.txt"
+if [ "$reminders" -gt 0 ]; then
+  "$(dirname "$program")/quellora-cli" --home "$home" home >/dev/null
+  sqlite3 "$home/data/tx.dat" <<SQL
+WITH RECURSIVE seq(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM seq WHERE i + 1 < $reminders)
+INSERT INTO txsj (ksdate, jsdate, txfs, txrw, txzt, txlx, txbt, txnr, nltx, cfsj, xhcs, cfdw,
+                  tqsj, bytx, txjm, txdate, cftx, gqtx)
+SELECT 46000 + (i % 1440) / 1440.0, 46000 + (i % 1440) / 1440.0, 1, 0, 0, '普通提醒',
+       'r' || i, 'r' || i, 0, 0, 0, 1, 0, 0, 0, 46000, 0, 0 FROM seq;
+SQL
+fi
 measure "$program" --home "$home" >/dev/null   # warm-up: first start writes the home
 measure "$bare" >/dev/null
 for _ in $(seq "$runs"); do
