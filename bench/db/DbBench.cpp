@@ -62,6 +62,18 @@ bool InsertReminders(DbConnection &connection, int rows) {
   return connection.CommitTransaction();
 }
 
+// A reminder file of kRows rows with a recordset attached to it.
+struct FilledReminderFile {
+  FilledReminderFile() {
+    connection.OpenAccessFile(file.path);
+    InsertReminders(connection, kRows);
+    rs.Attach(connection);
+  }
+  ReminderFile file;
+  DbConnection connection;
+  DbRecordset rs;
+};
+
 void BM_Insert100kRemindersInOneTransaction(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -77,12 +89,8 @@ void BM_Insert100kRemindersInOneTransaction(benchmark::State &state) {
 BENCHMARK(BM_Insert100kRemindersInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenAndRead100kReminders(benchmark::State &state) {
-  ReminderFile file;
-  DbConnection connection;
-  connection.OpenAccessFile(file.path);
-  InsertReminders(connection, kRows);
-  DbRecordset rs;
-  rs.Attach(connection);
+  FilledReminderFile filled;
+  DbRecordset &rs = filled.rs;
   double grown = 0;
   for (auto _ : state) {
     rs.Close();
@@ -109,12 +117,8 @@ BENCHMARK(BM_OpenAndRead100kReminders)->Unit(benchmark::kMillisecond)->Iteration
 
 // The open alone: the statement stepped and every value copied into the result.
 void BM_Open100kReminders(benchmark::State &state) {
-  ReminderFile file;
-  DbConnection connection;
-  connection.OpenAccessFile(file.path);
-  InsertReminders(connection, kRows);
-  DbRecordset rs;
-  rs.Attach(connection);
+  FilledReminderFile filled;
+  DbRecordset &rs = filled.rs;
   for (auto _ : state) {
     if (!rs.OpenSql(QStringLiteral("select * from txsj where bytx=0"))) {
       state.SkipWithError("open failed");
@@ -125,12 +129,8 @@ void BM_Open100kReminders(benchmark::State &state) {
 BENCHMARK(BM_Open100kReminders)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UpdateOneReminder(benchmark::State &state) {
-  ReminderFile file;
-  DbConnection connection;
-  connection.OpenAccessFile(file.path);
-  InsertReminders(connection, kRows);
-  DbRecordset rs;
-  rs.Attach(connection);
+  FilledReminderFile filled;
+  DbRecordset &rs = filled.rs;
   int id = 1;
   for (auto _ : state) {
     id = id % kRows + 1;
