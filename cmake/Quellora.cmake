@@ -1,15 +1,11 @@
 # Build helpers shared by every subsystem.
 #
-# Each folder of src/ is a subsystem. Its sources split by file name: files named after what they
-# show (…Window, …Page, …Box, …Menu, …Painter, …Popup, TrayIcon, …Widget) form the GUI library
-# q_<name>_gui, the rest form the core library q_<name>_core that may use Qt Core and sqlite3 only.
-# A core file that includes a Qt Gui or Widgets header fails the build (CheckCoreIncludes.cmake).
+# Each folder of src/ is a subsystem with a core library q_<name>_core that may use Qt Core and
+# sqlite3 only and, where it has windows, a GUI library q_<name>_gui. A core file that includes a
+# Qt Gui or Widgets header fails the build (CheckCoreIncludes.cmake).
 
 set(QUELLORA_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
                       -Wshadow=local -Wno-missing-field-initializers)
-set(QUELLORA_GUI_FILE_REGEX
-    "(Window|Page|Box|Menu|Painter|Popup|TrayIcon|Widget)\\.(cpp|h)$")
-
 function(quellora_target_options target)
   target_compile_options(${target} PRIVATE ${QUELLORA_WARNINGS})
   if(QUELLORA_WERROR)
@@ -22,22 +18,18 @@ function(quellora_target_options target)
   endif()
 endfunction()
 
-# quellora_subsystem(<name> [CORE_DEPENDS libs…] [GUI_DEPENDS libs…] [GUI_FILES names…])
-# Defines q_<name>_core and, when GUI files exist, q_<name>_gui. GUI_FILES lists further file
-# names (e.g. DesktopClock.cpp) that belong to the GUI library although their names do not say so.
+# quellora_subsystem(<name> CORE files… [GUI files…] [CORE_DEPENDS libs…] [GUI_DEPENDS libs…])
+# Defines q_<name>_core from the CORE files and, when GUI files are given, q_<name>_gui on top of
+# it. Each target lists its own sources.
 function(quellora_subsystem name)
-  cmake_parse_arguments(ARG "" "" "CORE_DEPENDS;GUI_DEPENDS;GUI_FILES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "" "" "CORE;GUI;CORE_DEPENDS;GUI_DEPENDS" ${ARGN})
   set(core_sources)
+  foreach(f IN LISTS ARG_CORE)
+    list(APPEND core_sources "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+  endforeach()
   set(gui_sources)
-  foreach(f IN LISTS sources)
-    get_filename_component(base "${f}" NAME)
-    if(base MATCHES "${QUELLORA_GUI_FILE_REGEX}" OR base IN_LIST ARG_GUI_FILES)
-      list(APPEND gui_sources "${f}")
-    else()
-      list(APPEND core_sources "${f}")
-    endif()
+  foreach(f IN LISTS ARG_GUI)
+    list(APPEND gui_sources "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
   endforeach()
 
   set(core_target q_${name}_core)
@@ -77,13 +69,11 @@ function(quellora_subsystem name)
   endif()
 endfunction()
 
-# quellora_test(<name> SOURCES… LIBS… [GUI])
+# quellora_test(<name> SOURCES files… LIBS libs… [GUI])
 # One GoogleTest program per subsystem folder of tests/, registered with CTest.
 function(quellora_test name)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-  add_executable(test_${name} ${sources})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(test_${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(test_${name} PRIVATE q_test_support_gui)
   else()

@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 dir="$1"; shift
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+# A compiler cache, when one is installed, makes rebuilds in fresh clones cheap.
+if command -v ccache >/dev/null 2>&1; then generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S . -B "$dir" "${generator[@]}" "$@"
 else
