@@ -182,6 +182,7 @@ void X11HotKey::Unregister(int id) {
   xcb_flush(connection_);
   registrations_.erase(it);
   heldKeycode_ = 0;
+  releasedAt_.reset();
 }
 
 void X11HotKey::Release(const Registration &registration) {
@@ -201,7 +202,7 @@ bool X11HotKey::nativeEventFilter(const QByteArray &eventType, void *message, qi
 
   if (type == XCB_KEY_RELEASE) {
     if (key->detail != heldKeycode_) return false;
-    heldKeycode_ = 0;
+    releasedAt_ = key->time;
     return true;
   }
   for (const Registration &registration : registrations_) {
@@ -210,8 +211,12 @@ bool X11HotKey::nativeEventFilter(const QByteArray &eventType, void *message, qi
                       std::find(registration.keycodes.begin(), registration.keycodes.end(),
                                 key->detail) != registration.keycodes.end();
     if (!ours) continue;
-    if (key->detail != heldKeycode_) {
-      heldKeycode_ = key->detail;
+    // A held key repeats as presses, each after a release of the same moment unless the
+    // server was asked for repeats without releases.
+    const bool repeat = key->detail == heldKeycode_ && (!releasedAt_ || *releasedAt_ == key->time);
+    heldKeycode_ = key->detail;
+    releasedAt_.reset();
+    if (!repeat) {
       const int id = registration.id;
       emit Activated(id);  // may register or unregister: nothing of the list is used after it
     }

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct xcb_connection_t;
@@ -48,8 +49,9 @@ class X11HotKey final : public HotKey, private QAbstractNativeEventFilter {
   std::vector<std::uint32_t> roots_;
   std::vector<Registration> registrations_;
   int registeredCount_ = 0;
-  // The key of the last matched press until its release; X repeats a held key as presses.
+  // The key of the last matched press, and the time of its release once released.
   std::uint8_t heldKeycode_ = 0;
+  std::optional<std::uint32_t> releasedAt_;
 };
 
 }  // namespace quellora

@@ -59,6 +59,7 @@ std::optional<QStringList> ParseExec(const QString &value) {
       for (++i;; ++i) {
         if (i >= line.size()) return std::nullopt;
         if (line[i] == u'"') break;
+        if (line[i] == u'`' || line[i] == u'$') return std::nullopt;  // must be escaped
         if (line[i] == u'\\') {
           if (++i >= line.size() || !S("\"`$\\").contains(line[i])) return std::nullopt;
         }

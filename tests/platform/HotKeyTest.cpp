@@ -138,9 +138,12 @@ TEST_F(X11HotKeyTest, PressWithAnyLockStateActivatesOnceAndOthersDoNot) {
   // A held key repeats as further presses; they make no further activation.
   keyboard_.Send(XK_Control_L, true);
   keyboard_.Send(XK_F9, true);
-  keyboard_.Send(XK_F9, true);
-  keyboard_.Send(XK_F9, true);
+  keyboard_.Sync();
+  ASSERT_TRUE(Arrived(spy, expected + 1));
+  QTest::qWait(1500);  // past the server's auto-repeat delay
   keyboard_.Send(XK_F9, false);
+  keyboard_.Sync();
+  QTest::qWait(20);  // a real second press comes later than the release, unlike a repeat
   keyboard_.Send(XK_F9, true);
   keyboard_.Send(XK_F9, false);
   keyboard_.Send(XK_Control_L, false);
