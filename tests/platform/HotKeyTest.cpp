@@ -215,6 +215,9 @@ TEST(X11HotKey, WithoutAnXConnectionNothingRegisters) {
   X11HotKey hotKey(static_cast<xcb_connection_t *>(nullptr));
   EXPECT_EQ(hotKey.Register(Qt::ControlModifier, Qt::Key_F9), 0);
   hotKey.Unregister(0);
+  if (!OnX11()) {  // Wayland, offscreen: the application has no X connection to offer
+    EXPECT_EQ(X11HotKey().Register(Qt::ControlModifier, Qt::Key_F9), 0);
+  }
 }
 
 TEST(X11HotKey, KeysWithoutAnX11FormAreRefused) {

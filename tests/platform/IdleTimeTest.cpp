@@ -33,6 +33,9 @@ TEST(X11IdleTime, GrowsWithoutInputAndDropsOnInput) {
 
 TEST(X11IdleTime, WithoutAnXDisplayIsUnavailable) {
   EXPECT_EQ(X11IdleTime(nullptr).IdleMilliseconds(), std::nullopt);
+  if (QGuiApplication::platformName() != u"xcb") {
+    EXPECT_EQ(X11IdleTime().IdleMilliseconds(), std::nullopt);
+  }
 }
 
 }  // namespace
