@@ -198,13 +198,13 @@ bool X11HotKey::nativeEventFilter(const QByteArray &eventType, void *message, qi
   if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
   // Key press and key release events share one layout.
   const auto *key = static_cast<const xcb_key_press_event_t *>(message);
-  if (std::find(roots_.begin(), roots_.end(), key->event) == roots_.end()) return false;
-
+  const bool atRoot = std::find(roots_.begin(), roots_.end(), key->event) != roots_.end();
   if (type == XCB_KEY_RELEASE) {
-    if (key->detail != heldKeycode_) return false;
-    releasedAt_ = key->time;
-    return true;
+    // Wherever the release is reported, the key is up again.
+    if (key->detail == heldKeycode_) releasedAt_ = key->time;
+    return atRoot && key->detail == heldKeycode_;
   }
+  if (!atRoot) return false;
   for (const Registration &registration : registrations_) {
     const auto state = static_cast<std::uint16_t>(key->state & 0xff & ~registration.lockMask);
     const bool ours = state == registration.modifiers &&

@@ -3,8 +3,10 @@
 #include "RecordingHotKey.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,15 @@ class OtherClient {
   xcb_keycode_t keycode_;
 };
 
+// A window of the program that notes the keys it gets.
+class KeyCatcher : public QWidget {
+ public:
+  QList<int> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+};
+
 class X11HotKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,6 +162,27 @@ TEST_F(X11HotKeyTest, PressWithAnyLockStateActivatesOnceAndOthersDoNot) {
   ASSERT_TRUE(Arrived(spy, expected + 2));
   QTest::qWait(100);
   EXPECT_EQ(spy.count(), expected + 2);
+}
+
+// The program's own windows take keys too; a hot-key press must not end up in one of them.
+TEST_F(X11HotKeyTest, PressArrivesWhileOneOfOurWindowsHasTheFocus) {
+  X11HotKey hotKey;
+  ASSERT_EQ(hotKey.Register(Qt::ControlModifier, Qt::Key_F9), 1);
+  QSignalSpy spy(&hotKey, &HotKey::Activated);
+  KeyCatcher window;
+  window.resize(200, 100);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  // Twice: the release of the first press must be seen too, or the second passes for a repeat.
+  keyboard_.Chord({XK_Control_L, XK_F9});
+  QTest::qWait(20);
+  keyboard_.Chord({XK_Control_L, XK_F9});
+  keyboard_.Chord({XK_Control_L, XK_F8});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.keys.contains(Qt::Key_F8); }, 5000));
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_FALSE(window.keys.contains(Qt::Key_F9));
 }
 
 TEST_F(X11HotKeyTest, IdsCountSuccessfulRegistrationsAndUnregisterFreesTheKey) {
