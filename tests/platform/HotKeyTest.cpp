@@ -271,6 +271,7 @@ TEST(RecordingHotKey, NumbersRegistrationsAsTheRealOne) {
   EXPECT_EQ(hotKey.Register(Qt::ControlModifier, Qt::Key_F9), 0);
   hotKey.refuse = false;
   EXPECT_EQ(hotKey.Register(Qt::ControlModifier, Qt::Key_F9), 2);
+  EXPECT_EQ(hotKey.Register(Qt::ControlModifier, Qt::Key_F9), 0) << "already held";
   EXPECT_TRUE(hotKey.Press(2));
   EXPECT_EQ(spy.count(), 1);
 }

@@ -8,8 +8,9 @@
 
 namespace quellora::test {
 
-// A hot-key service without a desktop: it numbers registrations as the real one does, records
-// every call, refuses registrations while `refuse` is set, and presses a key on request.
+// A hot-key service without a desktop: it numbers registrations and refuses a combination it
+// already holds as the real one does, records every call, refuses everything while `refuse` is
+// set, and presses a key on request.
 class RecordingHotKey final : public HotKey {
  public:
   struct Registration {
@@ -20,7 +21,7 @@ class RecordingHotKey final : public HotKey {
 
   int Register(Qt::KeyboardModifiers modifiers, Qt::Key key) override {
     ++registerCalls;
-    if (refuse) return 0;
+    if (refuse || IsRegistered(modifiers, key)) return 0;
     const int id = ++registeredCount_;
     active.push_back({id, modifiers, key});
     return id;
