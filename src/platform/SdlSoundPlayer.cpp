@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QThread>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,26 +11,46 @@
 #include <atomic>
 
 namespace quellora {
+
+// Owns everything of SDL_mixer; lives on the player's thread, where every call to it runs.
+class SoundEngine final : public QObject {
+  Q_OBJECT
+
+ public:
+  ~SoundEngine() override { Close(); }
+
+  void Play(const QString &path);
+  void Stop() { Close(); }
+  SdlSoundPlayer::Status CurrentStatus() const {
+    return {music_ != nullptr, audioOpen_, playingPath_};
+  }
+
+ signals:
+  void Finished();
+
+ private:
+  static void MusicFinishedHook();
+  void OnMusicFinished(quint64 generation);
+  void Close();
+
+  Mix_Music *music_ = nullptr;
+  bool audioOpen_ = false;
+  quint64 generation_ = 0;
+  QString playingPath_;
+};
+
 namespace {
 
 // Read by SDL_mixer's hook on the audio thread. Both are set before the hook is installed and
-// the owner is cleared only after it was removed; removing it takes the audio lock, under
-// which the hook runs, so the hook never sees a player that is going away.
-std::atomic<SdlSoundPlayer *> g_owner{nullptr};
+// the engine is cleared only after the hook was removed; removing it takes the audio lock,
+// under which the hook runs, so the hook never sees an engine that is going away.
+std::atomic<SoundEngine *> g_engine{nullptr};
 std::atomic<quint64> g_generation{0};
 
 }  // namespace
 
-SdlSoundPlayer::SdlSoundPlayer(QObject *parent) : QObject(parent) {}
-
-SdlSoundPlayer::~SdlSoundPlayer() { CloseAudio(); }
-
-QString SdlSoundPlayer::SoundFontPath() {
-  return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-}
-
-void SdlSoundPlayer::PlaySound(const QString &path) {
-  StopSound();
+void SoundEngine::Play(const QString &path) {
+  Close();
   const QFileInfo file(path);
   if (!file.isFile() || !file.isReadable()) {
     return;
@@ -45,61 +66,56 @@ void SdlSoundPlayer::PlaySound(const QString &path) {
   }
   audioOpen_ = true;
   // Without it FluidSynth falls back to the system's default font, which may be the large one.
-  if (QFileInfo::exists(SoundFontPath())) {
-    Mix_SetSoundFonts(QFile::encodeName(SoundFontPath()).constData());
+  const QString soundFont = SdlSoundPlayer::SoundFontPath();
+  if (QFileInfo::exists(soundFont)) {
+    Mix_SetSoundFonts(QFile::encodeName(soundFont).constData());
   }
   // SDL_mixer picks the decoder by the extension, in any letter case ("MP3", "mid", "wav"), and
   // by the file's content when the extension tells nothing.
   music_ = Mix_LoadMUS(QFile::encodeName(file.absoluteFilePath()).constData());
   if (music_ == nullptr) {
-    CloseAudio();
+    Close();
     return;
   }
   ++generation_;
   g_generation = generation_;
-  g_owner = this;
-  Mix_HookMusicFinished(&SdlSoundPlayer::MusicFinishedHook);
+  g_engine = this;
+  Mix_HookMusicFinished(&SoundEngine::MusicFinishedHook);
   if (Mix_PlayMusic(music_, 1) != 0) {
-    CloseAudio();
+    Close();
     return;
   }
   playingPath_ = path;
 }
 
-void SdlSoundPlayer::StopSound() {
-  if (audioOpen_) {
-    CloseAudio();
-  }
-}
-
-void SdlSoundPlayer::MusicFinishedHook() {
-  // On the audio thread, with the audio lock held: no SDL_mixer call here, only a message to the
-  // player's own thread.
-  SdlSoundPlayer *owner = g_owner.load();
+void SoundEngine::MusicFinishedHook() {
+  // On the audio thread, with the audio lock held: no SDL_mixer call here, only a message.
+  SoundEngine *engine = g_engine.load();
   const quint64 generation = g_generation.load();
-  if (owner != nullptr) {
+  if (engine != nullptr) {
     QMetaObject::invokeMethod(
-        owner, [owner, generation] { owner->OnMusicFinished(generation); }, Qt::QueuedConnection);
+        engine, [engine, generation] { engine->OnMusicFinished(generation); },
+        Qt::QueuedConnection);
   }
 }
 
-void SdlSoundPlayer::OnMusicFinished(quint64 generation) {
+void SoundEngine::OnMusicFinished(quint64 generation) {
   // A message from a sound that was stopped or replaced in the meantime.
   if (generation != generation_ || music_ == nullptr) {
     return;
   }
-  CloseAudio();
-  emit SoundFinished();
+  Close();
+  emit Finished();
 }
 
-void SdlSoundPlayer::CloseAudio() {
+void SoundEngine::Close() {
   if (!audioOpen_) {
     return;
   }
   // Halting calls the hook too; it is removed first so that a stop posts nothing.
   Mix_HookMusicFinished(nullptr);
-  if (g_owner.load() == this) {
-    g_owner = nullptr;
+  if (g_engine.load() == this) {
+    g_engine = nullptr;
   }
   if (music_ != nullptr) {
     Mix_HaltMusic();
@@ -113,4 +129,59 @@ void SdlSoundPlayer::CloseAudio() {
   playingPath_.clear();
 }
 
+SdlSoundPlayer::SdlSoundPlayer(QObject *parent) : QObject(parent) {}
+
+SdlSoundPlayer::~SdlSoundPlayer() {
+  if (thread_ == nullptr) {
+    return;
+  }
+  QMetaObject::invokeMethod(engine_, &SoundEngine::Stop, Qt::BlockingQueuedConnection);
+  thread_->quit();
+  thread_->wait();
+  delete engine_;
+  delete thread_;
+}
+
+QString SdlSoundPlayer::SoundFontPath() {
+  return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+}
+
+void SdlSoundPlayer::EnsureThread() {
+  if (thread_ != nullptr) {
+    return;
+  }
+  thread_ = new QThread;
+  thread_->setObjectName(QStringLiteral("sound"));
+  engine_ = new SoundEngine;
+  engine_->moveToThread(thread_);
+  connect(engine_, &SoundEngine::Finished, this, &SdlSoundPlayer::SoundFinished);
+  thread_->start();
+}
+
+void SdlSoundPlayer::PlaySound(const QString &path) {
+  EnsureThread();
+  SoundEngine *engine = engine_;
+  QMetaObject::invokeMethod(
+      engine, [engine, path] { engine->Play(path); }, Qt::QueuedConnection);
+}
+
+void SdlSoundPlayer::StopSound() {
+  if (engine_ != nullptr) {
+    QMetaObject::invokeMethod(engine_, &SoundEngine::Stop, Qt::QueuedConnection);
+  }
+}
+
+SdlSoundPlayer::Status SdlSoundPlayer::WaitForStatus() {
+  Status status;
+  if (engine_ != nullptr) {
+    SoundEngine *engine = engine_;
+    QMetaObject::invokeMethod(
+        engine, [engine, &status] { status = engine->CurrentStatus(); },
+        Qt::BlockingQueuedConnection);
+  }
+  return status;
+}
+
 }  // namespace quellora
+
+#include "SdlSoundPlayer.moc"

@@ -5,27 +5,36 @@
 #include <QObject>
 #include <QString>
 
-struct _Mix_Music;
+class QThread;
 
 namespace quellora {
 
+class SoundEngine;
+
 // Plays MP3, WAV and MIDI files with SDL_mixer (MIDI through FluidSynth with a small General MIDI
-// sound font). The audio device and the synthesizer are open only while a sound plays, so the
-// idle program holds neither. One player per program: SDL_mixer's music channel is global.
+// sound font). Opening and closing the audio device and reading a sound font take a tenth of a
+// second or more, so all of it happens on a thread of the player's own, started with the first
+// sound; the calls return at once. The audio device and the synthesizer are open only while a
+// sound plays, so the idle program holds neither. One player per program: SDL_mixer's music
+// channel is global.
 class SdlSoundPlayer final : public QObject, public SoundPlayer {
   Q_OBJECT
 
  public:
+  struct Status {
+    bool playing = false;    // a sound is loaded and plays
+    bool audioOpen = false;  // the audio device is open
+    QString path;            // the sound that plays
+  };
+
   explicit SdlSoundPlayer(QObject *parent = nullptr);
   ~SdlSoundPlayer() override;
 
   void PlaySound(const QString &path) override;
   void StopSound() override;
 
-  // A sound is loaded and the audio device is open.
-  bool IsPlaying() const { return music_ != nullptr; }
-  QString PlayingPath() const { return playingPath_; }
-  bool IsAudioOpen() const { return audioOpen_; }
+  // Waits until the requests made so far were carried out and tells the state they left.
+  Status WaitForStatus();
 
   // The sound font used for MIDI files when it is installed.
   static QString SoundFontPath();
@@ -35,14 +44,10 @@ class SdlSoundPlayer final : public QObject, public SoundPlayer {
   void SoundFinished();
 
  private:
-  void OnMusicFinished(quint64 generation);
-  void CloseAudio();
-  static void MusicFinishedHook();
+  void EnsureThread();
 
-  _Mix_Music *music_ = nullptr;
-  bool audioOpen_ = false;
-  quint64 generation_ = 0;
-  QString playingPath_;
+  QThread *thread_ = nullptr;
+  SoundEngine *engine_ = nullptr;
 };
 
 }  // namespace quellora

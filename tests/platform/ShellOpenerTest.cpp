@@ -57,8 +57,7 @@ TEST(WebAddressUrl, KeepsANamedSchemeAndPrefixesTheRest) {
       {"   ", ""},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(WebAddressUrl(QString::fromUtf8(c.address)), QString::fromUtf8(c.expected))
-        << c.address;
+    EXPECT_EQ(WebAddressUrl(QString::fromUtf8(c.address)).toStdString(), c.expected) << c.address;
   }
 }
 

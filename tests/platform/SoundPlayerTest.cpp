@@ -93,10 +93,11 @@ class SoundPlayerTest : public ::testing::Test {
     ::unsetenv("SDL_DISKAUDIOFILE");
   }
 
-  static void ExpectIdle(const SdlSoundPlayer &player) {
-    EXPECT_FALSE(player.IsPlaying());
-    EXPECT_FALSE(player.IsAudioOpen());
-    EXPECT_TRUE(player.PlayingPath().isEmpty());
+  static void ExpectIdle(SdlSoundPlayer &player) {
+    const SdlSoundPlayer::Status status = player.WaitForStatus();
+    EXPECT_FALSE(status.playing);
+    EXPECT_FALSE(status.audioOpen);
+    EXPECT_TRUE(status.path.isEmpty());
     // The audio device, the mixer and the synthesizer are all released.
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   }
@@ -111,18 +112,21 @@ TEST_F(SoundPlayerTest, StartReplaceAndStop) {
   ExpectIdle(player);
 
   player.PlaySound(longSound_);
-  EXPECT_TRUE(player.IsPlaying());
-  EXPECT_TRUE(player.IsAudioOpen());
-  EXPECT_EQ(player.PlayingPath(), longSound_);
+  SdlSoundPlayer::Status status = player.WaitForStatus();
+  EXPECT_TRUE(status.playing);
+  EXPECT_TRUE(status.audioOpen);
+  EXPECT_EQ(status.path, longSound_);
   EXPECT_EQ(Mix_PlayingMusic(), 1);
 
   // The short sound is cut by the long one; its end must not stop the long one.
   player.PlaySound(shortSound_);
-  EXPECT_EQ(player.PlayingPath(), shortSound_);
+  EXPECT_EQ(player.WaitForStatus().path, shortSound_);
   player.PlaySound(longSound_);
-  EXPECT_EQ(player.PlayingPath(), longSound_);
+  EXPECT_EQ(player.WaitForStatus().path, longSound_);
   QTest::qWait(600);
-  EXPECT_TRUE(player.IsPlaying());
+  status = player.WaitForStatus();
+  EXPECT_TRUE(status.playing);
+  EXPECT_EQ(status.path, longSound_);
   EXPECT_EQ(Mix_PlayingMusic(), 1);
 
   player.StopSound();
@@ -135,7 +139,6 @@ TEST_F(SoundPlayerTest, ASoundThatEndsReleasesTheAudioDevice) {
   SdlSoundPlayer player;
   QSignalSpy finished(&player, &SdlSoundPlayer::SoundFinished);
   player.PlaySound(shortSound_);
-  ASSERT_TRUE(player.IsPlaying());
   ASSERT_TRUE(finished.wait(10000));
   ExpectIdle(player);
 }
@@ -160,7 +163,7 @@ TEST_F(SoundPlayerTest, WhatCannotPlayPlaysNothingAndStillStopsThePreviousSound)
     SdlSoundPlayer player;
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     player.PlaySound(longSound_);
-    ASSERT_TRUE(player.IsPlaying()) << c.name;
+    ASSERT_TRUE(player.WaitForStatus().playing) << c.name;
     ::setenv("SDL_AUDIODRIVER", c.driver, 1);
     player.PlaySound(c.path);
     SCOPED_TRACE(c.name);
@@ -186,7 +189,6 @@ TEST_F(SoundPlayerTest, WaveMp3AndMidiProduceSound) {
     SdlSoundPlayer player;
     QSignalSpy finished(&player, &SdlSoundPlayer::SoundFinished);
     player.PlaySound(sound);
-    ASSERT_TRUE(player.IsPlaying());
     ASSERT_TRUE(finished.wait(20000));
 
     QFile raw(output);
