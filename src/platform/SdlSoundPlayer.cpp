@@ -7,10 +7,63 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <atomic>
+#include <type_traits>
 
 namespace quellora {
+namespace {
+
+// SDL_mixer brings some seventy libraries with it (FluidSynth, PulseAudio, GLib, the decoders),
+// about 9 MB of resident memory in a program that only starts. It is loaded with the first
+// sound instead, through these entries, and kept for the next one.
+struct MixerLibrary {
+  decltype(&SDL_SetHint) setHint = nullptr;
+  decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+  decltype(&Mix_OpenAudio) openAudio = nullptr;
+  decltype(&Mix_CloseAudio) closeAudio = nullptr;
+  decltype(&Mix_Quit) quit = nullptr;
+  decltype(&Mix_SetSoundFonts) setSoundFonts = nullptr;
+  decltype(&Mix_LoadMUS) loadMusic = nullptr;
+  decltype(&Mix_FreeMusic) freeMusic = nullptr;
+  decltype(&Mix_PlayMusic) playMusic = nullptr;
+  decltype(&Mix_HaltMusic) haltMusic = nullptr;
+  decltype(&Mix_HookMusicFinished) hookMusicFinished = nullptr;
+};
+
+// Null when the library or one of its entries is missing: then nothing plays.
+const MixerLibrary *Mixer() {
+  static const MixerLibrary *const library = []() -> const MixerLibrary * {
+    void *handle = dlopen(SdlSoundPlayer::kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      return nullptr;
+    }
+    static MixerLibrary entries;
+    bool complete = true;
+    auto bind = [&](auto &entry, const char *name) {
+      entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
+      complete = complete && entry != nullptr;
+    };
+    bind(entries.setHint, "SDL_SetHint");
+    bind(entries.initSubSystem, "SDL_InitSubSystem");
+    bind(entries.quitSubSystem, "SDL_QuitSubSystem");
+    bind(entries.openAudio, "Mix_OpenAudio");
+    bind(entries.closeAudio, "Mix_CloseAudio");
+    bind(entries.quit, "Mix_Quit");
+    bind(entries.setSoundFonts, "Mix_SetSoundFonts");
+    bind(entries.loadMusic, "Mix_LoadMUS");
+    bind(entries.freeMusic, "Mix_FreeMusic");
+    bind(entries.playMusic, "Mix_PlayMusic");
+    bind(entries.haltMusic, "Mix_HaltMusic");
+    bind(entries.hookMusicFinished, "Mix_HookMusicFinished");
+    return complete ? &entries : nullptr;
+  }();
+  return library;
+}
+
+}  // namespace
 
 // Owns everything of SDL_mixer; lives on the player's thread, where every call to it runs.
 class SoundEngine final : public QObject {
@@ -33,6 +86,7 @@ class SoundEngine final : public QObject {
   void OnMusicFinished(quint64 generation);
   void Close();
 
+  const MixerLibrary *mixer_ = nullptr;  // set while the audio device is open
   Mix_Music *music_ = nullptr;
   bool audioOpen_ = false;
   quint64 generation_ = 0;
@@ -55,24 +109,29 @@ void SoundEngine::Play(const QString &path) {
   if (!file.isFile() || !file.isReadable()) {
     return;
   }
+  const MixerLibrary *mixer = Mixer();
+  if (mixer == nullptr) {
+    return;
+  }
   // SDL would otherwise take over SIGINT and SIGTERM, which the program handles itself.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  mixer->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (mixer->initSubSystem(SDL_INIT_AUDIO) != 0) {
     return;
   }
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (mixer->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    mixer->quitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  mixer_ = mixer;
   audioOpen_ = true;
   // Without it FluidSynth falls back to the system's default font, which may be the large one.
   const QString soundFont = SdlSoundPlayer::SoundFontPath();
   if (QFileInfo::exists(soundFont)) {
-    Mix_SetSoundFonts(QFile::encodeName(soundFont).constData());
+    mixer->setSoundFonts(QFile::encodeName(soundFont).constData());
   }
   // SDL_mixer picks the decoder by the extension, in any letter case ("MP3", "mid", "wav"), and
   // by the file's content when the extension tells nothing.
-  music_ = Mix_LoadMUS(QFile::encodeName(file.absoluteFilePath()).constData());
+  music_ = mixer->loadMusic(QFile::encodeName(file.absoluteFilePath()).constData());
   if (music_ == nullptr) {
     Close();
     return;
@@ -80,8 +139,8 @@ void SoundEngine::Play(const QString &path) {
   ++generation_;
   g_generation = generation_;
   g_engine = this;
-  Mix_HookMusicFinished(&SoundEngine::MusicFinishedHook);
-  if (Mix_PlayMusic(music_, 1) != 0) {
+  mixer->hookMusicFinished(&SoundEngine::MusicFinishedHook);
+  if (mixer->playMusic(music_, 1) != 0) {
     Close();
     return;
   }
@@ -113,18 +172,19 @@ void SoundEngine::Close() {
     return;
   }
   // Halting calls the hook too; it is removed first so that a stop posts nothing.
-  Mix_HookMusicFinished(nullptr);
+  mixer_->hookMusicFinished(nullptr);
   if (g_engine.load() == this) {
     g_engine = nullptr;
   }
   if (music_ != nullptr) {
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mixer_->haltMusic();
+    mixer_->freeMusic(music_);
     music_ = nullptr;
   }
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixer_->closeAudio();
+  mixer_->quit();
+  mixer_->quitSubSystem(SDL_INIT_AUDIO);
+  mixer_ = nullptr;
   audioOpen_ = false;
   playingPath_.clear();
 }

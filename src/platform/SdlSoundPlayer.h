@@ -39,6 +39,9 @@ class SdlSoundPlayer final : public QObject, public SoundPlayer {
   // The sound font used for MIDI files when it is installed.
   static QString SoundFontPath();
 
+  // Loaded with the first sound, not at start.
+  static constexpr const char *kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
  signals:
   // A sound played to its end and the audio device was closed.
   void SoundFinished();

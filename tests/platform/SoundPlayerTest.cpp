@@ -12,12 +12,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace quellora {
 namespace {
@@ -77,6 +79,34 @@ QByteArray MidiNote() {
   return midi + track;
 }
 
+bool MixerLoaded() {
+  void *handle = dlopen(SdlSoundPlayer::kMixerLibrary, RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) {
+    dlclose(handle);
+  }
+  return handle != nullptr;
+}
+
+// Calls an SDL or SDL_mixer function in the library the player loaded; the tests do not link it,
+// so that they can see when it is loaded.
+template <typename Function, typename... Args>
+auto CallMixer(const char *name, Args... args) {
+  void *handle = dlopen(SdlSoundPlayer::kMixerLibrary, RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) {
+    return decltype(std::declval<Function>()(args...)){};
+  }
+  auto *function = reinterpret_cast<Function>(dlsym(handle, name));
+  const auto result = function(args...);
+  dlclose(handle);
+  return result;
+}
+
+Uint32 AudioInitialised() {
+  return CallMixer<decltype(&SDL_WasInit)>("SDL_WasInit", Uint32{SDL_INIT_AUDIO});
+}
+
+int MusicPlaying() { return CallMixer<decltype(&Mix_PlayingMusic)>("Mix_PlayingMusic"); }
+
 class SoundPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,13 +129,28 @@ class SoundPlayerTest : public ::testing::Test {
     EXPECT_FALSE(status.audioOpen);
     EXPECT_TRUE(status.path.isEmpty());
     // The audio device, the mixer and the synthesizer are all released.
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(AudioInitialised(), 0u);
   }
 
   QString dir_;
   QString longSound_;
   QString shortSound_;
 };
+
+// Kept first: once a test played a sound, the library stays loaded.
+TEST_F(SoundPlayerTest, TheSoundLibraryLoadsWithTheFirstSound) {
+  if (MixerLoaded()) {
+    GTEST_SKIP() << "an earlier test played a sound";
+  }
+  SdlSoundPlayer player;
+  player.StopSound();
+  player.PlaySound(dir_ + QStringLiteral("/missing.wav"));
+  player.WaitForStatus();
+  EXPECT_FALSE(MixerLoaded());
+  player.PlaySound(shortSound_);
+  EXPECT_TRUE(player.WaitForStatus().playing);
+  EXPECT_TRUE(MixerLoaded());
+}
 
 TEST_F(SoundPlayerTest, StartReplaceAndStop) {
   SdlSoundPlayer player;
@@ -116,7 +161,7 @@ TEST_F(SoundPlayerTest, StartReplaceAndStop) {
   EXPECT_TRUE(status.playing);
   EXPECT_TRUE(status.audioOpen);
   EXPECT_EQ(status.path, longSound_);
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(MusicPlaying(), 1);
 
   // The short sound is cut by the long one; its end must not stop the long one.
   player.PlaySound(shortSound_);
@@ -127,7 +172,7 @@ TEST_F(SoundPlayerTest, StartReplaceAndStop) {
   status = player.WaitForStatus();
   EXPECT_TRUE(status.playing);
   EXPECT_EQ(status.path, longSound_);
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(MusicPlaying(), 1);
 
   player.StopSound();
   ExpectIdle(player);
