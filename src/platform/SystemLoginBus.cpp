@@ -50,18 +50,17 @@ QVariant Plain(const QVariant &value) {
 
 }  // namespace
 
-SystemLoginBus::SystemLoginBus() : SystemLoginBus(QDBusConnection::systemBus()) {}
-
-SystemLoginBus::SystemLoginBus(const QDBusConnection &connection) : connection_(connection) {}
-
 void SystemLoginBus::Call(const LoginCall &call, std::function<void(const LoginReply &)> done) {
+  if (!connection_) {
+    connection_ = QDBusConnection::systemBus();
+  }
   QDBusMessage message =
       QDBusMessage::createMethodCall(logind::kService, call.path, call.interface, call.method);
   message.setArguments(call.arguments);
   message.setInteractiveAuthorizationAllowed(call.interactive);
   // An authentication dialog may stand between the call and its answer.
   const int timeout = call.interactive ? 5 * 60 * 1000 : -1;
-  auto *watcher = new QDBusPendingCallWatcher(connection_.asyncCall(message, timeout), &pending_);
+  auto *watcher = new QDBusPendingCallWatcher(connection_->asyncCall(message, timeout), &pending_);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                    [done = std::move(done)](QDBusPendingCallWatcher *finished) {
                      finished->deleteLater();
