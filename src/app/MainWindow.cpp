@@ -101,16 +101,21 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildTitleStrip() {
   struct TitleButton {
     const char *name;
+    const char *tip;
     ChromeIcon icon;
     int slot;
   };
   // Slots count from the right: left to right the strip reads 时钟, 月历, 皮肤, 帮助, 最小化, 关闭.
-  const TitleButton buttons[] = {
-      {"关闭按钮", ChromeIcon::Close, 1},    {"最小化按钮", ChromeIcon::Minimise, 2},
-      {"帮助按钮", ChromeIcon::Help, 3},     {"皮肤按钮", ChromeIcon::Skin, 4},
-      {"月历按钮", ChromeIcon::Calendar, 5}, {"时钟按钮", ChromeIcon::Clock, 6}};
+  const TitleButton buttons[] = {{"关闭按钮", "关闭", ChromeIcon::Close, 1},
+                                 {"最小化按钮", "最小化", ChromeIcon::Minimise, 2},
+                                 {"帮助按钮", "帮助", ChromeIcon::Help, 3},
+                                 {"皮肤按钮", "皮肤", ChromeIcon::Skin, 4},
+                                 {"月历按钮", "月历", ChromeIcon::Calendar, 5},
+                                 {"时钟按钮", "时钟", ChromeIcon::Clock, 6}};
   for (const TitleButton &b : buttons) {
     auto *button = new GraphicButton(QString::fromUtf8(b.name), QString(), this, b.icon);
+    // The buttons show only a small picture, so each says its name on hover.
+    button->setToolTip(QString::fromUtf8(b.tip));
     chrome_->PlaceTitleButton(button, b.slot);
   }
   auto on = [this](const char *name, auto slot) {

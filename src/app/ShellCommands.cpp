@@ -192,6 +192,8 @@ bool ShellCommands::ChangePassword(const QString &oldPassword, const QString &ne
                                    const QString &confirmation) {
   const PasswordChangeResult result =
       w_.lock->ChangePassword(oldPassword, newPassword, confirmation);
+  // A written change logs the user out, so the title must stop saying logged in.
+  if (result.written) w_.view->SetLoggedInTitle(false);
   w_.dialogs->ShowNotice(result.message);
   return result.written;
 }

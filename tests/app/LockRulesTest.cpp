@@ -285,6 +285,8 @@ TEST_F(LockRulesTest, PasswordChangeWritesOneDigestIntoAllThreeFiles) {
   EXPECT_EQ(ShownFrame(), QStringLiteral("密码修改框"));
   EXPECT_FALSE(lock.State().loggedIn);
   EXPECT_FALSE(lock.State().passwordAccepted);
+  // Logged out by the change, so the title no longer says logged in.
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Quellora"));
   Click("通讯按钮");
   EXPECT_EQ(ShownFrame(), QStringLiteral("密码登录框"));
   EnterPassword(kInitial);

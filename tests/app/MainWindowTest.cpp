@@ -41,6 +41,8 @@ TEST_F(MainWindowTest, LayoutOfTheFramesAndButtons) {
        {"时钟按钮", "月历按钮", "皮肤按钮", "帮助按钮", "最小化按钮", "关闭按钮"}) {
     QWidget *button = FindControl(window.get(), QString::fromUtf8(name));
     EXPECT_EQ(button->size(), QSize(15, 15)) << name;
+    // The tooltip names the button: its object name without "按钮".
+    EXPECT_EQ(button->toolTip() + QStringLiteral("按钮"), QString::fromUtf8(name));
     EXPECT_EQ(button->y(), 5) << name;
     EXPECT_GT(button->x(), previousLeft) << name;  // in this order from left to right
     previousLeft = button->x();
