@@ -10,7 +10,13 @@ ShellCommands::ShellCommands(Wiring wiring) : w_(std::move(wiring)) {}
 
 LockFlags ShellCommands::Flags() const { return w_.flags ? w_.flags() : LockFlags{}; }
 
-void ShellCommands::AskForPassword() { w_.view->ShowPage(pagekeys::kLogin); }
+void ShellCommands::AskForPassword() {
+  if (!w_.lock->CanCheckPasswords()) {
+    w_.dialogs->ShowNotice(NoDigestMessage());
+    return;
+  }
+  w_.view->ShowPage(pagekeys::kLogin);
+}
 
 void ShellCommands::View() {
   w_.lock->Enter(LockCommand::View);
@@ -111,8 +117,11 @@ void ShellCommands::Notebook() {
 
 void ShellCommands::Settings() {
   w_.lock->Enter(LockCommand::Settings);
-  w_.view->ShowPage(w_.lock->NeedsLogin(LockCommand::Settings, Flags()) ? pagekeys::kLogin
-                                                                        : pagekeys::kSettings);
+  if (w_.lock->NeedsLogin(LockCommand::Settings, Flags())) {
+    AskForPassword();
+    return;
+  }
+  w_.view->ShowPage(pagekeys::kSettings);
 }
 
 void ShellCommands::Skin() {
@@ -127,7 +136,8 @@ void ShellCommands::Calendar() {
 
 void ShellCommands::CloseButton() {
   w_.lock->Enter(LockCommand::CloseButton);
-  if (!w_.lock->NeedsLogin(LockCommand::CloseButton, Flags())) {
+  // Without a stored digest no password can pass, so asking for one would trap the user.
+  if (!w_.lock->NeedsLogin(LockCommand::CloseButton, Flags()) || !w_.lock->CanCheckPasswords()) {
     if (w_.dialogs->AskConfirm(QStringLiteral("是否要退出Quellora？"))) w_.endProgram();
     return;
   }
@@ -137,7 +147,7 @@ void ShellCommands::CloseButton() {
 
 void ShellCommands::MenuExit() {
   w_.lock->Enter(LockCommand::MenuExit);
-  if (!w_.lock->NeedsLogin(LockCommand::MenuExit, Flags())) {
+  if (!w_.lock->NeedsLogin(LockCommand::MenuExit, Flags()) || !w_.lock->CanCheckPasswords()) {
     if (w_.dialogs->AskConfirm(QStringLiteral("是否要退出Quellora？"))) w_.endProgram();
     return;
   }
@@ -155,7 +165,8 @@ void ShellCommands::Logout() {
 void ShellCommands::Login(const QString &password) {
   PasswordLock &lock = *w_.lock;
   if (!lock.Login(password)) {
-    w_.dialogs->ShowNotice(QStringLiteral("密码错误，请重新输入！"));
+    w_.dialogs->ShowNotice(lock.CanCheckPasswords() ? QStringLiteral("密码错误，请重新输入！")
+                                                    : NoDigestMessage());
     return;
   }
   const QString pending = lock.State().pendingOperation;
