@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ProgramControl.h"
 #include "app/ReminderListAccess.h"
 #include "dialogs/GraphicButton.h"
 #include "dialogs/PageFrameWidget.h"
@@ -65,32 +66,20 @@ constexpr int kPageTop = 41;
 }  // namespace
 
 MainWindow::MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListAccess &reminders,
-                       Hooks hooks, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), lock_(lock), hooks_(std::move(hooks)) {
+                       ProgramControl &program, const QString &initialPassword, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), lock_(lock), program_(program) {
   setObjectName(QStringLiteral("MainWindow"));
   setFixedSize(kWidth, kHeight);
   chrome_ = new WindowChrome(this, QStringLiteral("Quellora"));
+  commands_ = std::make_unique<ShellCommands>(lock_, dialogs, *this, reminders, program_);
 
-  ShellCommands::Wiring wiring;
-  wiring.lock = &lock_;
-  wiring.dialogs = &dialogs;
-  wiring.view = this;
-  wiring.reminders = &reminders;
-  wiring.flags = hooks_.flags;
-  wiring.endProgram = hooks_.endProgram;
-  wiring.showMainWindow = hooks_.showMainWindow;
-  commands_ = std::make_unique<ShellCommands>(std::move(wiring));
-
-  BuildPages();
+  BuildPages(initialPassword);
   BuildNavigation();
   BuildTitleStrip();
 
   runningTimeTimer_ = new QTimer(this);
   runningTimeTimer_->setObjectName(QStringLiteral("启动时间时钟"));
   runningTimeTimer_->setInterval(1000);
-  connect(runningTimeTimer_, &QTimer::timeout, this, [this] {
-    if (hooks_.refreshRunningTime) hooks_.refreshRunningTime();
-  });
 
   chrome_->SetChromePainter(&chrome_->Painter());
   caption_->raise();
@@ -125,13 +114,8 @@ void MainWindow::BuildTitleStrip() {
   on("关闭按钮", [this] { commands_->CloseButton(); });
   on("最小化按钮", [this] { Minimise(); });
   on("皮肤按钮", [this] { commands_->Skin(); });
-  on("帮助按钮", [this] {
-    if (hooks_.openHelp) hooks_.openHelp();
-  });
+  on("帮助按钮", [this] { program_.OpenHelp(); });
   on("月历按钮", [this] { commands_->Calendar(); });
-  on("时钟按钮", [this] {
-    if (hooks_.toggleDesktopClock) hooks_.toggleDesktopClock();
-  });
 
   caption_ = new QLabel(this);
   caption_->setObjectName(QStringLiteral("项目标签"));
@@ -176,11 +160,11 @@ PageFrameWidget *MainWindow::AddFrame(const QString &name) {
   return frame;
 }
 
-void MainWindow::BuildPages() {
+void MainWindow::BuildPages(const QString &initialPassword) {
   for (const char *name : kAllFrames) {
     const QString frameName = QString::fromUtf8(name);
     if (frameName == u"密码登录框") {
-      loginPage_ = new LoginPage(hooks_.initialPassword, this);
+      loginPage_ = new LoginPage(initialPassword, this);
       InstallPage(loginPage_);
     } else if (frameName == u"密码修改框") {
       changePage_ = new PasswordChangePage(this);
@@ -258,7 +242,6 @@ void MainWindow::ShowPage(const QString &key) {
   }
 
   ClearBox(QStringLiteral("备份密码框"));
-  if (hooks_.forgetPendingBackup) hooks_.forgetPendingBackup();
   for (const char *name : {"密码框", "原密码框", "新密码框", "确认密码框"}) {
     ClearBox(QString::fromUtf8(name));
   }
@@ -277,7 +260,6 @@ void MainWindow::ShowPage(const QString &key) {
     loginPage_->SetKeepLogin(false);
     lock_.ClearKeepLogin();
   } else if (key == pagekeys::kSettings) {
-    if (hooks_.refreshRunningTime) hooks_.refreshRunningTime();
     runningTimeTimer_->start();
   } else if (key == pagekeys::kAddressBook) {
     if (QWidget *editor = frames_.value(QStringLiteral("添加通讯录框"))) editor->hide();
@@ -300,7 +282,6 @@ void MainWindow::SetLoggedInTitle(bool loggedIn) {
 void MainWindow::OpenAddressBook() {
   caption_->setText(QStringLiteral("通讯录"));
   ShowPage(pagekeys::kAddressBook);
-  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kAddressBook);
   ClearBox(QStringLiteral("通讯录查询框"));
   if (auto *search = findChild<QLineEdit *>(QStringLiteral("通讯录查询框"))) search->setFocus();
 }
@@ -308,14 +289,12 @@ void MainWindow::OpenAddressBook() {
 void MainWindow::OpenNotebook() {
   caption_->setText(QStringLiteral("记事本"));
   ShowPage(pagekeys::kNotebook);
-  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kNotebook);
   for (const char *name : {"标题框", "记事框", "记事本查询框"}) ClearBox(QString::fromUtf8(name));
   if (auto *search = findChild<QLineEdit *>(QStringLiteral("记事本查询框"))) search->setFocus();
 }
 
 void MainWindow::OpenCalendar() {
   ShowPage(pagekeys::kCalendar);
-  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kCalendar);
 }
 
 void MainWindow::ChooseFirstPage(const QString &home) {

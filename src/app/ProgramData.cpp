@@ -1,6 +1,5 @@
 #include "app/ProgramData.h"
 
-#include "app/SeamLockDigestFiles.h"
 #include "common/Home.h"
 #include "db/LockDigest.h"
 
@@ -17,19 +16,28 @@ QStringList ProgramData::Open(const HomePaths &paths, const QString &initialLock
       shared_);
 }
 
-void ProgramData::WireLockDigests(SeamLockDigestFiles &files) {
-  files.Wire(LockFile::Reminders,
-             {[this] { return reminders_.ReadLockDigest(); },
-              [this](const QString &digest) { return reminders_.WriteLockDigest(digest); }});
-  files.Wire(LockFile::AddressBook,
-             {[this] { return ReadLockDigest(shared_.addressBookRecordset); },
-              [this](const QString &digest) {
-                return WriteLockDigest(shared_.addressBookRecordset, digest);
-              }});
-  files.Wire(LockFile::Notebook, {[this] { return ReadLockDigest(shared_.notebookRecordset); },
-                                  [this](const QString &digest) {
-                                    return WriteLockDigest(shared_.notebookRecordset, digest);
-                                  }});
+QString ProgramData::ReadDigest(LockFile file) {
+  switch (file) {
+    case LockFile::Reminders:
+      return reminders_.IsOpen() ? reminders_.ReadLockDigest() : QString();
+    case LockFile::AddressBook:
+      return ReadLockDigest(shared_.addressBookRecordset);
+    case LockFile::Notebook:
+      break;
+  }
+  return ReadLockDigest(shared_.notebookRecordset);
+}
+
+bool ProgramData::WriteDigest(LockFile file, const QString &digest) {
+  switch (file) {
+    case LockFile::Reminders:
+      return reminders_.IsOpen() && reminders_.WriteLockDigest(digest);
+    case LockFile::AddressBook:
+      return WriteLockDigest(shared_.addressBookRecordset, digest);
+    case LockFile::Notebook:
+      break;
+  }
+  return WriteLockDigest(shared_.notebookRecordset, digest);
 }
 
 }  // namespace quellora

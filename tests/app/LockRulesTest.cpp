@@ -261,6 +261,7 @@ TEST_F(LockRulesTest, WithoutAnyStoredDigestGuardedCommandsSayWhyAndClosingStill
 
 TEST_F(LockRulesTest, MenuExitShowsTheWindowBeforeAskingForThePassword) {
   window->Commands().MenuExit();
+  EXPECT_EQ(program.hiddenWindowShown, 1);
   EXPECT_EQ(ShownFrame(), QStringLiteral("密码登录框"));
   EnterPassword(kInitial);
   EXPECT_EQ(ended, 1);
