@@ -63,12 +63,18 @@ void CheckInstall(SettingsStore &settings) {
 // A home the program cannot write to: the program still runs on what it can read, but the
 // user must know that nothing they change will be kept.
 QString ReadOnlyHomeMessage(const HomePaths &paths) {
-  const QFileInfo home(paths.home);
-  const QFileInfo config(paths.configFile);
-  const bool writable =
-      home.isDir() && home.isWritable() && (!config.exists() || config.isWritable());
-  if (writable) return QString();
-  return QStringLiteral("无法写入文件夹%1，设置和数据的修改将不能保存！").arg(paths.home);
+  QStringList unwritable;
+  for (const QString &path : {paths.home, paths.configFile, paths.dataDir, paths.reminderDb,
+                              paths.addressBookDb, paths.notebookDb}) {
+    const QFileInfo info(path);
+    // A missing file is made in its folder, which is checked on its own.
+    if (info.exists() && !info.isWritable()) unwritable << QDir::toNativeSeparators(path);
+  }
+  if (unwritable.isEmpty()) return QString();
+  // The box is small: the first place names the problem well enough (a read-only home makes
+  // everything in it read-only).
+  return QStringLiteral("无法写入%1%2，设置和数据的修改将不能保存！")
+      .arg(unwritable.first(), unwritable.size() > 1 ? QStringLiteral("等") : QString());
 }
 
 }  // namespace
@@ -151,6 +157,7 @@ int RunApplication(int argc, char *argv[]) {
   if (trace) trace(QStringLiteral("reminders-loaded %1").arg(data.Reminders().Records().size()));
   for (const QString &message : problems) {
     if (controller == nullptr || controller->Ending()) break;
+    if (trace) trace(QStringLiteral("notice ") + message);
     dialogs.ShowNotice(message);
   }
   if (controller != nullptr) controller->StartTimers();

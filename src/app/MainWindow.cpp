@@ -293,9 +293,7 @@ void MainWindow::OpenNotebook() {
   if (auto *search = findChild<QLineEdit *>(QStringLiteral("记事本查询框"))) search->setFocus();
 }
 
-void MainWindow::OpenCalendar() {
-  ShowPage(pagekeys::kCalendar);
-}
+void MainWindow::OpenCalendar() { ShowPage(pagekeys::kCalendar); }
 
 void MainWindow::ChooseFirstPage(const QString &home) {
   bool anyOld = false;

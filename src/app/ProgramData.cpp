@@ -3,17 +3,52 @@
 #include "common/Home.h"
 #include "db/LockDigest.h"
 
+#include <QFileInfo>
+
 namespace quellora {
 
 ProgramData::ProgramData(const Clock &clock) : reminders_(clock, calendar_) {}
 
+namespace {
+
+// A file that can be read but not written (a read-only home, a write-protected copy): its data
+// still shows; only changes fail, each with its own message.
+bool IsReadOnlyFile(const QString &path) {
+  const QFileInfo info(path);
+  return info.isFile() && info.isReadable() && !info.isWritable();
+}
+
+bool OpenReadOnly(DbConnection &connection, DbRecordset &recordset, const QString &path) {
+  if (!IsReadOnlyFile(path) || !connection.Open(path)) return false;
+  recordset.Attach(connection);
+  // Reading the lock table shows whether the file is a database of ours at all.
+  if (!ReadLockDigest(recordset).isEmpty()) return true;
+  recordset.Close();
+  connection.Close();
+  return false;
+}
+
+}  // namespace
+
 QStringList ProgramData::Open(const HomePaths &paths, const QString &initialLockDigest) {
-  return OpenDatabasesAtStartup(
+  QStringList messages = OpenDatabasesAtStartup(
       paths, initialLockDigest,
       [this](const QString &path) {
-        return reminders_.Open(QString(), path) == 1 && reminders_.Load();
+        if (reminders_.Open(QString(), path) == 1) return reminders_.Load();
+        return IsReadOnlyFile(path) && reminders_.OpenForReading(path) == 1 &&
+               reminders_.LoadWithoutWriting();
       },
       shared_);
+  if (!shared_.addressBookConnection.IsOpen() &&
+      OpenReadOnly(shared_.addressBookConnection, shared_.addressBookRecordset,
+                   paths.addressBookDb)) {
+    messages.removeOne(AddressBookDbFailedMessage());
+  }
+  if (!shared_.notebookConnection.IsOpen() &&
+      OpenReadOnly(shared_.notebookConnection, shared_.notebookRecordset, paths.notebookDb)) {
+    messages.removeOne(NotebookDbFailedMessage());
+  }
+  return messages;
 }
 
 QString ProgramData::ReadDigest(LockFile file) {

@@ -169,7 +169,7 @@ void ShellCommands::Login(const QString &password) {
   PasswordLock &lock = lock_;
   if (!lock.Login(password)) {
     dialogs_.ShowNotice(lock.CanCheckPasswords() ? QStringLiteral("密码错误，请重新输入！")
-                                                    : NoDigestMessage());
+                                                 : NoDigestMessage());
     return;
   }
   const QString pending = lock.State().pendingOperation;
@@ -204,8 +204,7 @@ void ShellCommands::KeepLoginClicked(bool keep) { lock_.SetKeepLogin(keep); }
 
 bool ShellCommands::ChangePassword(const QString &oldPassword, const QString &newPassword,
                                    const QString &confirmation) {
-  const PasswordChangeResult result =
-      lock_.ChangePassword(oldPassword, newPassword, confirmation);
+  const PasswordChangeResult result = lock_.ChangePassword(oldPassword, newPassword, confirmation);
   // A written change logs the user out, so the title must stop saying logged in.
   if (result.written) view_.SetLoggedInTitle(false);
   dialogs_.ShowNotice(result.message);

@@ -29,8 +29,8 @@ QString LinuxSingleInstance::RuntimeLockFile(const QString &home) {
   QString key = QFileInfo(home).canonicalFilePath();
   if (key.isEmpty()) key = QDir::cleanPath(QDir(home).absolutePath());
   const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
-  return QDir(runtime).filePath(QStringLiteral("quellora-%1.lock")
-                                    .arg(QString::fromLatin1(hash.toHex().left(32))));
+  return QDir(runtime).filePath(
+      QStringLiteral("quellora-%1.lock").arg(QString::fromLatin1(hash.toHex().left(32))));
 }
 
 InstanceClaim LinuxSingleInstance::ClaimFile(const QString &path, bool create) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Controls.h"
+#include "MemoryLockDigestFiles.h"
 #include "TestEnvironment.h"
 #include "app/MainWindow.h"
 #include "app/ProgramControl.h"
 #include "app/ReminderListAccess.h"
 #include "common/PasswordDigest.h"
 #include "dialogs/RecordingDialogService.h"
-#include "MemoryLockDigestFiles.h"
 
 #include <QAbstractButton>
 #include <QLabel>

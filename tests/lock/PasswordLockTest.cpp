@@ -1,5 +1,5 @@
-#include "common/PasswordDigest.h"
 #include "MemoryLockDigestFiles.h"
+#include "common/PasswordDigest.h"
 #include "lock/PasswordLock.h"
 
 #include <gtest/gtest.h>
