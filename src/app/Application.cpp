@@ -106,8 +106,6 @@ int RunApplication(int argc, char *argv[]) {
   if (claim == InstanceClaim::Unavailable) {
     problems << QStringLiteral("无法确认只有一个Quellora在运行：%1").arg(instance.Error());
   }
-  // The leftovers of a copy killed in the middle of a write are ours to remove from here on,
-  // once the lock above is held.
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

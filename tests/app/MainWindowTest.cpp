@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, ShowPageShowsOneFrameWithItsCaption) {
 }
 
 TEST_F(MainWindowTest, ShowPageEmptiesThePasswordBoxesAndStopsTheRunningTimeClock) {
-  // The settings page's backup strip plugs into its frame later; ShowPage hides and empties it.
+  // The settings page's backup strip lies in its frame; ShowPage hides and empties it.
   QWidget *settingsFrame = window->Frame(QStringLiteral("高级设置框"));
   auto *backupStrip = new QFrame(settingsFrame);
   backupStrip->setObjectName(QStringLiteral("备份密码验证框"));
