@@ -5,6 +5,7 @@
 #include "app/ProgramData.h"
 #include "app/ReminderListAccess.h"
 #include "app/StartupOptions.h"
+#include "app/StartupSteps.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
@@ -60,23 +61,6 @@ void CheckInstall(SettingsStore &settings) {
   }
 }
 
-// A home the program cannot write to: the program still runs on what it can read, but the
-// user must know that nothing they change will be kept.
-QString ReadOnlyHomeMessage(const HomePaths &paths) {
-  QStringList unwritable;
-  for (const QString &path : {paths.home, paths.configFile, paths.dataDir, paths.reminderDb,
-                              paths.addressBookDb, paths.notebookDb}) {
-    const QFileInfo info(path);
-    // A missing file is made in its folder, which is checked on its own.
-    if (info.exists() && !info.isWritable()) unwritable << QDir::toNativeSeparators(path);
-  }
-  if (unwritable.isEmpty()) return QString();
-  // The box is small: the first place names the problem well enough (a read-only home makes
-  // everything in it read-only).
-  return QStringLiteral("无法写入%1%2，设置和数据的修改将不能保存！")
-      .arg(unwritable.first(), unwritable.size() > 1 ? QStringLiteral("等") : QString());
-}
-
 }  // namespace
 
 int RunApplication(int argc, char *argv[]) {
@@ -92,20 +76,14 @@ int RunApplication(int argc, char *argv[]) {
   // can show it, and the program runs on with what it can read.
   QStringList problems;
   QString error;
-  if (!EnsureHomeFolders(paths, &error)) problems << error;
+  if (!EnsureHomeFolders(paths, &error))
+    problems << QStringLiteral("无法建立文件夹：%1").arg(error);
   SettingsStore settings(paths.configFile);
 
   // One copy per home. A second copy leaves its signal for the first and goes; the first sees it
   // within a second and shows its main window.
   LinuxSingleInstance instance;
-  const InstanceClaim claim = instance.Claim(paths.home);
-  if (claim == InstanceClaim::HeldByAnother) {
-    WriteFlag(settings, settingkeys::kSecondCopySignal, true);
-    return 0;
-  }
-  if (claim == InstanceClaim::Unavailable) {
-    problems << QStringLiteral("无法确认只有一个Quellora在运行：%1").arg(instance.Error());
-  }
+  if (!ClaimHome(instance, settings, paths.home, problems)) return 0;
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -132,6 +110,7 @@ int RunApplication(int argc, char *argv[]) {
   context.dialogs = &dialogs;
   context.reminders = &reminderList;
   context.workingSet = &workingSet;
+  context.termination = &termination;
   context.home = paths.home;
   context.initialPassword = initialPassword;
   const auto trace = TraceToFileFromEnvironment();
@@ -141,9 +120,6 @@ int RunApplication(int argc, char *argv[]) {
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
   QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
-  termination.OnTermination([&controller] {
-    if (controller != nullptr) controller->EndProgram();
-  });
 
   if (!options.autostart) controller->ShowSplash();
   // The digest only goes into templates of missing files; computing it costs the crypto

@@ -4,6 +4,7 @@
 #include "app/ProgramVersion.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/HelpWindow.h"
+#include "platform/TerminationSignals.h"
 #include "platform/WorkingSet.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -28,10 +29,17 @@ ControllerWindow::ControllerWindow(Context context)
   monitorTimer_->setObjectName(QStringLiteral("监视时钟"));
   monitorTimer_->setInterval(1000);
   connect(monitorTimer_, &QTimer::timeout, this, &ControllerWindow::MonitorTick);
+  if (c_.termination != nullptr) {
+    QPointer<ControllerWindow> self(this);
+    c_.termination->OnTermination([self] {
+      if (self != nullptr) self->EndProgram();
+    });
+  }
 }
 
 ControllerWindow::~ControllerWindow() {
   ending_ = true;
+  if (c_.termination != nullptr) c_.termination->OnTermination(nullptr);
   reminderTimer_->stop();
   monitorTimer_->stop();
   // Every window of the program closes with the controller, whichever is open: the main window,

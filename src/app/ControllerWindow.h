@@ -18,6 +18,7 @@ namespace quellora {
 class DialogService;
 class ReminderListAccess;
 class SettingsStore;
+class TerminationSignals;
 class WorkingSet;
 
 // The hidden window that lives for the whole run: it carries the program-wide timers, creates
@@ -35,6 +36,9 @@ class ControllerWindow : public QWidget, public ProgramControl {
     DialogService *dialogs = nullptr;
     ReminderListAccess *reminders = nullptr;
     WorkingSet *workingSet = nullptr;
+    // A request to end the process from outside ends the program as 关闭 would after the
+    // password: the orderly way. May be unset.
+    TerminationSignals *termination = nullptr;
     QString home;
     QString initialPassword;
     // Notes events for tests and measurements ("main-window-shown", …); may be unset.

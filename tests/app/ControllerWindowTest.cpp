@@ -173,6 +173,26 @@ TEST_F(ControllerWindowTest, EndingLeavesTheLoopBeforeAnyWindowIsDestroyed) {
   EXPECT_TRUE(main.isNull());
 }
 
+TEST_F(ControllerWindowTest, TerminationRequestEndsTheOrderlyWay) {
+  delete controller.data();
+  test::RecordingTerminationSignals termination;
+  int leaves = 0;
+  ControllerWindow::Context c;
+  c.settings = &settings;
+  c.lock = &lock;
+  c.dialogs = &dialogs;
+  c.reminders = &list;
+  c.termination = &termination;
+  c.leaveEventLoop = [&] { ++leaves; };
+  controller = new ControllerWindow(std::move(c));
+  ASSERT_TRUE(termination.Armed());
+  termination.Request();
+  EXPECT_EQ(leaves, 1);
+  EXPECT_TRUE(controller->Ending());
+  delete controller.data();
+  EXPECT_FALSE(termination.Armed());  // a request after the end reaches nothing
+}
+
 TEST_F(ControllerWindowTest, MenuExitWithoutAWindowAsksForThePasswordInAShownWindow) {
   controller->MenuExit();
   ASSERT_NE(controller->Main(), nullptr);

@@ -1,6 +1,8 @@
+#include "RecordingPlatform.h"
 #include "TestEnvironment.h"
 #include "app/InstallRecord.h"
 #include "app/StartupOptions.h"
+#include "app/StartupSteps.h"
 #include "common/Home.h"
 #include "platform/LinuxSingleInstance.h"
 #include "settings/SettingsStore.h"
@@ -67,6 +69,34 @@ TEST(SingleInstanceTest, HomeWithoutRoomForTheLockFileLocksInTheRuntimeFolder) {
   EXPECT_EQ(second.Claim(home), InstanceClaim::HeldByAnother);
   LinuxSingleInstance elsewhere;
   EXPECT_EQ(elsewhere.Claim(QDir(file).filePath(QStringLiteral("other"))), InstanceClaim::Held);
+}
+
+TEST(SingleInstanceTest, SecondCopyLeavesItsSignalAndAnUnknownAnswerRunsOn) {
+  struct ClaimCase {
+    InstanceClaim answer;
+    bool runs;
+    const char *signal;
+    qsizetype problems;
+  };
+  const ClaimCase cases[] = {{InstanceClaim::Held, true, "", 0},
+                             {InstanceClaim::HeldByAnother, false, "1", 0},
+                             {InstanceClaim::Unavailable, true, "", 1}};
+  for (const ClaimCase &c : cases) {
+    const HomePaths paths = PathsOf(test::FreshFolder());
+    SettingsStore settings(paths.configFile);
+    test::RecordingSingleInstance instance;
+    instance.answer = c.answer;
+    instance.error = QStringLiteral("no room for a lock");
+    QStringList problems;
+    EXPECT_EQ(ClaimHome(instance, settings, paths.home, problems), c.runs);
+    EXPECT_EQ(instance.claimed, QStringList{paths.home});
+    EXPECT_EQ(settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")),
+              QString::fromUtf8(c.signal));
+    ASSERT_EQ(problems.size(), c.problems);
+    if (c.problems > 0) {
+      EXPECT_TRUE(problems.first().contains(instance.error));
+    }
+  }
 }
 
 TEST(InstallRecordTest, FirstStartRecordsTheVersionInBothPlaces) {
