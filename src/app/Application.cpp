@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -76,8 +75,9 @@ int RunApplication(int argc, char *argv[]) {
   // can show it, and the program runs on with what it can read.
   QStringList problems;
   QString error;
-  if (!EnsureHomeFolders(paths, &error))
+  if (!EnsureHomeFolders(paths, &error)) {
     problems << QStringLiteral("无法建立文件夹：%1").arg(error);
+  }
   SettingsStore settings(paths.configFile);
 
   // One copy per home. A second copy leaves its signal for the first and goes; the first sees it
