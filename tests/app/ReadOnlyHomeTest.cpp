@@ -53,9 +53,16 @@ class ReadOnlyHomeTest : public ::testing::Test {
     ASSERT_EQ(data.Reminders().Save(r), 1);
   }
 
+  QStringList Files() const {
+    return {paths.configFile, paths.reminderDb, paths.addressBookDb, paths.notebookDb};
+  }
+
   void TearDown() override {
     for (const QString &dir : {paths.home, paths.dataDir}) {
       QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    for (const QString &file : Files()) {
+      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
   }
 
@@ -68,6 +75,7 @@ class ReadOnlyHomeTest : public ::testing::Test {
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     const QStringList arguments = {QStringLiteral("aa"), QStringLiteral("--home"), paths.home};
     if (::geteuid() != 0) {
+      for (const QString &file : Files()) QFile::setPermissions(file, QFile::ReadOwner);
       for (const QString &dir : {paths.dataDir, paths.home}) {
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
       }
