@@ -2,24 +2,23 @@
 
 #include "app/ControllerWindow.h"
 #include "app/InstallRecord.h"
-#include "app/InstanceLock.h"
 #include "app/ProgramData.h"
 #include "app/ReminderListAccess.h"
-#include "app/SeamLockDigestFiles.h"
-#include "app/SignalBridge.h"
 #include "app/StartupOptions.h"
+#include "app/StartupSteps.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
 #include "dialogs/WidgetDialogService.h"
-#include "dialogs/WorkingSet.h"
+#include "platform/LinuxSingleInstance.h"
+#include "platform/LinuxWorkingSet.h"
+#include "platform/PosixTerminationSignals.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -53,16 +52,11 @@ void SetUpFonts() {
   QApplication::setFont(font);
 }
 
-// A first start (or a new version) records itself and writes the built-in skins; a lost skin
-// file brings all three back, and the choice back to the one surely there.
-void CheckInstall(SettingsStore &settings, const HomePaths &paths, const StartupSeams &seams) {
+// A first start (or a new version) records itself.
+void CheckInstall(SettingsStore &settings) {
   QSettings registry(QStringLiteral("Kelvane"), QStringLiteral("quelra"));
   if (!InstallIsCurrent(registry, settings)) {
     RecordInstall(registry, settings, QCoreApplication::applicationDirPath());
-    if (seams.writeBuiltInSkins) seams.writeBuiltInSkins(paths);
-  } else if (seams.writeBuiltInSkins && !QFileInfo::exists(PurpleSkinFile(paths))) {
-    seams.writeBuiltInSkins(paths);
-    settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("紫色"));
   }
 }
 
@@ -77,52 +71,37 @@ int RunApplication(int argc, char *argv[]) {
     return 2;
   }
   const HomePaths paths = PathsOf(ResolveHome(options.homeOption));
+  // Nothing but a second copy ends the program: every other problem is shown once the windows
+  // can show it, and the program runs on with what it can read.
+  QStringList problems;
   QString error;
   if (!EnsureHomeFolders(paths, &error)) {
-    std::fprintf(stderr, "quellora: %s\n", qPrintable(error));
-    return 1;
+    problems << QStringLiteral("无法建立文件夹：%1").arg(error);
   }
   SettingsStore settings(paths.configFile);
 
   // One copy per home. A second copy leaves its signal for the first and goes; the first sees it
   // within a second and shows its main window.
-  InstanceLock instance(QDir(paths.home).filePath(QStringLiteral(".quellora.lock")));
-  if (!instance.Held()) {
-    if (!instance.HeldByAnother()) {
-      std::fprintf(stderr, "quellora: %s\n", qPrintable(instance.Error()));
-      return 1;
-    }
-    settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
-    return 0;
-  }
+  LinuxSingleInstance instance;
+  if (!ClaimHome(instance, settings, paths.home, problems)) return 0;
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   SetUpFonts();
+  if (const QString message = ReadOnlyHomeMessage(paths); !message.isEmpty()) {
+    problems.prepend(message);
+  }
 
   const QString initialPassword = ReadText(settings, settingkeys::kInitialPassword);
   SystemClock clock;
   ProgramData data(clock);
-  SeamLockDigestFiles digestFiles;
-  data.WireLockDigests(digestFiles);
+  LinuxWorkingSet workingSet;
+  PosixTerminationSignals termination;
 
-  StartupSeams seams;
-  seams.openDatabases = [&] {
-    // The digest only goes into templates of missing files; computing it costs the crypto
-    // library's start-up, which an ordinary start does without.
-    const bool anyMissing = !QFileInfo::exists(paths.reminderDb) ||
-                            !QFileInfo::exists(paths.addressBookDb) ||
-                            !QFileInfo::exists(paths.notebookDb);
-    return data.Open(paths, anyMissing ? PasswordDigest(initialPassword) : QString());
-  };
-  // The steps of the parts built separately (skins, the reminder tick, settings, the
-  // notification icon) are wired into `seams` here as those parts arrive.
-
-  CheckInstall(settings, paths, seams);
-  const QString skinFile = ChooseSkinFile(settings, paths);
+  CheckInstall(settings);
 
   WidgetDialogService dialogs;
-  PasswordLock lock(digestFiles);
+  PasswordLock lock(data);
   EmptyReminderList reminderList;
 
   ControllerWindow::Context context;
@@ -130,9 +109,10 @@ int RunApplication(int argc, char *argv[]) {
   context.lock = &lock;
   context.dialogs = &dialogs;
   context.reminders = &reminderList;
+  context.workingSet = &workingSet;
+  context.termination = &termination;
   context.home = paths.home;
   context.initialPassword = initialPassword;
-  context.seams = seams;
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;
   // Leaving every loop first, then destroying the controller, keeps a handler that opened a modal
@@ -140,19 +120,22 @@ int RunApplication(int argc, char *argv[]) {
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
   QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
-  SignalBridge signals_([&controller] {
-    if (controller != nullptr) controller->EndProgram();
-  });
 
   if (!options.autostart) controller->ShowSplash();
-  if (seams.loadSkin) seams.loadSkin(skinFile);
-  if (seams.openDatabases) {
-    for (const QString &message : seams.openDatabases()) dialogs.ShowNotice(message);
+  // The digest only goes into templates of missing files; computing it costs the crypto
+  // library's start-up, which an ordinary start does without.
+  const bool anyMissing = !QFileInfo::exists(paths.reminderDb) ||
+                          !QFileInfo::exists(paths.addressBookDb) ||
+                          !QFileInfo::exists(paths.notebookDb);
+  problems << data.Open(paths, anyMissing ? PasswordDigest(initialPassword) : QString());
+  if (trace) trace(QStringLiteral("reminders-loaded %1").arg(data.Reminders().Records().size()));
+  for (const QString &message : problems) {
+    if (controller == nullptr || controller->Ending()) break;
+    if (trace) trace(QStringLiteral("notice ") + message);
+    dialogs.ShowNotice(message);
   }
-  if (seams.applySettings) seams.applySettings();
   if (controller != nullptr) controller->StartTimers();
-  if (seams.setUpTrayAndHotKey) seams.setUpTrayAndHotKey();
-  TrimWorkingSet();
+  workingSet.Trim();
   if (trace) trace(QStringLiteral("started"));
 
   // A signal during start-up (while a message box was up) has already ended the program.

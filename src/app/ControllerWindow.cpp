@@ -1,10 +1,12 @@
 #include "app/ControllerWindow.h"
 
 #include "app/MainWindow.h"
-#include "app/StartupOptions.h"
+#include "app/ProgramVersion.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/HelpWindow.h"
-#include "dialogs/WorkingSet.h"
+#include "platform/TerminationSignals.h"
+#include "platform/WorkingSet.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
@@ -27,10 +29,17 @@ ControllerWindow::ControllerWindow(Context context)
   monitorTimer_->setObjectName(QStringLiteral("监视时钟"));
   monitorTimer_->setInterval(1000);
   connect(monitorTimer_, &QTimer::timeout, this, &ControllerWindow::MonitorTick);
+  if (c_.termination != nullptr) {
+    QPointer<ControllerWindow> self(this);
+    c_.termination->OnTermination([self] {
+      if (self != nullptr) self->EndProgram();
+    });
+  }
 }
 
 ControllerWindow::~ControllerWindow() {
   ending_ = true;
+  if (c_.termination != nullptr) c_.termination->OnTermination(nullptr);
   reminderTimer_->stop();
   monitorTimer_->stop();
   // Every window of the program closes with the controller, whichever is open: the main window,
@@ -46,9 +55,7 @@ void ControllerWindow::StartTimers() {
   monitorTimer_->start();
 }
 
-void ControllerWindow::ReminderTick() {
-  if (c_.seams.reminderTick) c_.seams.reminderTick();
-}
+void ControllerWindow::ReminderTick() { emit ReminderTickDue(); }
 
 void ControllerWindow::WithReminderTickStopped(const std::function<void()> &change) {
   reminderTimer_->stop();
@@ -58,58 +65,58 @@ void ControllerWindow::WithReminderTickStopped(const std::function<void()> &chan
 }
 
 void ControllerWindow::MonitorTick() {
-  const QString section = QStringLiteral("cx");
-  const QString key = QStringLiteral("yyx");
-  if (c_.settings->ReadSetting(section, key) == u"1") {
+  if (ReadFlag(*c_.settings, settingkeys::kSecondCopySignal)) {
     if (main_ == nullptr) {
       CreateMainWindow()->show();
+      KeepModalBoxOnTop();
       Trace(QStringLiteral("main-window-shown"));
     } else if (main_->isHidden()) {
       // A second start only makes the window visible; it does not pull it to the front.
       main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
       main_->show();
+      KeepModalBoxOnTop();
       Trace(QStringLiteral("main-window-shown"));
     }
-    c_.settings->WriteSetting(section, key, QStringLiteral("0"));
+    WriteFlag(*c_.settings, settingkeys::kSecondCopySignal, false);
   }
-  if (c_.seams.monitorTick) c_.seams.monitorTick();
 }
 
-LockFlags ControllerWindow::ReadLockFlags() const {
-  const QString s = QStringLiteral("gjsz");
+LockFlags ControllerWindow::PasswordFlags() const {
   LockFlags flags;
-  flags.add = c_.settings->ReadSetting(s, QStringLiteral("mmtjxz")) == u"1";
-  flags.modify = c_.settings->ReadSetting(s, QStringLiteral("mmxgxz")) == u"1";
-  flags.remove = c_.settings->ReadSetting(s, QStringLiteral("mmscxz")) == u"1";
+  flags.add = ReadFlag(*c_.settings, settingkeys::kPasswordToAdd);
+  flags.modify = ReadFlag(*c_.settings, settingkeys::kPasswordToModify);
+  flags.remove = ReadFlag(*c_.settings, settingkeys::kPasswordToDelete);
   return flags;
 }
 
+void ControllerWindow::ShowHiddenMainWindow() {
+  if (main_ != nullptr && main_->isHidden()) ShowMainWindow(1);
+}
+
+void ControllerWindow::KeepModalBoxOnTop() {
+  // Without a window manager nothing keeps a box above a window mapped after it, and the box
+  // would block that window unseen.
+  if (QWidget *box = QApplication::activeModalWidget()) {
+    box->raise();
+    box->activateWindow();
+  }
+}
+
 MainWindow *ControllerWindow::CreateMainWindow() {
-  MainWindow::Hooks hooks;
-  hooks.flags = [this] { return ReadLockFlags(); };
-  hooks.endProgram = [this] { EndProgram(); };
-  hooks.showMainWindow = [this] {
-    if (main_ != nullptr && main_->isHidden()) ShowMainWindow(1);
-  };
-  hooks.openHelp = [this] { OpenHelp(); };
-  hooks.toggleDesktopClock = c_.seams.toggleDesktopClock;
-  hooks.pageOpened = c_.seams.pageOpened;
-  hooks.refreshRunningTime = c_.seams.refreshRunningTime;
-  hooks.forgetPendingBackup = c_.seams.forgetPendingBackup;
-  hooks.initialPassword = c_.initialPassword;
-  main_ = new MainWindow(*c_.lock, *c_.dialogs, *c_.reminders, std::move(hooks));
+  main_ = new MainWindow(*c_.lock, *c_.dialogs, *c_.reminders, *this, c_.initialPassword);
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     main_->move(screen->availableGeometry().center() - main_->rect().center());
   }
   main_->ChooseFirstPage(c_.home);
   if (c_.lock->State().loggedIn) main_->SetLoggedInTitle(true);
-  TrimWorkingSet();
+  if (c_.workingSet != nullptr) c_.workingSet->Trim();
   return main_;
 }
 
 void ControllerWindow::ShowMainWindow(int state) {
   if (main_ == nullptr) {
     CreateMainWindow()->show();
+    KeepModalBoxOnTop();
     Trace(QStringLiteral("main-window-shown"));
     return;
   }
@@ -120,11 +127,12 @@ void ControllerWindow::ShowMainWindow(int state) {
   main_->show();
   main_->raise();
   main_->activateWindow();
+  KeepModalBoxOnTop();
   Trace(QStringLiteral("main-window-shown"));
 }
 
 AboutWindow *ControllerWindow::ShowSplash() {
-  about_ = new AboutWindow(kProgramVersion405, true, [this] { ShowMainWindow(0); });
+  about_ = new AboutWindow(kProgramVersion, true, [this] { ShowMainWindow(0); });
   about_->show();
   Trace(QStringLiteral("splash-shown"));
   return about_;
@@ -134,7 +142,7 @@ AboutWindow *ControllerWindow::ShowAbout() {
   if (about_ != nullptr) {
     about_->ClearSplashMode();
   } else {
-    about_ = new AboutWindow(kProgramVersion405, false, nullptr);
+    about_ = new AboutWindow(kProgramVersion, false, nullptr);
   }
   about_->show();
   about_->raise();

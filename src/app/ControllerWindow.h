@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "app/StartupSeams.h"
+#include "app/ProgramControl.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/HelpWindow.h"
 #include "lock/PasswordLock.h"
@@ -18,11 +18,13 @@ namespace quellora {
 class DialogService;
 class ReminderListAccess;
 class SettingsStore;
+class TerminationSignals;
+class WorkingSet;
 
 // The hidden window that lives for the whole run: it carries the program-wide timers, creates
 // the main window on demand and brings it up, and ends the program by being destroyed, which
 // closes every open window first.
-class ControllerWindow : public QWidget {
+class ControllerWindow : public QWidget, public ProgramControl {
   Q_OBJECT
  public:
   static constexpr int kWidth = 142;
@@ -33,9 +35,12 @@ class ControllerWindow : public QWidget {
     PasswordLock *lock = nullptr;
     DialogService *dialogs = nullptr;
     ReminderListAccess *reminders = nullptr;
+    WorkingSet *workingSet = nullptr;
+    // A request to end the process from outside ends the program as 关闭 would after the
+    // password: the orderly way. May be unset.
+    TerminationSignals *termination = nullptr;
     QString home;
     QString initialPassword;
-    StartupSeams seams;
     // Notes events for tests and measurements ("main-window-shown", …); may be unset.
     std::function<void(const QString &event)> trace;
     // Leaves the message loop; the owner then destroys the controller. Unset, the controller
@@ -48,8 +53,9 @@ class ControllerWindow : public QWidget {
 
   // 提醒时钟 and 监视时钟, both every second.
   void StartTimers();
+  // One tick of 提醒时钟: ReminderTickDue.
   void ReminderTick();
-  // Reads the second-copy signal; also serves the automatic shutdown.
+  // Reads the second-copy signal.
   void MonitorTick();
   // Runs `change` with 提醒时钟 stopped (deleting, restoring, converting reminders), then runs one
   // reminder tick at once and restarts the timer.
@@ -67,18 +73,27 @@ class ControllerWindow : public QWidget {
   // Opens the help window, or fades it out when it is open (menu 帮助).
   void ToggleHelp();
   // 帮助按钮: opens the help window (brings it up when open).
-  void OpenHelp();
+  void OpenHelp() override;
   HelpWindow *Help() const { return help_; }
   void Logout();
   void MenuExit();
   // Ends the program: the message loop is left (modal loops included, so no handler still on the
   // stack finds its window gone) and the controller is then destroyed.
-  void EndProgram();
+  void EndProgram() override;
   bool Ending() const { return ending_; }
+
+  // ProgramControl
+  LockFlags PasswordFlags() const override;
+  void ShowHiddenMainWindow() override;
+
+ signals:
+  // Each second of 提醒时钟, and once at once after WithReminderTickStopped.
+  void ReminderTickDue();
 
  private:
   MainWindow *CreateMainWindow();
-  LockFlags ReadLockFlags() const;
+  // A window shown now lands above a message box that is up; the box belongs on top.
+  void KeepModalBoxOnTop();
   void Trace(const QString &event) const;
 
   Context c_;

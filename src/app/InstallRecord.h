@@ -16,10 +16,6 @@ bool InstallIsCurrent(const QSettings &registry, const SettingsStore &store);
 // choice reset to purple, and the version in config.ini.
 void RecordInstall(QSettings &registry, SettingsStore &store, const QString &programFolder);
 
-}  // namespace quellora
-
-namespace quellora {
-
 struct HomePaths;
 
 // The skin file the setting [pf] pfys names ("" for a name that is none of the three). An empty

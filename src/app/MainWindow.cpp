@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ProgramControl.h"
 #include "app/ReminderListAccess.h"
 #include "dialogs/GraphicButton.h"
 #include "dialogs/PageFrameWidget.h"
@@ -65,32 +66,20 @@ constexpr int kPageTop = 41;
 }  // namespace
 
 MainWindow::MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListAccess &reminders,
-                       Hooks hooks, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), lock_(lock), hooks_(std::move(hooks)) {
+                       ProgramControl &program, const QString &initialPassword, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), lock_(lock), program_(program) {
   setObjectName(QStringLiteral("MainWindow"));
   setFixedSize(kWidth, kHeight);
   chrome_ = new WindowChrome(this, QStringLiteral("Quellora"));
+  commands_ = std::make_unique<ShellCommands>(lock_, dialogs, *this, reminders, program_);
 
-  ShellCommands::Wiring wiring;
-  wiring.lock = &lock_;
-  wiring.dialogs = &dialogs;
-  wiring.view = this;
-  wiring.reminders = &reminders;
-  wiring.flags = hooks_.flags;
-  wiring.endProgram = hooks_.endProgram;
-  wiring.showMainWindow = hooks_.showMainWindow;
-  commands_ = std::make_unique<ShellCommands>(std::move(wiring));
-
-  BuildPages();
+  BuildPages(initialPassword);
   BuildNavigation();
   BuildTitleStrip();
 
   runningTimeTimer_ = new QTimer(this);
   runningTimeTimer_->setObjectName(QStringLiteral("启动时间时钟"));
   runningTimeTimer_->setInterval(1000);
-  connect(runningTimeTimer_, &QTimer::timeout, this, [this] {
-    if (hooks_.refreshRunningTime) hooks_.refreshRunningTime();
-  });
 
   chrome_->SetChromePainter(&chrome_->Painter());
   caption_->raise();
@@ -101,16 +90,21 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildTitleStrip() {
   struct TitleButton {
     const char *name;
+    const char *tip;
     ChromeIcon icon;
     int slot;
   };
   // Slots count from the right: left to right the strip reads 时钟, 月历, 皮肤, 帮助, 最小化, 关闭.
-  const TitleButton buttons[] = {
-      {"关闭按钮", ChromeIcon::Close, 1},    {"最小化按钮", ChromeIcon::Minimise, 2},
-      {"帮助按钮", ChromeIcon::Help, 3},     {"皮肤按钮", ChromeIcon::Skin, 4},
-      {"月历按钮", ChromeIcon::Calendar, 5}, {"时钟按钮", ChromeIcon::Clock, 6}};
+  const TitleButton buttons[] = {{"关闭按钮", "关闭", ChromeIcon::Close, 1},
+                                 {"最小化按钮", "最小化", ChromeIcon::Minimise, 2},
+                                 {"帮助按钮", "帮助", ChromeIcon::Help, 3},
+                                 {"皮肤按钮", "皮肤", ChromeIcon::Skin, 4},
+                                 {"月历按钮", "月历", ChromeIcon::Calendar, 5},
+                                 {"时钟按钮", "时钟", ChromeIcon::Clock, 6}};
   for (const TitleButton &b : buttons) {
     auto *button = new GraphicButton(QString::fromUtf8(b.name), QString(), this, b.icon);
+    // The buttons show only a small picture, so each says its name on hover.
+    button->setToolTip(QString::fromUtf8(b.tip));
     chrome_->PlaceTitleButton(button, b.slot);
   }
   auto on = [this](const char *name, auto slot) {
@@ -120,13 +114,8 @@ void MainWindow::BuildTitleStrip() {
   on("关闭按钮", [this] { commands_->CloseButton(); });
   on("最小化按钮", [this] { Minimise(); });
   on("皮肤按钮", [this] { commands_->Skin(); });
-  on("帮助按钮", [this] {
-    if (hooks_.openHelp) hooks_.openHelp();
-  });
+  on("帮助按钮", [this] { program_.OpenHelp(); });
   on("月历按钮", [this] { commands_->Calendar(); });
-  on("时钟按钮", [this] {
-    if (hooks_.toggleDesktopClock) hooks_.toggleDesktopClock();
-  });
 
   caption_ = new QLabel(this);
   caption_->setObjectName(QStringLiteral("项目标签"));
@@ -171,11 +160,11 @@ PageFrameWidget *MainWindow::AddFrame(const QString &name) {
   return frame;
 }
 
-void MainWindow::BuildPages() {
+void MainWindow::BuildPages(const QString &initialPassword) {
   for (const char *name : kAllFrames) {
     const QString frameName = QString::fromUtf8(name);
     if (frameName == u"密码登录框") {
-      loginPage_ = new LoginPage(hooks_.initialPassword, this);
+      loginPage_ = new LoginPage(initialPassword, this);
       InstallPage(loginPage_);
     } else if (frameName == u"密码修改框") {
       changePage_ = new PasswordChangePage(this);
@@ -253,7 +242,6 @@ void MainWindow::ShowPage(const QString &key) {
   }
 
   ClearBox(QStringLiteral("备份密码框"));
-  if (hooks_.forgetPendingBackup) hooks_.forgetPendingBackup();
   for (const char *name : {"密码框", "原密码框", "新密码框", "确认密码框"}) {
     ClearBox(QString::fromUtf8(name));
   }
@@ -272,7 +260,6 @@ void MainWindow::ShowPage(const QString &key) {
     loginPage_->SetKeepLogin(false);
     lock_.ClearKeepLogin();
   } else if (key == pagekeys::kSettings) {
-    if (hooks_.refreshRunningTime) hooks_.refreshRunningTime();
     runningTimeTimer_->start();
   } else if (key == pagekeys::kAddressBook) {
     if (QWidget *editor = frames_.value(QStringLiteral("添加通讯录框"))) editor->hide();
@@ -295,7 +282,6 @@ void MainWindow::SetLoggedInTitle(bool loggedIn) {
 void MainWindow::OpenAddressBook() {
   caption_->setText(QStringLiteral("通讯录"));
   ShowPage(pagekeys::kAddressBook);
-  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kAddressBook);
   ClearBox(QStringLiteral("通讯录查询框"));
   if (auto *search = findChild<QLineEdit *>(QStringLiteral("通讯录查询框"))) search->setFocus();
 }
@@ -303,15 +289,11 @@ void MainWindow::OpenAddressBook() {
 void MainWindow::OpenNotebook() {
   caption_->setText(QStringLiteral("记事本"));
   ShowPage(pagekeys::kNotebook);
-  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kNotebook);
   for (const char *name : {"标题框", "记事框", "记事本查询框"}) ClearBox(QString::fromUtf8(name));
   if (auto *search = findChild<QLineEdit *>(QStringLiteral("记事本查询框"))) search->setFocus();
 }
 
-void MainWindow::OpenCalendar() {
-  ShowPage(pagekeys::kCalendar);
-  if (hooks_.pageOpened) hooks_.pageOpened(pagekeys::kCalendar);
-}
+void MainWindow::OpenCalendar() { ShowPage(pagekeys::kCalendar); }
 
 void MainWindow::ChooseFirstPage(const QString &home) {
   bool anyOld = false;

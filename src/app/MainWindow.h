@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -21,6 +20,7 @@ class GraphicButton;
 class LoginPage;
 class PageFrameWidget;
 class PasswordChangePage;
+class ProgramControl;
 class ReminderListAccess;
 class WindowChrome;
 
@@ -32,24 +32,9 @@ class MainWindow : public QWidget, public MainView {
   static constexpr int kWidth = 560;
   static constexpr int kHeight = 350;
 
-  struct Hooks {
-    std::function<LockFlags()> flags;
-    std::function<void()> endProgram;
-    std::function<void()> showMainWindow;
-    std::function<void()> openHelp;
-    std::function<void()> toggleDesktopClock;
-    // Called after the page of the key was opened by a command (address book, notebook,
-    // calendar), so the page can reload its list.
-    std::function<void(const QString &key)> pageOpened;
-    // One tick of 启动时间时钟 (also right away when the settings page opens).
-    std::function<void()> refreshRunningTime;
-    // Leaving a page forgets the backup operation waiting for its password.
-    std::function<void()> forgetPendingBackup;
-    QString initialPassword;
-  };
-
-  MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListAccess &reminders, Hooks hooks,
-             QWidget *parent = nullptr);
+  // `initialPassword` is the hint the login page shows.
+  MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListAccess &reminders,
+             ProgramControl &program, const QString &initialPassword, QWidget *parent = nullptr);
   ~MainWindow() override;
 
   // MainView
@@ -63,6 +48,9 @@ class MainWindow : public QWidget, public MainView {
 
   ShellCommands &Commands() { return *commands_; }
   WindowChrome *Chrome() const { return chrome_; }
+  // 启动时间时钟: runs while the settings page shows, which refreshes its running-time label on
+  // each timeout.
+  QTimer *RunningTimeTimer() const { return runningTimeTimer_; }
   // The frame of a page by its object name (提醒框, 高级设置框, …).
   QWidget *Frame(const QString &frameName) const;
   // Puts a page's own class in place of the empty frame of that name.
@@ -76,12 +64,12 @@ class MainWindow : public QWidget, public MainView {
  private:
   void BuildTitleStrip();
   void BuildNavigation();
-  void BuildPages();
+  void BuildPages(const QString &initialPassword);
   void ClearBox(const QString &name);
   PageFrameWidget *AddFrame(const QString &name);
 
   PasswordLock &lock_;
-  Hooks hooks_;
+  ProgramControl &program_;
   WindowChrome *chrome_ = nullptr;
   QLabel *caption_ = nullptr;
   QLineEdit *scratch_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "calendar/LunarCalendar.h"
 #include "db/DatabaseFiles.h"
+#include "lock/LockDigestFiles.h"
 #include "reminders/ReminderStore.h"
 
 #include <QStringList>
@@ -9,12 +10,12 @@
 namespace quellora {
 
 class Clock;
-class SeamLockDigestFiles;
 struct HomePaths;
 
 // The data the program keeps open for its whole run: the reminder store with the reminder file,
-// and the address-book and notebook connections and cursors.
-class ProgramData {
+// and the address-book and notebook connections and cursors. It is also the lock's view of the
+// digest copies in the three files, each reached through the part that owns the file.
+class ProgramData final : public LockDigestFiles {
  public:
   explicit ProgramData(const Clock &clock);
   ProgramData(const ProgramData &) = delete;
@@ -25,8 +26,9 @@ class ProgramData {
   // notebook. Answers the messages of the files that failed, in that order.
   QStringList Open(const HomePaths &paths, const QString &initialLockDigest);
 
-  // Gives the lock its view of the digest copies in the three files.
-  void WireLockDigests(SeamLockDigestFiles &files);
+  // LockDigestFiles: a file that did not open has no digest and cannot be written.
+  QString ReadDigest(LockFile file) override;
+  bool WriteDigest(LockFile file, const QString &digest) override;
 
   ReminderStore &Reminders() { return reminders_; }
   SharedDatabases &Shared() { return shared_; }

@@ -7,7 +7,7 @@
 namespace quellora {
 
 // What the reminder commands of the main window need from the reminder list, the editor and the
-// popup. The list page provides it; until then the list has no rows.
+// popup.
 class ReminderListAccess {
  public:
   virtual ~ReminderListAccess() = default;
@@ -26,7 +26,7 @@ class ReminderListAccess {
   virtual void DeleteSelected() = 0;
 };
 
-// The list before the list page exists: no rows, no popup.
+// A list without rows and without a popup.
 class EmptyReminderList final : public ReminderListAccess {
  public:
   bool PopupOpen() const override { return false; }

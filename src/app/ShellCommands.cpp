@@ -1,56 +1,65 @@
 #include "app/ShellCommands.h"
 
 #include "app/MainView.h"
+#include "app/ProgramControl.h"
 #include "app/ReminderListAccess.h"
 #include "dialogs/DialogService.h"
 
 namespace quellora {
 
-ShellCommands::ShellCommands(Wiring wiring) : w_(std::move(wiring)) {}
+ShellCommands::ShellCommands(PasswordLock &lock, DialogService &dialogs, MainView &view,
+                             ReminderListAccess &reminders, ProgramControl &program)
+    : lock_(lock), dialogs_(dialogs), view_(view), reminders_(reminders), program_(program) {}
 
-LockFlags ShellCommands::Flags() const { return w_.flags ? w_.flags() : LockFlags{}; }
+LockFlags ShellCommands::Flags() const { return program_.PasswordFlags(); }
 
-void ShellCommands::AskForPassword() { w_.view->ShowPage(pagekeys::kLogin); }
+void ShellCommands::AskForPassword() {
+  if (!lock_.CanCheckPasswords()) {
+    dialogs_.ShowNotice(NoDigestMessage());
+    return;
+  }
+  view_.ShowPage(pagekeys::kLogin);
+}
 
 void ShellCommands::View() {
-  w_.lock->Enter(LockCommand::View);
-  w_.view->ShowPage(pagekeys::kList);
-  if (w_.reminders->CurrentReminderId()) w_.reminders->RevealCurrentRow();
+  lock_.Enter(LockCommand::View);
+  view_.ShowPage(pagekeys::kList);
+  if (reminders_.CurrentReminderId()) reminders_.RevealCurrentRow();
 }
 
 void ShellCommands::Add() {
-  w_.lock->Enter(LockCommand::Add);
-  w_.reminders->ResetEditor();
-  if (w_.lock->NeedsLogin(LockCommand::Add, Flags())) {
+  lock_.Enter(LockCommand::Add);
+  reminders_.ResetEditor();
+  if (lock_.NeedsLogin(LockCommand::Add, Flags())) {
     AskForPassword();
     return;
   }
-  w_.view->ShowPage(pagekeys::kAdd);
+  view_.ShowPage(pagekeys::kAdd);
 }
 
 void ShellCommands::Modify() {
-  PasswordLock &lock = *w_.lock;
-  ReminderListAccess &list = *w_.reminders;
+  PasswordLock &lock = lock_;
+  ReminderListAccess &list = reminders_;
   lock.Enter(LockCommand::Modify);
   if (lock.NeedsLogin(LockCommand::Modify, Flags())) {
     AskForPassword();
     return;
   }
-  if (!w_.view->IsPageShown(pagekeys::kList)) {
-    w_.view->ShowPage(pagekeys::kList);
+  if (!view_.IsPageShown(pagekeys::kList)) {
+    view_.ShowPage(pagekeys::kList);
     return;
   }
   if (list.PopupOpen()) {
-    w_.dialogs->ShowNotice(QStringLiteral("请先关闭提醒窗口!"));
+    dialogs_.ShowNotice(QStringLiteral("请先关闭提醒窗口!"));
     return;
   }
   const auto id = list.CurrentReminderId();
   if (!id) {
-    w_.dialogs->ShowNotice(QStringLiteral("请选择要修改的提醒！"));
+    dialogs_.ShowNotice(QStringLiteral("请选择要修改的提醒！"));
     return;
   }
   if (list.SelectedCount() >= 2) {
-    w_.dialogs->ShowNotice(QStringLiteral("请选择要修改的提醒，只能单选！"));
+    dialogs_.ShowNotice(QStringLiteral("请选择要修改的提醒，只能单选！"));
     return;
   }
   if (lock.NeedsLogin(LockCommand::Modify, Flags(), list.IsPasswordProtected(*id))) {
@@ -62,114 +71,119 @@ void ShellCommands::Modify() {
 }
 
 void ShellCommands::Delete() {
-  PasswordLock &lock = *w_.lock;
-  ReminderListAccess &list = *w_.reminders;
+  PasswordLock &lock = lock_;
+  ReminderListAccess &list = reminders_;
   lock.Enter(LockCommand::Delete);
   if (list.PopupOpen()) {
-    w_.dialogs->ShowNotice(QStringLiteral("请先关闭提醒窗口!"));
+    dialogs_.ShowNotice(QStringLiteral("请先关闭提醒窗口!"));
     return;
   }
   if (lock.NeedsLogin(LockCommand::Delete, Flags())) {
     AskForPassword();
     return;
   }
-  if (!w_.view->IsPageShown(pagekeys::kList)) w_.view->ShowPage(pagekeys::kList);
+  if (!view_.IsPageShown(pagekeys::kList)) view_.ShowPage(pagekeys::kList);
   const auto id = list.CurrentReminderId();
   if (!id) {
-    w_.dialogs->ShowNotice(QStringLiteral("请选择要删除的提醒！"));
+    dialogs_.ShowNotice(QStringLiteral("请选择要删除的提醒！"));
     return;
   }
   if (lock.NeedsLogin(LockCommand::Delete, Flags(), list.IsPasswordProtected(*id))) {
     AskForPassword();
     return;
   }
-  if (w_.dialogs->AskConfirm(QStringLiteral("是否真的要删除选中的提醒！"))) list.DeleteSelected();
+  if (dialogs_.AskConfirm(QStringLiteral("是否真的要删除选中的提醒！"))) list.DeleteSelected();
 }
 
 void ShellCommands::ChangePasswordPage() {
-  w_.lock->Enter(LockCommand::ChangePassword);
-  w_.view->ShowPage(pagekeys::kChangePassword);
+  lock_.Enter(LockCommand::ChangePassword);
+  view_.ShowPage(pagekeys::kChangePassword);
 }
 
 void ShellCommands::AddressBook() {
-  w_.lock->Enter(LockCommand::AddressBook);
-  if (w_.lock->NeedsLogin(LockCommand::AddressBook, Flags())) {
+  lock_.Enter(LockCommand::AddressBook);
+  if (lock_.NeedsLogin(LockCommand::AddressBook, Flags())) {
     AskForPassword();
     return;
   }
-  w_.view->OpenAddressBook();
+  view_.OpenAddressBook();
 }
 
 void ShellCommands::Notebook() {
-  w_.lock->Enter(LockCommand::Notebook);
-  if (w_.lock->NeedsLogin(LockCommand::Notebook, Flags())) {
+  lock_.Enter(LockCommand::Notebook);
+  if (lock_.NeedsLogin(LockCommand::Notebook, Flags())) {
     AskForPassword();
     return;
   }
-  w_.view->OpenNotebook();
+  view_.OpenNotebook();
 }
 
 void ShellCommands::Settings() {
-  w_.lock->Enter(LockCommand::Settings);
-  w_.view->ShowPage(w_.lock->NeedsLogin(LockCommand::Settings, Flags()) ? pagekeys::kLogin
-                                                                        : pagekeys::kSettings);
+  lock_.Enter(LockCommand::Settings);
+  if (lock_.NeedsLogin(LockCommand::Settings, Flags())) {
+    AskForPassword();
+    return;
+  }
+  view_.ShowPage(pagekeys::kSettings);
 }
 
 void ShellCommands::Skin() {
-  w_.lock->Enter(LockCommand::Skin);
-  w_.view->ShowPage(pagekeys::kSkin);
+  lock_.Enter(LockCommand::Skin);
+  view_.ShowPage(pagekeys::kSkin);
 }
 
 void ShellCommands::Calendar() {
-  w_.lock->Enter(LockCommand::Calendar);
-  w_.view->OpenCalendar();
+  lock_.Enter(LockCommand::Calendar);
+  view_.OpenCalendar();
 }
 
 void ShellCommands::CloseButton() {
-  w_.lock->Enter(LockCommand::CloseButton);
-  if (!w_.lock->NeedsLogin(LockCommand::CloseButton, Flags())) {
-    if (w_.dialogs->AskConfirm(QStringLiteral("是否要退出Quellora？"))) w_.endProgram();
+  lock_.Enter(LockCommand::CloseButton);
+  // Without a stored digest no password can pass, so asking for one would trap the user.
+  if (!lock_.NeedsLogin(LockCommand::CloseButton, Flags()) || !lock_.CanCheckPasswords()) {
+    if (dialogs_.AskConfirm(QStringLiteral("是否要退出Quellora？"))) program_.EndProgram();
     return;
   }
-  w_.lock->SetPendingExit();
+  lock_.SetPendingExit();
   AskForPassword();
 }
 
 void ShellCommands::MenuExit() {
-  w_.lock->Enter(LockCommand::MenuExit);
-  if (!w_.lock->NeedsLogin(LockCommand::MenuExit, Flags())) {
-    if (w_.dialogs->AskConfirm(QStringLiteral("是否要退出Quellora？"))) w_.endProgram();
+  lock_.Enter(LockCommand::MenuExit);
+  if (!lock_.NeedsLogin(LockCommand::MenuExit, Flags()) || !lock_.CanCheckPasswords()) {
+    if (dialogs_.AskConfirm(QStringLiteral("是否要退出Quellora？"))) program_.EndProgram();
     return;
   }
-  if (w_.showMainWindow) w_.showMainWindow();
-  w_.lock->SetPendingExit();
+  program_.ShowHiddenMainWindow();
+  lock_.SetPendingExit();
   AskForPassword();
 }
 
 void ShellCommands::Logout() {
-  w_.lock->Logout();
+  lock_.Logout();
   View();
-  w_.view->SetLoggedInTitle(false);
+  view_.SetLoggedInTitle(false);
 }
 
 void ShellCommands::Login(const QString &password) {
-  PasswordLock &lock = *w_.lock;
+  PasswordLock &lock = lock_;
   if (!lock.Login(password)) {
-    w_.dialogs->ShowNotice(QStringLiteral("密码错误，请重新输入！"));
+    dialogs_.ShowNotice(lock.CanCheckPasswords() ? QStringLiteral("密码错误，请重新输入！")
+                                                 : NoDigestMessage());
     return;
   }
   const QString pending = lock.State().pendingOperation;
   if (pending == lockkeys::kExit) {
     // The program ends here; nothing of the window may be touched after this.
-    w_.endProgram();
+    program_.EndProgram();
     return;
   }
   ContinueAfterLogin(pending);
-  if (lock.State().loggedIn) w_.view->SetLoggedInTitle(true);
+  if (lock.State().loggedIn) view_.SetLoggedInTitle(true);
 }
 
 void ShellCommands::ContinueAfterLogin(const QString &pending) {
-  MainView &view = *w_.view;
+  MainView &view = view_;
   if (pending == lockkeys::kAdd) {
     view.ShowPage(pagekeys::kAdd);
     view.FocusScratchBox();
@@ -186,13 +200,14 @@ void ShellCommands::ContinueAfterLogin(const QString &pending) {
   }
 }
 
-void ShellCommands::KeepLoginClicked(bool keep) { w_.lock->SetKeepLogin(keep); }
+void ShellCommands::KeepLoginClicked(bool keep) { lock_.SetKeepLogin(keep); }
 
 bool ShellCommands::ChangePassword(const QString &oldPassword, const QString &newPassword,
                                    const QString &confirmation) {
-  const PasswordChangeResult result =
-      w_.lock->ChangePassword(oldPassword, newPassword, confirmation);
-  w_.dialogs->ShowNotice(result.message);
+  const PasswordChangeResult result = lock_.ChangePassword(oldPassword, newPassword, confirmation);
+  // A written change logs the user out, so the title must stop saying logged in.
+  if (result.written) view_.SetLoggedInTitle(false);
+  dialogs_.ShowNotice(result.message);
   return result.written;
 }
 

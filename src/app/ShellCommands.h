@@ -2,29 +2,19 @@
 
 #include "lock/PasswordLock.h"
 
-#include <functional>
-
 namespace quellora {
 
 class DialogService;
 class MainView;
+class ProgramControl;
 class ReminderListAccess;
 
 // The commands of the main window's buttons and of the login and password-change pages: each
 // passes the lock first, then makes its checks in order, then does its work.
 class ShellCommands {
  public:
-  struct Wiring {
-    PasswordLock *lock = nullptr;
-    DialogService *dialogs = nullptr;
-    MainView *view = nullptr;
-    ReminderListAccess *reminders = nullptr;
-    std::function<LockFlags()> flags;      // the password settings, read when needed
-    std::function<void()> endProgram;      // destroys the controller window
-    std::function<void()> showMainWindow;  // the menu's exit shows the hidden window first
-  };
-
-  explicit ShellCommands(Wiring wiring);
+  ShellCommands(PasswordLock &lock, DialogService &dialogs, MainView &view,
+                ReminderListAccess &reminders, ProgramControl &program);
 
   void View();                // 查看按钮, 密码修改按钮, 取消按钮3
   void Add();                 // 添加按钮, menu 添加新的提醒
@@ -53,7 +43,11 @@ class ShellCommands {
   void AskForPassword();
   void ContinueAfterLogin(const QString &pending);
 
-  Wiring w_;
+  PasswordLock &lock_;
+  DialogService &dialogs_;
+  MainView &view_;
+  ReminderListAccess &reminders_;
+  ProgramControl &program_;
 };
 
 }  // namespace quellora

@@ -15,6 +15,11 @@ StartupOptions ParseStartupOptions(const QStringList &arguments) {
       options.homeOption = arguments[++i];
     } else if (arg.startsWith(u"--home=")) {
       options.homeOption = arg.mid(7);
+      // An empty value (an unset variable in a script) must not quietly mean the default home.
+      if (options.homeOption.isEmpty()) {
+        options.error = QStringLiteral("--home needs a folder");
+        return options;
+      }
     } else {
       rest.append(arg);
     }

@@ -5,9 +5,6 @@
 
 namespace quellora {
 
-inline const QString kProgramVersion405 = QStringLiteral("4.05");
-inline const QString kProductName = QStringLiteral("Quellora");
-
 struct StartupOptions {
   QString homeOption;      // --home DIR (empty when not given)
   bool autostart = false;  // the first argument is "aa": no splash, no main window

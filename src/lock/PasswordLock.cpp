@@ -33,8 +33,20 @@ QString KeyOf(LockCommand command) {
   return QString();
 }
 
+QString NoDigestMessage() { return QStringLiteral("无法读取密码文件，不能验证密码！"); }
+
+QString PasswordLock::StoredDigest() {
+  // A damaged reminder file would otherwise lock the user out of every guarded command and out
+  // of ending the program; the other files hold the same digest.
+  for (LockFile file : {LockFile::Reminders, LockFile::AddressBook, LockFile::Notebook}) {
+    QString digest = files_.ReadDigest(file);
+    if (!digest.isEmpty()) return digest;
+  }
+  return QString();
+}
+
 bool PasswordLock::CheckPassword(const QString &password) {
-  const QString stored = files_.ReadDigest(LockFile::Reminders);
+  const QString stored = StoredDigest();
   return !stored.isEmpty() && PasswordDigest(password) == stored;
 }
 

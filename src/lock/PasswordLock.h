@@ -67,8 +67,13 @@ class PasswordLock {
 
   const LockState &State() const { return state_; }
 
-  // The password's digest equals the reminder file's copy. An empty stored digest never matches.
+  // The password's digest equals the stored copy: the reminder file's, or, when that file gives
+  // none (it could not be opened, or its lock table is damaged), the first other file's that
+  // does. Without any stored digest nothing matches.
   bool CheckPassword(const QString &password);
+  // Some file gives a digest to check against. When none does, the commands that need the
+  // password tell the user why (NoDigestMessage) instead of offering a login that cannot succeed.
+  bool CanCheckPasswords() { return !StoredDigest().isEmpty(); }
 
   // Records the command's key (except for the two exit commands, which record "退出" only when
   // they ask for the password) and clears PasswordAccepted as the command's rule says.
@@ -95,10 +100,15 @@ class PasswordLock {
                                       const QString &confirmation);
 
  private:
+  QString StoredDigest();
+
   LockDigestFiles &files_;
   LockState state_;
 };
 
 QString KeyOf(LockCommand command);
+
+// What a command that needs the password says when no data file gives a digest.
+QString NoDigestMessage();  // "无法读取密码文件，不能验证密码！"
 
 }  // namespace quellora

@@ -1,11 +1,12 @@
 #include "Controls.h"
+#include "MemoryLockDigestFiles.h"
+#include "RecordingPlatform.h"
 #include "TestEnvironment.h"
 #include "app/ControllerWindow.h"
 #include "app/ReminderListAccess.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
 #include "dialogs/RecordingDialogService.h"
-#include "lock/MemoryLockDigestFiles.h"
 #include "settings/SettingsStore.h"
 
 #include <QPointer>
@@ -25,8 +26,8 @@ class ControllerWindowTest : public ::testing::Test {
   PasswordLock lock{files};
   RecordingDialogService dialogs;
   EmptyReminderList list;
+  test::RecordingWorkingSet workingSet;
   int reminderTicks = 0;
-  int monitorTicks = 0;
   QPointer<ControllerWindow> controller;
 
   void SetUp() override {
@@ -35,11 +36,11 @@ class ControllerWindowTest : public ::testing::Test {
     c.lock = &lock;
     c.dialogs = &dialogs;
     c.reminders = &list;
+    c.workingSet = &workingSet;
     c.home = paths.home;
     c.initialPassword = QStringLiteral("907381");
-    c.seams.reminderTick = [this] { ++reminderTicks; };
-    c.seams.monitorTick = [this] { ++monitorTicks; };
     controller = new ControllerWindow(std::move(c));
+    QObject::connect(controller, &ControllerWindow::ReminderTickDue, [this] { ++reminderTicks; });
   }
   void TearDown() override { delete controller.data(); }
 
@@ -56,9 +57,7 @@ TEST_F(ControllerWindowTest, TimersRunEverySecondAndStayHidden) {
     EXPECT_EQ(timer->interval(), 1000) << name;
   }
   controller->ReminderTick();
-  controller->MonitorTick();
   EXPECT_EQ(reminderTicks, 1);
-  EXPECT_EQ(monitorTicks, 1);
   EXPECT_FALSE(controller->isVisible());
 }
 
@@ -115,6 +114,7 @@ TEST_F(ControllerWindowTest, ShowMainWindowBringsTheHiddenWindowBack) {
   controller->ShowMainWindow(0);
   MainWindow *main = controller->Main();
   ASSERT_NE(main, nullptr);
+  EXPECT_EQ(workingSet.trims, 1);  // the new window's set-up is given back
   main->Minimise();
   controller->ShowMainWindow(1);
   EXPECT_TRUE(main->isVisible());
@@ -171,6 +171,26 @@ TEST_F(ControllerWindowTest, EndingLeavesTheLoopBeforeAnyWindowIsDestroyed) {
   // The owner destroys it after the loop; that closes the windows.
   delete controller.data();
   EXPECT_TRUE(main.isNull());
+}
+
+TEST_F(ControllerWindowTest, TerminationRequestEndsTheOrderlyWay) {
+  delete controller.data();
+  test::RecordingTerminationSignals termination;
+  int leaves = 0;
+  ControllerWindow::Context c;
+  c.settings = &settings;
+  c.lock = &lock;
+  c.dialogs = &dialogs;
+  c.reminders = &list;
+  c.termination = &termination;
+  c.leaveEventLoop = [&] { ++leaves; };
+  controller = new ControllerWindow(std::move(c));
+  ASSERT_TRUE(termination.Armed());
+  termination.Request();
+  EXPECT_EQ(leaves, 1);
+  EXPECT_TRUE(controller->Ending());
+  delete controller.data();
+  EXPECT_FALSE(termination.Armed());  // a request after the end reaches nothing
 }
 
 TEST_F(ControllerWindowTest, MenuExitWithoutAWindowAsksForThePasswordInAShownWindow) {

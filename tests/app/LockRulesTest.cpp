@@ -4,6 +4,8 @@
 namespace quellora {
 namespace {
 
+const QString kNoDigestMessage = QStringLiteral("无法读取密码文件，不能验证密码！");
+
 class LockRulesTest : public test::ShellFixture {};
 
 const QString kWrong = QStringLiteral("密码错误，请重新输入！");
@@ -234,8 +236,32 @@ TEST_F(LockRulesTest, CloseWhenLoggedInAsksFirst) {
   EXPECT_EQ(dialogs.Questions(), QStringList(2, QStringLiteral("是否要退出Quellora？")));
 }
 
+// No data file gave a digest (none could be opened): the guarded commands say why instead of
+// offering a login that can never succeed, and the program can still be closed.
+TEST_F(LockRulesTest, WithoutAnyStoredDigestGuardedCommandsSayWhyAndClosingStillWorks) {
+  for (LockFile f : {LockFile::Reminders, LockFile::AddressBook, LockFile::Notebook}) {
+    files.Set(f, QString());
+  }
+  for (const char *button : {"设置按钮", "通讯按钮", "记事按钮"}) {
+    dialogs.Clear();
+    Click("查看按钮");
+    Click(button);
+    EXPECT_EQ(ShownFrame(), QStringLiteral("提醒框")) << button;
+    EXPECT_EQ(dialogs.Notices(), QStringList{kNoDigestMessage}) << button;
+  }
+  dialogs.Clear();
+  dialogs.QueueAnswer(true);
+  Click("关闭按钮");
+  EXPECT_EQ(dialogs.Questions(), QStringList{QStringLiteral("是否要退出Quellora？")});
+  EXPECT_EQ(ended, 1);
+  dialogs.QueueAnswer(true);
+  window->Commands().MenuExit();
+  EXPECT_EQ(ended, 2);
+}
+
 TEST_F(LockRulesTest, MenuExitShowsTheWindowBeforeAskingForThePassword) {
   window->Commands().MenuExit();
+  EXPECT_EQ(program.hiddenWindowShown, 1);
   EXPECT_EQ(ShownFrame(), QStringLiteral("密码登录框"));
   EnterPassword(kInitial);
   EXPECT_EQ(ended, 1);
@@ -285,6 +311,8 @@ TEST_F(LockRulesTest, PasswordChangeWritesOneDigestIntoAllThreeFiles) {
   EXPECT_EQ(ShownFrame(), QStringLiteral("密码修改框"));
   EXPECT_FALSE(lock.State().loggedIn);
   EXPECT_FALSE(lock.State().passwordAccepted);
+  // Logged out by the change, so the title no longer says logged in.
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Quellora"));
   Click("通讯按钮");
   EXPECT_EQ(ShownFrame(), QStringLiteral("密码登录框"));
   EnterPassword(kInitial);

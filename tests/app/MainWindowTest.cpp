@@ -41,6 +41,8 @@ TEST_F(MainWindowTest, LayoutOfTheFramesAndButtons) {
        {"时钟按钮", "月历按钮", "皮肤按钮", "帮助按钮", "最小化按钮", "关闭按钮"}) {
     QWidget *button = FindControl(window.get(), QString::fromUtf8(name));
     EXPECT_EQ(button->size(), QSize(15, 15)) << name;
+    // The tooltip names the button: its object name without "按钮".
+    EXPECT_EQ(button->toolTip() + QStringLiteral("按钮"), QString::fromUtf8(name));
     EXPECT_EQ(button->y(), 5) << name;
     EXPECT_GT(button->x(), previousLeft) << name;  // in this order from left to right
     previousLeft = button->x();
@@ -75,7 +77,7 @@ TEST_F(MainWindowTest, ShowPageShowsOneFrameWithItsCaption) {
 }
 
 TEST_F(MainWindowTest, ShowPageEmptiesThePasswordBoxesAndStopsTheRunningTimeClock) {
-  // The settings page's backup strip plugs into its frame later; ShowPage hides and empties it.
+  // The settings page's backup strip lies in its frame; ShowPage hides and empties it.
   QWidget *settingsFrame = window->Frame(QStringLiteral("高级设置框"));
   auto *backupStrip = new QFrame(settingsFrame);
   backupStrip->setObjectName(QStringLiteral("备份密码验证框"));
@@ -86,19 +88,16 @@ TEST_F(MainWindowTest, ShowPageEmptiesThePasswordBoxesAndStopsTheRunningTimeCloc
   window->ShowPage(QStringLiteral("设置"));
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 1000);
-  EXPECT_EQ(runningTimeTicks, 1);  // refreshed at once
 
   for (const char *name : {"密码框", "原密码框", "新密码框", "确认密码框", "备份密码框"}) {
     Box(name)->setText(QStringLiteral("typed"));
   }
   backupStrip->show();
-  const int forgottenBefore = backupsForgotten;
   window->ShowPage(QStringLiteral("查看"));
   for (const char *name : {"密码框", "原密码框", "新密码框", "确认密码框", "备份密码框"}) {
     EXPECT_TRUE(Box(name)->text().isEmpty()) << name;
   }
   EXPECT_TRUE(backupStrip->isHidden());
-  EXPECT_EQ(backupsForgotten, forgottenBefore + 1);
   EXPECT_FALSE(timer->isActive());
 }
 

@@ -1,10 +1,10 @@
 #include "TestEnvironment.h"
 #include "app/ProgramData.h"
-#include "app/SeamLockDigestFiles.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
 #include "lock/PasswordLock.h"
+#include "reminders/ReminderRecord.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -25,9 +25,7 @@ QString DigestOnDisk(const HomePaths &paths, LockFile file) {
   ManualClock clock;
   ProgramData data(clock);
   EXPECT_TRUE(data.Open(paths, PasswordDigest(kInitial)).isEmpty());
-  SeamLockDigestFiles files;
-  data.WireLockDigests(files);
-  return files.ReadDigest(file);
+  return data.ReadDigest(file);
 }
 
 TEST(ProgramDataTest, FirstStartWritesTheFilesAndTheLockAcceptsTheInitialPassword) {
@@ -38,9 +36,48 @@ TEST(ProgramDataTest, FirstStartWritesTheFilesAndTheLockAcceptsTheInitialPasswor
   for (const QString &file : {paths.reminderDb, paths.addressBookDb, paths.notebookDb}) {
     EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
   }
-  SeamLockDigestFiles files;
-  data.WireLockDigests(files);
-  PasswordLock lock(files);
+  PasswordLock lock(data);
+  EXPECT_TRUE(lock.CheckPassword(kInitial));
+  EXPECT_FALSE(lock.CheckPassword(QStringLiteral("907380")));
+}
+
+TEST(ProgramDataTest, StartUpLoadsTheStoredRemindersIntoTheStore) {
+  const HomePaths paths = FreshHome();
+  {
+    ManualClock clock;
+    ProgramData data(clock);
+    ASSERT_TRUE(data.Open(paths, PasswordDigest(kInitial)).isEmpty());
+    for (const char *content : {"例会", "交房租"}) {
+      ReminderRecord r;
+      r.ksdate = r.jsdate = DateTime::FromParts(2030, 1, 5, 8, 30, 0);
+      r.txnr = QString::fromUtf8(content);
+      r.txbt = ReminderTitleOf(r.txnr);
+      ASSERT_EQ(data.Reminders().Save(r), 1);
+    }
+  }
+  ManualClock clock;
+  ProgramData data(clock);
+  ASSERT_TRUE(data.Open(paths, QString()).isEmpty());
+  ASSERT_EQ(data.Reminders().Records().size(), 2u);
+  EXPECT_EQ(data.Reminders().Records()[1].txnr, QStringLiteral("交房租"));
+}
+
+// The reminder file, whose copy of the digest every check reads, is damaged: the other files
+// still let the user in (and out of the program).
+TEST(ProgramDataTest, DamagedReminderFileLeavesTheOtherFilesToCheckThePassword) {
+  const HomePaths paths = FreshHome();
+  {
+    QFile damaged(paths.reminderDb);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("this is not a database, only some bytes of text that fill a page");
+  }
+  ManualClock clock;
+  ProgramData data(clock);
+  EXPECT_EQ(data.Open(paths, PasswordDigest(kInitial)),
+            QStringList{QStringLiteral("连接提醒数据库失败！")});
+  EXPECT_TRUE(data.ReadDigest(LockFile::Reminders).isEmpty());
+  PasswordLock lock(data);
+  EXPECT_TRUE(lock.CanCheckPasswords());
   EXPECT_TRUE(lock.CheckPassword(kInitial));
   EXPECT_FALSE(lock.CheckPassword(QStringLiteral("907380")));
 }
@@ -51,9 +88,7 @@ TEST(ProgramDataTest, PasswordChangeStoresTheSameDigestInAllThreeFiles) {
     ManualClock clock;
     ProgramData data(clock);
     ASSERT_TRUE(data.Open(paths, PasswordDigest(kInitial)).isEmpty());
-    SeamLockDigestFiles files;
-    data.WireLockDigests(files);
-    PasswordLock lock(files);
+    PasswordLock lock(data);
     const PasswordChangeResult result =
         lock.ChangePassword(kInitial, QStringLiteral("新的"), QStringLiteral("新的"));
     EXPECT_TRUE(result.changed);
@@ -76,9 +111,7 @@ TEST(ProgramDataTest, DamagedFileIsReportedAndTheRestOpens) {
   ProgramData data(clock);
   EXPECT_EQ(data.Open(paths, PasswordDigest(kInitial)),
             QStringList{QStringLiteral("连接记事本数据库失败！")});
-  SeamLockDigestFiles files;
-  data.WireLockDigests(files);
-  PasswordLock lock(files);
+  PasswordLock lock(data);
   EXPECT_TRUE(lock.CheckPassword(kInitial));
   // The notebook's copy cannot be checked, so a change stops before writing anything.
   EXPECT_EQ(lock.ChangePassword(kInitial, QStringLiteral("n"), QStringLiteral("n")).message,

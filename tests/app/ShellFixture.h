@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Controls.h"
+#include "MemoryLockDigestFiles.h"
 #include "TestEnvironment.h"
 #include "app/MainWindow.h"
+#include "app/ProgramControl.h"
 #include "app/ReminderListAccess.h"
 #include "common/PasswordDigest.h"
 #include "dialogs/RecordingDialogService.h"
-#include "lock/MemoryLockDigestFiles.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -37,6 +38,20 @@ class ScriptedReminderList : public ReminderListAccess {
   void DeleteSelected() override { calls << QStringLiteral("delete"); }
 };
 
+// The program around the window: password settings set by the test, the rest counted.
+class RecordingProgram : public ProgramControl {
+ public:
+  LockFlags flags;
+  int ended = 0;
+  int hiddenWindowShown = 0;
+  int helpOpened = 0;
+
+  LockFlags PasswordFlags() const override { return flags; }
+  void EndProgram() override { ++ended; }
+  void ShowHiddenMainWindow() override { ++hiddenWindowShown; }
+  void OpenHelp() override { ++helpOpened; }
+};
+
 // A main window over an in-memory lock, a recording dialog service and a scripted list.
 class ShellFixture : public ::testing::Test {
  protected:
@@ -45,20 +60,13 @@ class ShellFixture : public ::testing::Test {
   PasswordLock lock{files};
   RecordingDialogService dialogs;
   ScriptedReminderList list;
-  LockFlags flags;
-  int ended = 0;
-  int runningTimeTicks = 0;
-  int backupsForgotten = 0;
+  RecordingProgram program;
+  LockFlags &flags = program.flags;
+  const int &ended = program.ended;
   std::unique_ptr<MainWindow> window;
 
   void SetUp() override {
-    MainWindow::Hooks hooks;
-    hooks.flags = [this] { return flags; };
-    hooks.endProgram = [this] { ++ended; };
-    hooks.refreshRunningTime = [this] { ++runningTimeTicks; };
-    hooks.forgetPendingBackup = [this] { ++backupsForgotten; };
-    hooks.initialPassword = kInitial;
-    window = std::make_unique<MainWindow>(lock, dialogs, list, std::move(hooks));
+    window = std::make_unique<MainWindow>(lock, dialogs, list, program, kInitial);
     window->ChooseFirstPage(FreshFolder(QStringLiteral("home")));
     window->show();
   }

@@ -1,13 +1,16 @@
+#include "RecordingPlatform.h"
 #include "TestEnvironment.h"
 #include "app/InstallRecord.h"
-#include "app/InstanceLock.h"
 #include "app/StartupOptions.h"
+#include "app/StartupSteps.h"
 #include "common/Home.h"
+#include "platform/LinuxSingleInstance.h"
 #include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace quellora {
@@ -27,6 +30,8 @@ TEST(StartupOptionsTest, ReadsHomeAndTheAutostartArgument) {
       {{QStringLiteral("aa"), QStringLiteral("--home"), QStringLiteral("/h")}, "/h", true, false},
       {{QStringLiteral("--home=/x y"), QStringLiteral("aa")}, "/x y", true, false},
       {{QStringLiteral("--home")}, {}, false, true},
+      {{QStringLiteral("--home"), QString()}, {}, false, true},
+      {{QStringLiteral("--home=")}, {}, false, true},
   };
   for (const OptionCase &c : cases) {
     const StartupOptions o = ParseStartupOptions(c.arguments);
@@ -36,21 +41,62 @@ TEST(StartupOptionsTest, ReadsHomeAndTheAutostartArgument) {
   }
 }
 
-TEST(InstanceLockTest, OneHolderPerFileUntilReleased) {
-  const QString path = QDir(test::FreshFolder()).filePath(QStringLiteral(".lock"));
+TEST(SingleInstanceTest, OneHolderPerHomeUntilReleased) {
+  const QString home = test::FreshFolder();
   {
-    InstanceLock first(path);
-    ASSERT_TRUE(first.Held());
-    InstanceLock second(path);
-    EXPECT_FALSE(second.Held());
-    EXPECT_TRUE(second.HeldByAnother());
+    LinuxSingleInstance first;
+    ASSERT_EQ(first.Claim(home), InstanceClaim::Held);
+    EXPECT_EQ(first.LockFile(), QDir(home).filePath(QStringLiteral(".quellora.lock")));
+    LinuxSingleInstance second;
+    EXPECT_EQ(second.Claim(home), InstanceClaim::HeldByAnother);
   }
-  InstanceLock again(path);
-  EXPECT_TRUE(again.Held());
-  InstanceLock nowhere(QStringLiteral("/nonexistent-folder/x/.lock"));
-  EXPECT_FALSE(nowhere.Held());
-  EXPECT_FALSE(nowhere.HeldByAnother());
-  EXPECT_FALSE(nowhere.Error().isEmpty());
+  LinuxSingleInstance again;
+  EXPECT_EQ(again.Claim(home), InstanceClaim::Held);
+}
+
+// A home where the lock file cannot be made (read-only, or not even creatable) still allows one
+// copy and no more: the lock moves to the runtime folder, keyed by the home.
+TEST(SingleInstanceTest, HomeWithoutRoomForTheLockFileLocksInTheRuntimeFolder) {
+  // Below a plain file nothing can be created, whoever runs the test.
+  const QString file = QDir(test::FreshFolder()).filePath(QStringLiteral("plain"));
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+  const QString home = QDir(file).filePath(QStringLiteral("home"));
+  LinuxSingleInstance first;
+  ASSERT_EQ(first.Claim(home), InstanceClaim::Held) << first.Error().toStdString();
+  EXPECT_EQ(first.LockFile(), LinuxSingleInstance::RuntimeLockFile(home));
+  EXPECT_FALSE(first.LockFile().isEmpty());
+  LinuxSingleInstance second;
+  EXPECT_EQ(second.Claim(home), InstanceClaim::HeldByAnother);
+  LinuxSingleInstance elsewhere;
+  EXPECT_EQ(elsewhere.Claim(QDir(file).filePath(QStringLiteral("other"))), InstanceClaim::Held);
+}
+
+TEST(SingleInstanceTest, SecondCopyLeavesItsSignalAndAnUnknownAnswerRunsOn) {
+  struct ClaimCase {
+    InstanceClaim answer;
+    bool runs;
+    const char *signal;
+    qsizetype problems;
+  };
+  const ClaimCase cases[] = {{InstanceClaim::Held, true, "", 0},
+                             {InstanceClaim::HeldByAnother, false, "1", 0},
+                             {InstanceClaim::Unavailable, true, "", 1}};
+  for (const ClaimCase &c : cases) {
+    const HomePaths paths = PathsOf(test::FreshFolder());
+    SettingsStore settings(paths.configFile);
+    test::RecordingSingleInstance instance;
+    instance.answer = c.answer;
+    instance.error = QStringLiteral("no room for a lock");
+    QStringList problems;
+    EXPECT_EQ(ClaimHome(instance, settings, paths.home, problems), c.runs);
+    EXPECT_EQ(instance.claimed, QStringList{paths.home});
+    EXPECT_EQ(settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")),
+              QString::fromUtf8(c.signal));
+    ASSERT_EQ(problems.size(), c.problems);
+    if (c.problems > 0) {
+      EXPECT_TRUE(problems.first().contains(instance.error));
+    }
+  }
 }
 
 TEST(InstallRecordTest, FirstStartRecordsTheVersionInBothPlaces) {

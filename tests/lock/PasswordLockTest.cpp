@@ -1,5 +1,5 @@
+#include "MemoryLockDigestFiles.h"
 #include "common/PasswordDigest.h"
-#include "lock/MemoryLockDigestFiles.h"
 #include "lock/PasswordLock.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +20,40 @@ TEST_F(PasswordLockTest, OnlyTheStoredPasswordIsAccepted) {
   for (const QString &wrong : {QString(), QStringLiteral("907382"), QStringLiteral("907381 ")}) {
     EXPECT_FALSE(lock.CheckPassword(wrong)) << wrong.toStdString();
   }
-  // The reminder file's copy is the only one consulted.
+  // The reminder file's copy is the only one consulted while it gives one.
   files.Set(LockFile::AddressBook, PasswordDigest(QStringLiteral("other")));
   EXPECT_TRUE(lock.CheckPassword(kInitial));
-  // A file without a digest accepts nothing, not even the empty password.
-  files.Set(LockFile::Reminders, QString());
-  EXPECT_FALSE(lock.CheckPassword(QString()));
-  EXPECT_FALSE(lock.CheckPassword(kInitial));
+  EXPECT_FALSE(lock.CheckPassword(QStringLiteral("other")));
+}
+
+// A reminder file that could not be opened gives no digest; the lock then checks against the
+// first other file that does, and says so when none does.
+TEST_F(PasswordLockTest, WithoutTheReminderCopyTheNextFileThatGivesOneIsChecked) {
+  struct FallbackCase {
+    const char *name;
+    const char *reminders, *addressBook, *notebook;  // nullptr: no digest
+    const char *accepted;                            // nullptr: nothing can be checked
+  };
+  const FallbackCase cases[] = {
+      {"reminder file missing", nullptr, "a", "b", "a"},
+      {"only the notebook", nullptr, nullptr, "b", "b"},
+      {"none", nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const FallbackCase &c : cases) {
+    auto digestOf = [](const char *p) {
+      return p ? PasswordDigest(QString::fromUtf8(p)) : QString();
+    };
+    files.Set(LockFile::Reminders, digestOf(c.reminders));
+    files.Set(LockFile::AddressBook, digestOf(c.addressBook));
+    files.Set(LockFile::Notebook, digestOf(c.notebook));
+    EXPECT_EQ(lock.CanCheckPasswords(), c.accepted != nullptr) << c.name;
+    if (c.accepted) {
+      EXPECT_TRUE(lock.CheckPassword(QString::fromUtf8(c.accepted))) << c.name;
+    }
+    // Nothing is accepted without a stored digest, not even the empty password.
+    EXPECT_FALSE(lock.CheckPassword(QString())) << c.name;
+    EXPECT_FALSE(lock.CheckPassword(kInitial)) << c.name;
+  }
 }
 
 TEST_F(PasswordLockTest, LoginAcceptsThePendingOperationAndLogsInOnlyWithKeepLogin) {

@@ -1,4 +1,4 @@
-#include "app/SignalBridge.h"
+#include "platform/PosixTerminationSignals.h"
 
 #include <QSocketNotifier>
 
@@ -9,7 +9,7 @@
 namespace quellora {
 namespace {
 
-// A signal handler can reach nothing but this: the write end of the bridge's socket pair.
+// A signal handler can reach nothing but this: the write end of the socket pair.
 volatile std::sig_atomic_t g_signalWriteFd = -1;
 
 void OnSignal(int signalNumber) {
@@ -21,8 +21,11 @@ void OnSignal(int signalNumber) {
 
 }  // namespace
 
-SignalBridge::SignalBridge(std::function<void()> onSignal, QObject *parent)
-    : QObject(parent), onSignal_(std::move(onSignal)) {
+PosixTerminationSignals::PosixTerminationSignals(QObject *parent) : QObject(parent) {}
+
+void PosixTerminationSignals::OnTermination(std::function<void()> handler) {
+  handler_ = std::move(handler);
+  if (notifier_ != nullptr) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0) return;
   g_signalWriteFd = fds_[0];
   notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, this);
@@ -30,7 +33,7 @@ SignalBridge::SignalBridge(std::function<void()> onSignal, QObject *parent)
     char buffer[16];
     while (::read(fds_[1], buffer, sizeof buffer) > 0) {
     }
-    if (onSignal_) onSignal_();
+    if (handler_) handler_();
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;
@@ -40,7 +43,7 @@ SignalBridge::SignalBridge(std::function<void()> onSignal, QObject *parent)
   ::sigaction(SIGINT, &action, nullptr);
 }
 
-SignalBridge::~SignalBridge() {
+PosixTerminationSignals::~PosixTerminationSignals() {
   if (notifier_ != nullptr) {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);

@@ -1,0 +1,82 @@
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace quellora {
+namespace {
+
+const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
+
+QString ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The names of the X server's top-level windows, topmost first.
+QStringList TopLevelNamesTopmostFirst() {
+  QProcess xwininfo;
+  xwininfo.start(QStringLiteral("xwininfo"),
+                 {QStringLiteral("-root"), QStringLiteral("-children")});
+  xwininfo.waitForFinished();
+  QStringList names;
+  const QRegularExpression line(QStringLiteral("^\\s+0x[0-9a-f]+ \"([^\"]*)\""));
+  for (const QString &text : QString::fromUtf8(xwininfo.readAllStandardOutput()).split(u'\n')) {
+    if (const auto match = line.match(text); match.hasMatch()) names << match.captured(1);
+  }
+  return names;
+}
+
+// Without a window manager the window mapped last lies on top. A message shown during the
+// splash must still lie above the main window that the splash opens after it, or it blocks that
+// window unseen.
+TEST(StartupMessageStackingTest, MessageStaysAboveTheMainWindowThatOpensAfterIt) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+      QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
+    GTEST_SKIP() << "needs an X server and xwininfo";
+  }
+  const QString home = test::FreshFolder(QStringLiteral("stacking"));
+  ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("data")));
+  {
+    QFile damaged(QDir(home).filePath(QStringLiteral("data/jsb.dat")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a database, so start-up shows a message");
+  }
+  const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(kBinary, {QStringLiteral("--home"), home});
+  ASSERT_TRUE(program.waitForStarted());
+
+  QDeadlineTimer deadline(30000);
+  while (!ReadAll(trace).contains(u"main-window-shown") && !deadline.hasExpired() &&
+         program.state() == QProcess::Running) {
+    QTest::qWait(50);
+  }
+  ASSERT_TRUE(ReadAll(trace).contains(u"main-window-shown")) << ReadAll(trace).toStdString();
+  QTest::qWait(500);  // let the server settle the stacking
+  const QStringList names = TopLevelNamesTopmostFirst();
+  const qsizetype notice = names.indexOf(QStringLiteral("提示"));
+  const qsizetype main = names.indexOf(QStringLiteral("Quellora"));
+  ASSERT_GE(notice, 0) << names.join(u',').toStdString();
+  ASSERT_GE(main, 0) << names.join(u',').toStdString();
+  EXPECT_LT(notice, main) << "the message lies under the main window: "
+                          << names.join(u',').toStdString();
+
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace quellora
