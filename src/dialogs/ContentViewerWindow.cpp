@@ -1,9 +1,9 @@
 #include "dialogs/ContentViewerWindow.h"
 
 #include "dialogs/DialogService.h"
-#include "dialogs/GraphicButton.h"
-#include "dialogs/WindowChrome.h"
 #include "dialogs/WorkingSet.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/WindowChrome.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "dialogs/HelpWindow.h"
 
-#include "dialogs/GraphicButton.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/WindowChrome.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "dialogs/NoticeBox.h"
 
 #include "dialogs/DialogService.h"
-#include "dialogs/GraphicButton.h"
 #include "dialogs/MessageBoxParts.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/WindowChrome.h"
 
 #include <QApplication>
 #include <QGuiApplication>

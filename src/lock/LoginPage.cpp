@@ -1,6 +1,6 @@
 #include "lock/LoginPage.h"
 
-#include "dialogs/GraphicButton.h"
+#include "widgets/GraphicButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "Controls.h"
+#include "RecordingDialogService.h"
 #include "TestEnvironment.h"
 #include "app/ControllerWindow.h"
 #include "app/ReminderListAccess.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
-#include "dialogs/RecordingDialogService.h"
 #include "lock/MemoryLockDigestFiles.h"
 #include "settings/SettingsStore.h"
 

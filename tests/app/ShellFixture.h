@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Controls.h"
+#include "RecordingDialogService.h"
 #include "TestEnvironment.h"
 #include "app/MainWindow.h"
 #include "app/ReminderListAccess.h"
 #include "common/PasswordDigest.h"
-#include "dialogs/RecordingDialogService.h"
 #include "lock/MemoryLockDigestFiles.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "Controls.h"
+#include "RecordingDialogService.h"
 #include "dialogs/ConfirmBox.h"
 #include "dialogs/NoticeBox.h"
-#include "dialogs/RecordingDialogService.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/WindowChrome.h"
 
 #include <QLabel>
 #include <QPushButton>

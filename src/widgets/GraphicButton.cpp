@@ -1,4 +1,4 @@
-#include "dialogs/GraphicButton.h"
+#include "widgets/GraphicButton.h"
 
 #include <QPainter>
 
