@@ -15,6 +15,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind sqlite3
+  openbox xcompmgr
 )
 
 missing=()
