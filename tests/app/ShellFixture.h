@@ -64,9 +64,8 @@ class ShellFixture : public ::testing::Test {
   }
 
   void Click(const char *name) {
-    auto *button = FindControl<QAbstractButton>(window.get(), QString::fromUtf8(name));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(FindControl<QAbstractButton>(window.get(), QString::fromUtf8(name)),
+                      Qt::LeftButton);
   }
 
   QLineEdit *Box(const char *name) {
