@@ -69,10 +69,14 @@ function(quellora_subsystem name)
   endif()
 endfunction()
 
-# quellora_test(<name> SOURCES files… LIBS libs… [GUI])
-# One GoogleTest program per subsystem folder of tests/, registered with CTest.
+# quellora_test(<name> SOURCES files… LIBS libs… [GUI] [PLATFORM qpa] [LAUNCHER command…])
+# One GoogleTest program per subsystem folder of tests/, registered with CTest. It runs on the
+# offscreen platform unless PLATFORM names another, started through LAUNCHER when one is given.
 function(quellora_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "PLATFORM" "SOURCES;LIBS;LAUNCHER" ${ARGN})
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM offscreen)
+  endif()
   add_executable(test_${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(test_${name} PRIVATE q_test_support_gui)
@@ -85,6 +89,7 @@ function(quellora_test name)
     QUELLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUELLORA_REFERENCE_DIR="${PROJECT_SOURCE_DIR}/../shared/reference"
     QUELLORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:test_${name}>)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                                          "QT_QPA_PLATFORM=${ARG_PLATFORM};LC_ALL=C.UTF-8")
 endfunction()

@@ -15,7 +15,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind sqlite3
-  libxtst-dev libglib2.0-bin
+  libxtst-dev libglib2.0-bin openbox xcompmgr
 )
 
 missing=()

@@ -2,11 +2,11 @@
 
 #include "app/ProgramControl.h"
 #include "app/ReminderListAccess.h"
-#include "dialogs/GraphicButton.h"
-#include "dialogs/PageFrameWidget.h"
-#include "dialogs/WindowChrome.h"
 #include "lock/LoginPage.h"
 #include "lock/PasswordChangePage.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/PageFrameWidget.h"
+#include "widgets/WindowChrome.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "dialogs/ConfirmBox.h"
 
 #include "dialogs/DialogService.h"
-#include "dialogs/GraphicButton.h"
 #include "dialogs/MessageBoxParts.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/WindowChrome.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -41,8 +41,8 @@ ConfirmBox::ConfirmBox(const QString &message, const QString &title, QWidget *pa
   chrome_->PlaceTitleButton(close, 1);
   connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
 
-  focusOk_ = MakeFocusHolder(this, QStringLiteral("确定按钮1"));
-  focusCancel_ = MakeFocusHolder(this, QStringLiteral("取消按钮1"));
+  focusOk_ = MakeFocusHolder(this, QStringLiteral("确定按钮1"), ok);
+  focusCancel_ = MakeFocusHolder(this, QStringLiteral("取消按钮1"), cancel);
   focusOk_->installEventFilter(this);
   focusCancel_->installEventFilter(this);
   chrome_->SetChromePainter(&chrome_->Painter());

@@ -1,9 +1,10 @@
 #include "dialogs/ContentViewerWindow.h"
 
 #include "dialogs/DialogService.h"
-#include "dialogs/GraphicButton.h"
-#include "dialogs/WindowChrome.h"
 #include "dialogs/WorkingSet.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/PasswordBox.h"
+#include "widgets/WindowChrome.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -120,9 +121,7 @@ ContentReaderWindow::ContentReaderWindow(ContentReaderAccess access, DialogServi
   auto *caption = new QLabel(QStringLiteral("密码："), strip_);
   caption->setGeometry(8, 6, 40, 16);
   password_->setObjectName(QStringLiteral("密码框"));
-  password_->setEchoMode(QLineEdit::Password);
-  // Stars, whatever mask character the style would choose.
-  password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+  MakePasswordBox(password_);
   password_->setGeometry(50, 4, 150, 20);
   password_->installEventFilter(this);
   confirm_->setObjectName(QStringLiteral("查看密码确定标签"));

@@ -1,7 +1,8 @@
 #include "dialogs/HelpWindow.h"
 
-#include "dialogs/GraphicButton.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/WindowChrome.h"
+#include "widgets/WindowFader.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -10,7 +11,6 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -107,8 +107,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       tree_(new QTreeWidget(this)),
       pages_(new QTabWidget(this)),
-      fadeIn_(new QTimer(this)),
-      fadeOut_(new QTimer(this)) {
+      fader_(new WindowFader(this, QStringLiteral("时钟1"), QStringLiteral("时钟2"))) {
   setObjectName(QStringLiteral("HelpWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(kWidth, kHeight);
@@ -152,48 +151,19 @@ HelpWindow::HelpWindow(QWidget *parent)
   chrome_->SetChromePainter(&chrome_->Painter());
   tree_->setCurrentItem(tree_->topLevelItem(0));
 
-  fadeIn_->setObjectName(QStringLiteral("时钟1"));
-  fadeIn_->setInterval(50);
-  connect(fadeIn_, &QTimer::timeout, this, &HelpWindow::FadeInTick);
-  fadeOut_->setObjectName(QStringLiteral("时钟2"));
-  fadeOut_->setInterval(50);
-  connect(fadeOut_, &QTimer::timeout, this, &HelpWindow::FadeOutTick);
-  ApplyOpacity();
-  fadeIn_->start();
+  connect(fader_, &WindowFader::FadedOut, this, &QWidget::close);
+  fader_->SetOpacity(0);
+  fader_->FadeIn();
 
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
 }
 
-void HelpWindow::ApplyOpacity() { setWindowOpacity(opacity_ / 255.0); }
-
-void HelpWindow::FadeInTick() {
-  opacity_ += 10;
-  if (opacity_ >= 255) {
-    opacity_ = 255;
-    fadeIn_->stop();
-  }
-  ApplyOpacity();
-}
-
-void HelpWindow::BeginClose() {
-  // A fade-in still running would work against the fade-out.
-  fadeIn_->stop();
-  if (!fadeOut_->isActive()) fadeOut_->start();
-}
-
-void HelpWindow::FadeOutTick() {
-  opacity_ -= 10;
-  if (opacity_ <= 0) {
-    opacity_ = 0;
-    fadeOut_->stop();
-    ApplyOpacity();
-    close();
-    return;
-  }
-  ApplyOpacity();
-}
+int HelpWindow::Opacity() const { return fader_->Opacity(); }
+void HelpWindow::FadeInTick() { fader_->FadeInStep(); }
+void HelpWindow::FadeOutTick() { fader_->FadeOutStep(); }
+void HelpWindow::BeginClose() { fader_->FadeOut(); }
 
 QString HelpWindow::CurrentPage() const {
   QWidget *page = pages_->currentWidget();

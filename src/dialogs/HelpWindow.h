@@ -3,13 +3,13 @@
 #include <QWidget>
 
 class QTabWidget;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace quellora {
 
 class WindowChrome;
+class WindowFader;
 
 // The help window: a topic tree on the left and the page of the chosen topic on the right. It
 // fades in when opened and fades out when closed, ten steps of opacity per 50 ms tick.
@@ -21,7 +21,7 @@ class HelpWindow : public QWidget {
 
   explicit HelpWindow(QWidget *parent = nullptr);
 
-  int Opacity() const { return opacity_; }
+  int Opacity() const;
   // 时钟1: one step of the fade-in.
   void FadeInTick();
   // 时钟2: one step of the fade-out; at 0 the window closes.
@@ -33,15 +33,12 @@ class HelpWindow : public QWidget {
   WindowChrome *Chrome() const { return chrome_; }
 
  private:
-  void ApplyOpacity();
   void ShowTopic(QTreeWidgetItem *item);
 
   WindowChrome *chrome_;
   QTreeWidget *tree_;
   QTabWidget *pages_;
-  QTimer *fadeIn_;
-  QTimer *fadeOut_;
-  int opacity_ = 0;
+  WindowFader *fader_;
 };
 
 }  // namespace quellora

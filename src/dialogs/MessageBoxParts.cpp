@@ -1,14 +1,38 @@
 #include "dialogs/MessageBoxParts.h"
 
 #include "dialogs/MessageLayout.h"
+#include "widgets/GraphicButton.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
 namespace quellora {
+namespace {
+
+class FocusMarkFollower : public QObject {
+ public:
+  FocusMarkFollower(QWidget *holder, GraphicButton *button) : QObject(holder), button_(button) {
+    holder->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    // The holder loses the focus also while the box is taken down, after the button went.
+    if (button_ != nullptr && event->type() == QEvent::FocusIn) button_->SetFocusMark(true);
+    if (button_ != nullptr && event->type() == QEvent::FocusOut) button_->SetFocusMark(false);
+    return false;
+  }
+
+ private:
+  QPointer<GraphicButton> button_;
+};
+
+}  // namespace
 
 QLabel *MakeMessageLabel(QDialog *box, const QString &message) {
   auto *label = new QLabel(message, box);
@@ -18,13 +42,14 @@ QLabel *MakeMessageLabel(QDialog *box, const QString &message) {
   return label;
 }
 
-QPushButton *MakeFocusHolder(QDialog *box, const QString &objectName) {
+QPushButton *MakeFocusHolder(QDialog *box, const QString &objectName, GraphicButton *shows) {
   auto *button = new QPushButton(box);
   button->setObjectName(objectName);
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
   // Zero size keeps it out of sight while it can still hold the focus.
   button->setGeometry(0, 0, 0, 0);
+  new FocusMarkFollower(button, shows);
   return button;
 }
 

@@ -7,10 +7,13 @@ class QString;
 
 namespace quellora {
 
+class GraphicButton;
+
 // Shared construction of the notice and confirm windows.
 QLabel *MakeMessageLabel(QDialog *box, const QString &message);
-// A standard button that is never seen but holds the keyboard focus, so the keys reach the box.
-QPushButton *MakeFocusHolder(QDialog *box, const QString &objectName);
+// A standard button that is never seen but holds the keyboard focus, so the keys reach the box;
+// while it has the focus, `shows` carries the focus mark.
+QPushButton *MakeFocusHolder(QDialog *box, const QString &objectName, GraphicButton *shows);
 // Centres the box horizontally on its screen (vertically too, which nothing prescribes).
 void CentreOnScreen(QDialog *box);
 bool IsEnterKey(int key);

@@ -1,9 +1,9 @@
 #include "dialogs/NoticeBox.h"
 
 #include "dialogs/DialogService.h"
-#include "dialogs/GraphicButton.h"
 #include "dialogs/MessageBoxParts.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/WindowChrome.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -34,7 +34,7 @@ NoticeBox::NoticeBox(const QString &message, const QString &title, QWidget *pare
   chrome_->PlaceTitleButton(close, 1);
   connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
 
-  focusOk_ = MakeFocusHolder(this, QStringLiteral("确定按钮1"));
+  focusOk_ = MakeFocusHolder(this, QStringLiteral("确定按钮1"), ok);
   focusOk_->installEventFilter(this);
   chrome_->SetChromePainter(&chrome_->Painter());
 }

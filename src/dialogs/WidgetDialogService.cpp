@@ -2,7 +2,7 @@
 
 #include "dialogs/ConfirmBox.h"
 #include "dialogs/NoticeBox.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/WindowChrome.h"
 
 namespace quellora {
 

@@ -1,6 +1,9 @@
 #include "lock/LoginPage.h"
 
-#include "dialogs/GraphicButton.h"
+#include "lock/PasswordChangePage.h"
+
+#include "widgets/GraphicButton.h"
+#include "widgets/PasswordBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +18,7 @@ LoginPage::LoginPage(const QString &initialPassword, QWidget *parent)
 
   password_ = new QLineEdit(this);
   password_->setObjectName(QStringLiteral("密码框"));
-  password_->setEchoMode(QLineEdit::Password);
-  password_->setMaxLength(32);
+  MakePasswordBox(password_, kPasswordBytes);
   password_->setGeometry(160, 100, 190, 24);
   connect(password_, &QLineEdit::returnPressed, this, &LoginPage::LoginRequested);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/PageFrameWidget.h"
+#include "widgets/PageFrameWidget.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,7 @@
 #include "lock/PasswordChangePage.h"
 
-#include "dialogs/GraphicButton.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/PasswordBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +15,7 @@ QLineEdit *AddPasswordRow(QWidget *page, const QString &caption, const QString &
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto *box = new QLineEdit(page);
   box->setObjectName(name);
-  box->setEchoMode(QLineEdit::Password);
-  box->setMaxLength(32);
+  MakePasswordBox(box, kPasswordBytes);
   box->setGeometry(160, y, 190, 24);
   return box;
 }

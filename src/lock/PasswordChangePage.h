@@ -1,10 +1,13 @@
 #pragma once
 
-#include "dialogs/PageFrameWidget.h"
+#include "widgets/PageFrameWidget.h"
 
 class QLineEdit;
 
 namespace quellora {
+
+// The longest password, in GBK bytes: the digest is taken of those bytes.
+inline constexpr int kPasswordBytes = 32;
 
 // The password-change page 密码修改框: old, new and confirmation boxes, 确定 and 取消.
 class PasswordChangePage : public PageFrameWidget {

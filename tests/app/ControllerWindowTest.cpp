@@ -1,12 +1,12 @@
 #include "Controls.h"
 #include "MemoryLockDigestFiles.h"
+#include "RecordingDialogService.h"
 #include "RecordingPlatform.h"
 #include "TestEnvironment.h"
 #include "app/ControllerWindow.h"
 #include "app/ReminderListAccess.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
-#include "dialogs/RecordingDialogService.h"
 #include "settings/SettingsStore.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "ShellFixture.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/WindowChrome.h"
 
 namespace quellora {
 namespace {

@@ -1,5 +1,5 @@
+#include "RecordingDialogService.h"
 #include "app/ReminderDeletion.h"
-#include "dialogs/RecordingDialogService.h"
 
 #include <gtest/gtest.h>
 

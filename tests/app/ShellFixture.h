@@ -2,12 +2,12 @@
 
 #include "Controls.h"
 #include "MemoryLockDigestFiles.h"
+#include "RecordingDialogService.h"
 #include "TestEnvironment.h"
 #include "app/MainWindow.h"
 #include "app/ProgramControl.h"
 #include "app/ReminderListAccess.h"
 #include "common/PasswordDigest.h"
-#include "dialogs/RecordingDialogService.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -72,9 +72,8 @@ class ShellFixture : public ::testing::Test {
   }
 
   void Click(const char *name) {
-    auto *button = FindControl<QAbstractButton>(window.get(), QString::fromUtf8(name));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(FindControl<QAbstractButton>(window.get(), QString::fromUtf8(name)),
+                      Qt::LeftButton);
   }
 
   QLineEdit *Box(const char *name) {

@@ -1,5 +1,5 @@
+#include "RecordingDialogService.h"
 #include "dialogs/ContentViewerWindow.h"
-#include "dialogs/RecordingDialogService.h"
 
 #include "Controls.h"
 

@@ -1,8 +1,8 @@
 #include "Controls.h"
+#include "RecordingDialogService.h"
 #include "dialogs/ConfirmBox.h"
 #include "dialogs/NoticeBox.h"
-#include "dialogs/RecordingDialogService.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/WindowChrome.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -90,6 +90,27 @@ TEST(ConfirmBoxTest, KeysAnswer) {
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.ConfirmResult(), c.answer) << c.keys.size() << " keys";
   }
+}
+
+// The focus holders are never seen, so the graphic button of the answer Enter would give carries
+// the mark; the test compares what the buttons look like on screen.
+TEST(ConfirmBoxTest, TheAnswerEnterWouldGiveIsMarked) {
+  ConfirmBox box(QStringLiteral("是否真的要删除选中的提醒！"), QString());
+  box.show();
+  QApplication::setActiveWindow(&box);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  QWidget *ok = FindControl(&box, QStringLiteral("确定按钮"));
+  QWidget *cancel = FindControl(&box, QStringLiteral("取消按钮"));
+  const auto look = [](QWidget *button) { return button->grab().toImage(); };
+  const QImage okMarked = look(ok);
+  const QImage cancelPlain = look(cancel);
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_NE(look(ok), okMarked);
+  EXPECT_NE(look(cancel), cancelPlain);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_EQ(look(ok), okMarked);
+  EXPECT_EQ(look(cancel), cancelPlain);
 }
 
 TEST(ConfirmBoxTest, ButtonsAnswer) {

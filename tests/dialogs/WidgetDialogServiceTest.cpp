@@ -2,7 +2,7 @@
 #include "dialogs/ConfirmBox.h"
 #include "dialogs/NoticeBox.h"
 #include "dialogs/WidgetDialogService.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/WindowChrome.h"
 
 #include <QTest>
 #include <QTimer>
@@ -19,7 +19,11 @@ void AnswerNextBox(const char *focusHolder, Qt::Key key, QString *title) {
     QWidget *box = QApplication::activeModalWidget();
     ASSERT_NE(box, nullptr);
     *title = box->windowTitle();
-    QTest::keyClick(FindControl(box, QString::fromUtf8(focusHolder)), key);
+    try {
+      QTest::keyClick(FindControl(box, QString::fromUtf8(focusHolder)), key);
+    } catch (const test::ControlMissing &missing) {
+      ADD_FAILURE() << missing.what();
+    }
     if (box->isVisible()) {  // never leave the test waiting on a box the key did not close
       ADD_FAILURE() << "the key did not close the box";
       box->close();

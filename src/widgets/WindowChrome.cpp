@@ -1,6 +1,6 @@
-#include "dialogs/WindowChrome.h"
+#include "widgets/WindowChrome.h"
 
-#include "dialogs/GraphicButton.h"
+#include "widgets/GraphicButton.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "Controls.h"
-#include "dialogs/GraphicButton.h"
-#include "dialogs/WindowChrome.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/WindowChrome.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/ChromePainter.h"
+#include "widgets/ChromePainter.h"
 
 #include <QAbstractButton>
 
@@ -16,6 +16,10 @@ class GraphicButton : public QAbstractButton {
 
   void SetChromePainter(const ChromePainter *painter);
   QSize sizeHint() const override;
+  // A dotted frame inside the button telling that a key would press it. Graphic buttons never
+  // hold the focus themselves, so the window sets the mark for the holder that does.
+  void SetFocusMark(bool shown);
+  bool HasFocusMark() const { return focusMark_; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -25,6 +29,7 @@ class GraphicButton : public QAbstractButton {
  private:
   ChromeIcon icon_;
   const ChromePainter *painter_ = &PlainChrome();
+  bool focusMark_ = false;
 };
 
 // A graphic check box with its label to the right; a click toggles it.

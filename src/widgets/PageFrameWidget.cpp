@@ -1,4 +1,4 @@
-#include "dialogs/PageFrameWidget.h"
+#include "widgets/PageFrameWidget.h"
 
 #include <QPainter>
 

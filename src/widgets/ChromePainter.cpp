@@ -1,4 +1,4 @@
-#include "dialogs/ChromePainter.h"
+#include "widgets/ChromePainter.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "dialogs/GraphicButton.h"
+#include "widgets/GraphicButton.h"
 
 #include <QPainter>
 
@@ -25,6 +25,12 @@ QSize GraphicButton::sizeHint() const {
   return {62, 24};
 }
 
+void GraphicButton::SetFocusMark(bool shown) {
+  if (focusMark_ == shown) return;
+  focusMark_ = shown;
+  update();
+}
+
 ButtonLook GraphicButton::Look() const {
   if (!isEnabled()) return ButtonLook::Disabled;
   if (isDown()) return ButtonLook::Pressed;
@@ -36,6 +42,13 @@ void GraphicButton::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setFont(font());
   painter_->PaintButton(painter, rect(), text(), icon_, Look());
+  if (focusMark_) {
+    // Drawn over whatever picture the painter gave, so that every skin shows it.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Painter().LabelTextColour(), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
+  }
 }
 
 GraphicCheckBox::GraphicCheckBox(const QString &objectName, const QString &caption, QWidget *parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/ChromePainter.h"
+#include "widgets/ChromePainter.h"
 
 #include <QFrame>
 

@@ -1,4 +1,4 @@
-#include "dialogs/RecordingDialogService.h"
+#include "RecordingDialogService.h"
 
 namespace quellora {
 
