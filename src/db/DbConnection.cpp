@@ -76,21 +76,32 @@ bool CheckDatabase(sqlite3 *db, QString *error) {
   return true;
 }
 
-// Opens an existing file without creating it; nullptr with the reason on failure.
-sqlite3 *OpenExisting(const QString &path, QString *error) {
+// Opens an existing file without creating it; nullptr with the reason on failure. Links in the
+// path are followed (a home or data folder moved to another disk is common). The busy timeout
+// is set before anything reads the file: the checks at open must wait for another process's
+// commit like every later statement.
+sqlite3 *OpenExisting(const QString &path, int timeoutSeconds, QString *error) {
   if (!QFileInfo(path).isFile()) {
     *error = QStringLiteral("no database file at %1").arg(path);
     return nullptr;
   }
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  const int rc =
+      sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     *error = ErrorOf(db);
     sqlite3_close_v2(db);
     return nullptr;
   }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, timeoutSeconds * 1000);
   return db;
+}
+
+// The file a path names once links are followed; the path itself when it does not exist.
+QString RealFilePath(const QString &path) {
+  const QString real = QFileInfo(path).canonicalFilePath();
+  return real.isEmpty() ? QFileInfo(path).absoluteFilePath() : real;
 }
 
 }  // namespace
@@ -131,7 +142,7 @@ bool DbConnection::OpenAccessFile(const QString &path, const QString &password) 
   Q_UNUSED(password);
   Close();
   QString error;
-  sqlite3 *db = OpenExisting(path, &error);
+  sqlite3 *db = OpenExisting(path, session_->timeoutSeconds, &error);
   if (db != nullptr && error.isEmpty() && sqlite3_db_readonly(db, "main") == 1) {
     // Every save would fail later; report it where the file is opened.
     error = QStringLiteral("the database file %1 cannot be written").arg(path);
@@ -261,17 +272,20 @@ sqlite3 *DbConnection::Handle() const { return session_->db; }
 
 CompactResult DbConnection::CompactFile(const QString &path, const QString &password) {
   Q_UNUSED(password);
-  const QString absolute = QFileInfo(path).absoluteFilePath();
+  // A linked file is rewritten where it really lives and the link stays.
+  const QString real = RealFilePath(path);
   // This connection's own file is closed for the rewrite and opened again on the new file.
-  const bool reopen = IsOpen() && session_->path == absolute;
+  const QString ownPath = session_->path;
+  const bool reopen = IsOpen() && !ownPath.isEmpty() && RealFilePath(ownPath) == real;
   if (reopen) Close();
   const auto finish = [&](CompactResult result) {
-    if (reopen) OpenAccessFile(absolute);
+    if (reopen) OpenAccessFile(ownPath);
     return result;
   };
 
+  const int timeout = session_->timeoutSeconds;
   QString error;
-  sqlite3 *source = OpenExisting(absolute, &error);
+  sqlite3 *source = OpenExisting(real, timeout, &error);
   if (source == nullptr || !CheckDatabase(source, &error)) {
     if (source != nullptr) sqlite3_close_v2(source);
     session_->lastError = error;
@@ -279,14 +293,12 @@ CompactResult DbConnection::CompactFile(const QString &path, const QString &pass
   }
   // A second connection holds the write lock from the copy to the rename, so no other writer
   // can commit a change that the copy would miss.
-  sqlite3 *guard = OpenExisting(absolute, &error);
+  sqlite3 *guard = OpenExisting(real, timeout, &error);
   if (guard == nullptr) {
     sqlite3_close_v2(source);
     session_->lastError = error;
     return finish(CompactResult::CannotOpen);
   }
-  sqlite3_busy_timeout(guard, session_->timeoutSeconds * 1000);
-  sqlite3_busy_timeout(source, session_->timeoutSeconds * 1000);
   const auto closeBoth = [&]() {
     sqlite3_close_v2(guard);  // rolls back the empty guard transaction
     sqlite3_close_v2(source);
@@ -297,7 +309,7 @@ CompactResult DbConnection::CompactFile(const QString &path, const QString &pass
     return finish(CompactResult::EngineError);
   }
 
-  const QString temp = SiblingTempName(absolute, QStringLiteral("compact"));
+  const QString temp = SiblingTempName(real, QStringLiteral("compact"));
   if (!RunStatement(source, QStringLiteral("VACUUM INTO ?"), {temp}, &error) ||
       !SyncFile(temp, &error)) {
     closeBoth();
@@ -305,7 +317,7 @@ CompactResult DbConnection::CompactFile(const QString &path, const QString &pass
     session_->lastError = error;
     return finish(CompactResult::EngineError);
   }
-  const bool replaced = ReplaceFileAtomically(temp, absolute, &error);
+  const bool replaced = ReplaceFileAtomically(temp, real, &error);
   closeBoth();
   if (!replaced) {
     QFile::remove(temp);

@@ -189,5 +189,58 @@ TEST_F(StartupTest, MissingDataFolderFailsEveryOpen) {
   EXPECT_FALSE(QFileInfo::exists(paths.dataDir));
 }
 
+// A home on another disk, a data folder moved elsewhere, a data file kept apart: each reached
+// through a symbolic link opens like a plain file, and compaction rewrites the link's target
+// and leaves the link in place.
+TEST(LinkedHomeTest, FilesReachedThroughLinksOpenAndCompactInPlace) {
+  const auto link = [](const QString &target, const QString &name) {
+    ASSERT_TRUE(QFile::link(target, name)) << name.toStdString();
+  };
+  enum class Linked { Home, DataFolder, ReminderFile };
+  for (const Linked linked : {Linked::Home, Linked::DataFolder, Linked::ReminderFile}) {
+    SCOPED_TRACE(static_cast<int>(linked));
+    const QString root = FreshFolder(QStringLiteral("links"));
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString home = root + QStringLiteral("/home");
+    if (linked == Linked::Home) {
+      link(elsewhere, home);
+    } else if (linked == Linked::DataFolder) {
+      ASSERT_TRUE(QDir().mkpath(home));
+      link(elsewhere, home + QStringLiteral("/data"));
+    }
+    const HomePaths paths = PathsOf(home);
+    QString error;
+    ASSERT_TRUE(EnsureHomeFolders(paths, &error)) << error.toStdString();
+    const QString realReminders = elsewhere + QStringLiteral("/tx.dat");
+    if (linked == Linked::ReminderFile) {
+      ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, realReminders, kInitialDigest, &error));
+      link(realReminders, paths.reminderDb);
+    }
+
+    DbConnection reminders;
+    SharedDatabases shared;
+    EXPECT_EQ(OpenDatabasesAtStartup(
+                  paths, kInitialDigest,
+                  [&](const QString &path) { return OpenDatabaseFile(reminders, path); }, shared),
+              QStringList());
+    ASSERT_TRUE(reminders.IsOpen()) << reminders.LastErrorText().toStdString();
+    ASSERT_TRUE(reminders.Execute(QStringLiteral("insert into txsj (txbt) values ('kept')")));
+    EXPECT_EQ(reminders.CompactFile(paths.reminderDb), CompactResult::Done)
+        << reminders.LastErrorText().toStdString();
+    EXPECT_EQ(QFileInfo(paths.reminderDb).isSymLink(), linked == Linked::ReminderFile);
+    DbRecordset rs;
+    rs.Attach(reminders);
+    EXPECT_EQ(rs.CountRows(QStringLiteral("txsj")), 1);
+    if (linked == Linked::ReminderFile) {
+      DbConnection direct;
+      ASSERT_TRUE(direct.OpenAccessFile(realReminders));
+      DbRecordset directRows;
+      directRows.Attach(direct);
+      EXPECT_EQ(directRows.CountRows(QStringLiteral("txsj")), 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quellora::test
