@@ -23,6 +23,11 @@ const TableLayout &DataTableOf(DataSet set) {
   return NotebookTableLayout();
 }
 
+// The tables every file of the data set holds: its own and the lock table.
+QStringList TableNamesOf(DataSet set) {
+  return {QString::fromUtf8(DataTableOf(set).name), QString::fromUtf8(LockTableLayout().name)};
+}
+
 bool FillTemplate(DbConnection &connection, DataSet set, const QString &lockDigest,
                   QString *error) {
   QStringList statements = CreateStatements(DataTableOf(set));
@@ -111,8 +116,15 @@ void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest, QStr
   }
 }
 
-bool OpenDatabaseFile(DbConnection &connection, const QString &path) {
-  return connection.OpenAccessFile(path);
+bool CheckDataFile(DbConnection &connection, DataSet set) {
+  return connection.CheckStructure() && connection.HasTables(TableNamesOf(set));
+}
+
+bool OpenDatabaseFile(DbConnection &connection, const QString &path, DataSet set) {
+  if (!connection.OpenAccessFile(path)) return false;
+  if (connection.HasTables(TableNamesOf(set))) return true;
+  connection.Close();  // the reason stays in LastErrorText()
+  return false;
 }
 
 QStringList OpenDatabasesAtStartup(const HomePaths &paths, const QString &initialLockDigest,
@@ -123,12 +135,12 @@ QStringList OpenDatabasesAtStartup(const HomePaths &paths, const QString &initia
   if (!openReminders || !openReminders(paths.reminderDb)) {
     messages << ReminderDbFailedMessage();
   }
-  if (OpenDatabaseFile(shared.addressBookConnection, paths.addressBookDb)) {
+  if (OpenDatabaseFile(shared.addressBookConnection, paths.addressBookDb, DataSet::AddressBook)) {
     shared.addressBookRecordset.Attach(shared.addressBookConnection);
   } else {
     messages << AddressBookDbFailedMessage();
   }
-  if (OpenDatabaseFile(shared.notebookConnection, paths.notebookDb)) {
+  if (OpenDatabaseFile(shared.notebookConnection, paths.notebookDb, DataSet::Notebook)) {
     shared.notebookRecordset.Attach(shared.notebookConnection);
   } else {
     messages << NotebookDbFailedMessage();

@@ -33,9 +33,16 @@ bool WriteDatabaseTemplate(DataSet set, const QString &path, const QString &lock
 void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest,
                          QStringList *problems = nullptr);
 
-// Opens one of the program's database files: it must exist and be a sound database; nothing
-// is created or overwritten.
-bool OpenDatabaseFile(DbConnection &connection, const QString &path);
+// Opens one of the program's database files: it must exist, be a sound database and hold the
+// data set's tables (the message names the first one missing); nothing is created or
+// overwritten.
+bool OpenDatabaseFile(DbConnection &connection, const QString &path, DataSet set);
+
+// The cheap check for a reader that opened a data file with DbConnection::Open and must refuse
+// a damaged file or one of another layout without paying OpenAccessFile's full check:
+// DbConnection::CheckStructure and the data set's tables. Its cost does not grow with the
+// number of rows. False with the reason in connection.LastErrorText().
+bool CheckDataFile(DbConnection &connection, DataSet set);
 
 // The address-book and notebook connections and cursors the program keeps open for its whole
 // run; the reminder file is kept by the reminder store.

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+#include <vector>
+
 namespace quellora {
 namespace {
 
@@ -155,6 +158,81 @@ bool DbConnection::OpenAccessFile(const QString &path, const QString &password) 
   }
   session_->db = db;
   session_->path = QFileInfo(path).absoluteFilePath();
+  return true;
+}
+
+bool DbConnection::CheckStructure() {
+  sqlite3 *db = session_->db;
+  if (db == nullptr) {
+    session_->lastError = QStringLiteral("no database is open");
+    return false;
+  }
+  QString error;
+  // Inside one read transaction: no writer can change the file under the page reads below, and
+  // a journal left by a crash has been rolled back before them.
+  const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+  if (ownTransaction && !RunStatement(db, QStringLiteral("BEGIN"), {}, &error)) {
+    session_->lastError = error;
+    return false;
+  }
+  const auto fail = [&](const QString &message) {
+    if (ownTransaction) RunStatement(db, QStringLiteral("ROLLBACK"), {}, &error);
+    session_->lastError = message;
+    return false;
+  };
+  std::vector<std::pair<QString, qint64>> roots;
+  {
+    Statement statement = Prepare(
+        db, QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE rootpage > 0"), &error);
+    if (!statement) return fail(error);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+      roots.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(
+                             sqlite3_column_text(statement.get(), 0))),
+                         sqlite3_column_int64(statement.get(), 1));
+    }
+    if (rc != SQLITE_DONE) return fail(ErrorOf(db));
+  }
+  const qint64 pageSize = QueryText(db, "PRAGMA page_size", &error).toLongLong();
+  const qint64 pageCount = QueryText(db, "PRAGMA page_count", &error).toLongLong();
+  if (!error.isEmpty()) return fail(error);
+  const char *name = sqlite3_db_filename(db, "main");
+  if (name == nullptr || *name == 0) {  // in memory: nothing on disk to look at
+    if (ownTransaction) RunStatement(db, QStringLiteral("COMMIT"), {}, &error);
+    return true;
+  }
+  QFile file(QString::fromUtf8(name));
+  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+  if (file.size() < pageSize * pageCount) {
+    return fail(QStringLiteral("the database file is damaged: it is shorter than its pages"));
+  }
+  for (const auto &[table, root] : roots) {
+    // The first byte of a b-tree page gives its kind; page 1 starts after the file header.
+    char kind = 0;
+    const qint64 at = (root - 1) * pageSize + (root == 1 ? 100 : 0);
+    if (root > pageCount || !file.seek(at) || !file.getChar(&kind) ||
+        (kind != 2 && kind != 5 && kind != 10 && kind != 13)) {
+      return fail(
+          QStringLiteral("the database file is damaged: the pages of %1 are lost").arg(table));
+    }
+  }
+  if (ownTransaction && !RunStatement(db, QStringLiteral("COMMIT"), {}, &error)) return fail(error);
+  return true;
+}
+
+bool DbConnection::HasTables(const QStringList &tables) {
+  if (session_->db == nullptr) {
+    session_->lastError = QStringLiteral("no database is open");
+    return false;
+  }
+  for (const QString &table : tables) {
+    if (sqlite3_table_column_metadata(session_->db, "main", table.toUtf8().constData(), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      session_->lastError = QStringLiteral("the file %1 has another layout: it holds no table %2")
+                                .arg(session_->path, table);
+      return false;
+    }
+  }
   return true;
 }
 

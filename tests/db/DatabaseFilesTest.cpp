@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace quellora::test {
 namespace {
 
@@ -130,7 +132,10 @@ class StartupTest : public ::testing::Test {
   QStringList Start(SharedDatabases &shared) {
     return OpenDatabasesAtStartup(
         paths, kInitialDigest,
-        [this](const QString &path) { return OpenDatabaseFile(reminders, path); }, shared);
+        [this](const QString &path) {
+          return OpenDatabaseFile(reminders, path, DataSet::Reminders);
+        },
+        shared);
   }
 
   HomePaths paths;
@@ -189,6 +194,109 @@ TEST_F(StartupTest, MissingDataFolderFailsEveryOpen) {
   EXPECT_FALSE(QFileInfo::exists(paths.dataDir));
 }
 
+// A reminder file of 2000 rows whose pages are named by the table or index they belong to.
+QString FilledReminderFile() {
+  const QString path = NewDatabaseFile(DataSet::Reminders, QStringLiteral("tx.dat"));
+  DbConnection connection;
+  EXPECT_TRUE(connection.OpenAccessFile(path));
+  connection.BeginTransaction();
+  for (int i = 0; i < 2000; ++i) {
+    connection.Execute(QStringLiteral("insert into txsj (txbt, txnr) values (?, ?)"),
+                       {QString::number(i), QString(100, QLatin1Char('n'))});
+  }
+  EXPECT_TRUE(connection.CommitTransaction());
+  return path;
+}
+
+// Overwrites the page a table or index starts at.
+void DamageRootPage(const QString &path, const QString &name) {
+  qint64 root = 0;
+  {
+    DbConnection connection;
+    ASSERT_TRUE(connection.OpenAccessFile(path));
+    DbRecordset rs;
+    rs.Attach(connection);
+    ASSERT_TRUE(
+        rs.OpenSql(QStringLiteral("select rootpage from sqlite_master where name=?"), {name}));
+    root = rs.GetInt64(0);
+  }
+  ASSERT_GT(root, 1);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek((root - 1) * 4096));
+  file.write(QByteArray(4096, char(0x5a)));
+}
+
+// A data file must hold its data set's tables: a file of another layout is refused at open
+// with the missing table named (not by a later "no such row"). The cheap check refuses it too,
+// and damage that the engine's own open lets pass.
+TEST(DataFileCheckTest, AnotherLayoutOrDamageIsRefusedNamingTheCause) {
+  struct Case {
+    const char *what;
+    std::function<QString()> make;
+    const char *cause;  // in the message; nullptr: the file is good
+    bool otherLayout = false;
+  };
+  const Case cases[] = {
+      {"intact", [] { return FilledReminderFile(); }, nullptr},
+      {"notebook layout",
+       [] { return NewDatabaseFile(DataSet::Notebook, QStringLiteral("tx.dat")); }, "txsj", true},
+      {"no lock table",
+       [] {
+         const QString path = NewDatabaseFile(DataSet::Reminders, QStringLiteral("tx.dat"));
+         DbConnection connection;
+         EXPECT_TRUE(connection.OpenAccessFile(path));
+         EXPECT_TRUE(connection.Execute(QStringLiteral("drop table nzwj")));
+         return path;
+       },
+       "nzwj", true},
+      {"table pages lost",
+       [] {
+         const QString path = FilledReminderFile();
+         DamageRootPage(path, QStringLiteral("txsj"));
+         return path;
+       },
+       "txsj"},
+      {"index pages lost",
+       [] {
+         const QString path = FilledReminderFile();
+         DamageRootPage(path, QStringLiteral("txbt"));
+         return path;
+       },
+       "txbt"},
+      {"cut short",
+       [] {
+         const QString path = FilledReminderFile();
+         WriteBytes(path, FileBytes(path).left(40960));
+         return path;
+       },
+       "malformed"},
+      {"text",
+       [] {
+         const QString path = FreshFolder() + QStringLiteral("/tx.dat");
+         WriteBytes(path, QByteArray("not a database\n").repeated(500));
+         return path;
+       },
+       "not a database"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = c.make();
+    DbConnection full;
+    EXPECT_EQ(OpenDatabaseFile(full, path, DataSet::Reminders), c.cause == nullptr);
+    // The cheap way: an open that checks nothing, then the check.
+    DbConnection quick;
+    EXPECT_EQ(quick.Open(path) && CheckDataFile(quick, DataSet::Reminders), c.cause == nullptr);
+    if (c.cause == nullptr) continue;
+    EXPECT_TRUE(quick.LastErrorText().contains(QLatin1String(c.cause)))
+        << quick.LastErrorText().toStdString();
+    if (c.otherLayout) {
+      EXPECT_TRUE(full.LastErrorText().contains(QLatin1String(c.cause)))
+          << full.LastErrorText().toStdString();
+    }
+  }
+}
+
 // A home on another disk, a data folder moved elsewhere, a data file kept apart: each reached
 // through a symbolic link opens like a plain file, and compaction rewrites the link's target
 // and leaves the link in place.
@@ -222,7 +330,10 @@ TEST(LinkedHomeTest, FilesReachedThroughLinksOpenAndCompactInPlace) {
     SharedDatabases shared;
     EXPECT_EQ(OpenDatabasesAtStartup(
                   paths, kInitialDigest,
-                  [&](const QString &path) { return OpenDatabaseFile(reminders, path); }, shared),
+                  [&](const QString &path) {
+                    return OpenDatabaseFile(reminders, path, DataSet::Reminders);
+                  },
+                  shared),
               QStringList());
     ASSERT_TRUE(reminders.IsOpen()) << reminders.LastErrorText().toStdString();
     ASSERT_TRUE(reminders.Execute(QStringLiteral("insert into txsj (txbt) values ('kept')")));

@@ -42,6 +42,13 @@ TEST(HomeCommandTest, DefaultPasswordAndErrors) {
       SettingsStore(paths.configFile).ReadSetting(QStringLiteral("sz"), QStringLiteral("csmm")),
       QStringLiteral("907381"));
 
+  // A file of another layout is no data file, even though it is a sound database.
+  const QByteArray reminders = FileBytes(paths.reminderDb);
+  WriteBytes(paths.reminderDb, FileBytes(paths.notebookDb));
+  EXPECT_EQ(cli::RunHomeCommand({home, {}}), 1);
+  WriteBytes(paths.reminderDb, reminders);
+  EXPECT_EQ(cli::RunHomeCommand({home, {}}), 0);
+
   WriteBytes(paths.addressBookDb, "broken");
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 1);
   EXPECT_EQ(FileBytes(paths.addressBookDb), QByteArray("broken"));
