@@ -27,6 +27,8 @@ TEST(StartupOptionsTest, ReadsHomeAndTheAutostartArgument) {
       {{QStringLiteral("aa"), QStringLiteral("--home"), QStringLiteral("/h")}, "/h", true, false},
       {{QStringLiteral("--home=/x y"), QStringLiteral("aa")}, "/x y", true, false},
       {{QStringLiteral("--home")}, {}, false, true},
+      {{QStringLiteral("--home=")}, {}, false, true},
+      {{QStringLiteral("--home"), QString()}, {}, false, true},
   };
   for (const OptionCase &c : cases) {
     const StartupOptions o = ParseStartupOptions(c.arguments);
