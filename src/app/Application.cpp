@@ -11,6 +11,7 @@
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
+#include "db/DatabaseFiles.h"
 #include "dialogs/WidgetDialogService.h"
 #include "dialogs/WorkingSet.h"
 #include "settings/SettingKeys.h"
@@ -95,6 +96,8 @@ int RunApplication(int argc, char *argv[]) {
     settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
     return 0;
   }
+  // What a copy killed in mid-write left; no other copy can be writing now.
+  RemoveLeftoverTempFiles(paths);
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -44,6 +44,14 @@ bool OpenDatabaseFile(DbConnection &connection, const QString &path, DataSet set
 // number of rows. False with the reason in connection.LastErrorText().
 bool CheckDataFile(DbConnection &connection, DataSet set);
 
+// Removes what a copy killed in mid-write leaves in the home: the temporary files of the
+// settings store (config.ini.new-XXXXXX) and of the database layer (tx.dat.new-…,
+// tx.dat.compact-… and their journals, likewise for txl.dat and jsb.dat), in the home, its
+// data folder and the folders linked files live in. Nothing else is touched, and a file
+// changed within the last minute is spared, for a command-line write may be under way. Call it
+// at start-up once the single-instance lock is held. Answers the files removed.
+QStringList RemoveLeftoverTempFiles(const HomePaths &paths);
+
 // The address-book and notebook connections and cursors the program keeps open for its whole
 // run; the reminder file is kept by the reminder store.
 struct SharedDatabases {

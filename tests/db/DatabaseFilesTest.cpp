@@ -3,6 +3,7 @@
 #include "db/LockDigest.h"
 #include "db/TableLayouts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -192,6 +193,58 @@ TEST_F(StartupTest, MissingDataFolderFailsEveryOpen) {
   SharedDatabases shared;
   EXPECT_EQ(Start(shared).size(), 3);
   EXPECT_FALSE(QFileInfo::exists(paths.dataDir));
+}
+
+// What a copy killed in mid-write leaves is removed at the next start; nothing else is, nor a
+// temporary file so fresh that a write may still be using it.
+TEST(LeftoverTempFilesTest, OnlyOurOwnStaleTemporaryFilesGo) {
+  const HomePaths paths = PathsOf(FreshFolder(QStringLiteral("home")));
+  QString error;
+  ASSERT_TRUE(EnsureHomeFolders(paths, &error));
+  EnsureDatabaseFiles(paths, kInitialDigest);
+  const QString elsewhere = FreshFolder(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QFile::rename(paths.notebookDb, elsewhere + QStringLiteral("/jsb.dat")));
+  ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/jsb.dat"), paths.notebookDb));
+  const auto plant = [](const QString &path, bool stale) {
+    WriteBytes(path, "left over");
+    if (stale) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
+    }
+  };
+  const QStringList gone = {
+      paths.configFile + QStringLiteral(".new-Ab12Cd"),
+      paths.reminderDb + QStringLiteral(".new-0123abcd"),
+      paths.reminderDb + QStringLiteral(".compact-89abcdef-journal"),
+      paths.addressBookDb + QStringLiteral(".compact-89abcdef"),
+      elsewhere + QStringLiteral("/jsb.dat.new-00ff00ff"),
+  };
+  const QStringList kept = {
+      paths.configFile,
+      paths.configFile + QStringLiteral(".lock"),
+      paths.configFile + QStringLiteral(".bad"),
+      paths.configFile + QStringLiteral(".backup"),
+      paths.configFile + QStringLiteral(".new-Ab12Cd7"),
+      paths.reminderDb + QStringLiteral(".new-0123ABCD"),
+      paths.reminderDb + QStringLiteral(".bak"),
+      paths.dataDir + QStringLiteral("/notes.txt.new-0123abcd"),
+      elsewhere + QStringLiteral("/other.dat.new-0123abcd"),
+  };
+  for (const QString &path : gone + kept) plant(path, true);
+  const QString fresh = paths.notebookDb + QStringLiteral(".new-12345678");
+  plant(fresh, false);
+
+  QStringList removed = RemoveLeftoverTempFiles(paths);
+  removed.sort();
+  QStringList expected = gone;
+  expected.sort();
+  EXPECT_EQ(removed, expected);
+  for (const QString &path : gone) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  for (const QString &path : kept + QStringList{fresh, paths.reminderDb, paths.notebookDb}) {
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+  }
 }
 
 // A reminder file of 2000 rows whose pages are named by the table or index they belong to.
