@@ -1,7 +1,7 @@
 #include "db/DatabaseFiles.h"
 
+#include "common/FileDurability.h"
 #include "common/Home.h"
-#include "db/FileDurability.h"
 #include "db/TableLayouts.h"
 
 #include <QDateTime>

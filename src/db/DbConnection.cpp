@@ -1,7 +1,7 @@
 #include "db/DbConnection.h"
 
+#include "common/FileDurability.h"
 #include "db/DbSession.h"
-#include "db/FileDurability.h"
 #include "db/SqlSupport.h"
 
 #include <QFile>

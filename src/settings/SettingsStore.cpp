@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "common/FileDurability.h"
 #include "settings/IniDocument.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 #include <utility>
 
@@ -64,12 +64,6 @@ QByteArray ReadAll(const QString &path) {
   return file.readAll();
 }
 
-QString ErrnoText(const char *what, const QByteArray &path) {
-  return QStringLiteral("%1 %2: %3")
-      .arg(QString::fromUtf8(what), QString::fromLocal8Bit(path),
-           QString::fromLocal8Bit(std::strerror(errno)));
-}
-
 bool WriteFully(int fd, const QByteArray &data) {
   const char *p = data.constData();
   qsizetype left = data.size();
@@ -117,31 +111,23 @@ bool ReplaceAtomically(const QString &path, const QByteArray &data, QString *err
   const QByteArray target = QFile::encodeName(path);
   QByteArray tempName = target + ".new-XXXXXX";
   FileDescriptor fd(::mkstemp(tempName.data()));
+  const QString temp = QFile::decodeName(tempName);
   if (!fd.Valid()) {
-    *error = ErrnoText("cannot create a temporary file for", target);
+    *error = ErrnoText(QStringLiteral("cannot create a temporary file for"), path);
     return false;
   }
   // Keep the mode of the file being replaced; a new file is private to the user.
   struct stat old {};
   ::fchmod(fd.Get(), ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0600);
   bool ok = WriteFully(fd.Get(), data) && ::fsync(fd.Get()) == 0;
-  if (!ok) *error = ErrnoText("cannot write", tempName);
+  if (!ok) *error = ErrnoText(QStringLiteral("cannot write"), temp);
   if (::close(fd.Release()) != 0 && ok) {
     ok = false;
-    *error = ErrnoText("cannot close", tempName);
+    *error = ErrnoText(QStringLiteral("cannot close"), temp);
   }
-  if (ok && ::rename(tempName.constData(), target.constData()) != 0) {
-    ok = false;
-    *error = ErrnoText("cannot replace", target);
-  }
-  if (!ok) {
-    ::unlink(tempName.constData());
-    return false;
-  }
-  const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-  FileDescriptor dirFd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.Valid()) ::fsync(dirFd.Get());
-  return true;
+  ok = ok && ReplaceFileAtomically(temp, path, error);
+  if (!ok) ::unlink(tempName.constData());
+  return ok;
 }
 
 }  // namespace
