@@ -175,9 +175,9 @@ bool DbConnection::CheckStructure() {
     session_->lastError = error;
     return false;
   }
-  const auto fail = [&](const QString &message) {
+  const auto fail = [&](QString message) {  // by value: it may be `error` itself
     if (ownTransaction) RunStatement(db, QStringLiteral("ROLLBACK"), {}, &error);
-    session_->lastError = message;
+    session_->lastError = std::move(message);
     return false;
   };
   std::vector<std::pair<QString, qint64>> roots;
