@@ -1,5 +1,6 @@
 // Figures for the reminder table at 100 000 rows: a bulk insert in one transaction, opening and
-// reading the whole table through a recordset, and a single-row update (one durable commit).
+// reading the whole table through a recordset, a single-row update (one durable commit), and
+// opening the file with and without checks.
 #include "common/DateTime.h"
 #include "db/DatabaseFiles.h"
 
@@ -143,6 +144,35 @@ void BM_UpdateOneReminder(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_UpdateOneReminder)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Opening the filled file the three ways a reader can: the full check of the program's own
+// opens, the engine's open alone, and that open followed by the cheap structure and layout
+// check; the count shows what one pass over the table costs beside them.
+void BM_OpenFilledReminderFile(benchmark::State &state) {
+  FilledReminderFile filled;
+  filled.connection.Close();
+  const QString &path = filled.file.path;
+  const int way = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    DbConnection connection;
+    bool ok = false;
+    if (way == 0) ok = connection.OpenAccessFile(path);
+    if (way == 1) ok = connection.Open(path);
+    if (way == 2) ok = connection.Open(path) && CheckDataFile(connection, DataSet::Reminders);
+    if (way == 3) {
+      DbRecordset rs;
+      ok = connection.Open(path) && rs.Attach(connection) &&
+           rs.CountRows(QStringLiteral("txsj")) == kRows;
+    }
+    if (!ok) {
+      state.SkipWithError("open failed");
+      break;
+    }
+  }
+  static const char *const kWays[] = {"full check", "no check", "cheap check", "count"};
+  state.SetLabel(kWays[way]);
+}
+BENCHMARK(BM_OpenFilledReminderFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quellora

@@ -9,6 +9,7 @@
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
+#include "db/DatabaseFiles.h"
 #include "dialogs/WidgetDialogService.h"
 #include "platform/LinuxSingleInstance.h"
 #include "platform/LinuxWorkingSet.h"
@@ -84,6 +85,8 @@ int RunApplication(int argc, char *argv[]) {
   // within a second and shows its main window.
   LinuxSingleInstance instance;
   if (!ClaimHome(instance, settings, paths.home, problems)) return 0;
+  // What a copy killed in mid-write left; no other copy can be writing now.
+  RemoveLeftoverTempFiles(paths);
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

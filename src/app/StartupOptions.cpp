@@ -1,5 +1,7 @@
 #include "app/StartupOptions.h"
 
+#include "common/Home.h"
+
 namespace quellora {
 
 StartupOptions ParseStartupOptions(const QStringList &arguments) {
@@ -7,19 +9,14 @@ StartupOptions ParseStartupOptions(const QStringList &arguments) {
   QStringList rest;
   for (int i = 0; i < arguments.size(); ++i) {
     const QString &arg = arguments[i];
-    if (arg == u"--home") {
-      if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+    if (arg == u"--home" || arg.startsWith(u"--home=")) {
+      if (arg == u"--home" && i + 1 >= arguments.size()) {
         options.error = QStringLiteral("--home needs a folder");
         return options;
       }
-      options.homeOption = arguments[++i];
-    } else if (arg.startsWith(u"--home=")) {
-      options.homeOption = arg.mid(7);
-      // An empty value (an unset variable in a script) must not quietly mean the default home.
-      if (options.homeOption.isEmpty()) {
-        options.error = QStringLiteral("--home needs a folder");
-        return options;
-      }
+      options.homeOption = arg == u"--home" ? arguments[++i] : arg.mid(7);
+      options.error = HomeOptionProblem(options.homeOption);
+      if (!options.error.isEmpty()) return options;
     } else {
       rest.append(arg);
     }

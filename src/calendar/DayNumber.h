@@ -1,53 +1,30 @@
 #pragma once
 
-// Julian day numbers of Gregorian civil days: plain integer arithmetic valid for every year the
-// calendar handles, with no time zone involved.
+#include "common/CivilDate.h"
+
+// Julian day numbers of Gregorian civil days, for the years the calendar handles.
 namespace quellora::daynumber {
 
-struct Civil {
-  int year = 0, month = 0, day = 0;
-};
-
-constexpr bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-constexpr int DaysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
+using Civil = civil::Date;
+using civil::DaysInMonth;
+using civil::IsLeapYear;
 
 constexpr bool IsValid(int year, int month, int day) {
   return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
+// The Julian day number of 1970-01-01, the epoch of the civil-date arithmetic.
+constexpr int kJulianDayOf1970 = 2440588;
+
 // Julian day number (noon-based count; 2000-01-01 is 2451545) of a valid civil date.
 constexpr int FromCivil(int year, int month, int day) {
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = y / 400;  // years are positive here
-  const int yoe = y - era * 400;
-  const int mp = (month + 9) % 12;  // March = 0
-  const int doy = (153 * mp + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe + 1721120;
+  return static_cast<int>(civil::DaysFromCivil(year, month, day) + kJulianDayOf1970);
 }
 
-constexpr Civil ToCivil(int jdn) {
-  const int z = jdn - 1721120;
-  const int era = z / 146097;
-  const int doe = z - era * 146097;
-  const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int mp = (5 * doy + 2) / 153;
-  const int day = doy - (153 * mp + 2) / 5 + 1;
-  const int month = mp < 10 ? mp + 3 : mp - 9;
-  const int year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return Civil{year, month, day};
-}
+constexpr Civil ToCivil(int jdn) { return civil::CivilFromDays(jdn - kJulianDayOf1970); }
 
 // 0 = Sunday … 6 = Saturday.
-constexpr int WeekdayIndex(int jdn) { return (jdn + 1) % 7; }
+constexpr int WeekdayIndex(int jdn) { return static_cast<int>(civil::FloorMod(jdn + 1, 7)); }
 
 static_assert(FromCivil(2000, 1, 1) == 2451545);
 static_assert(FromCivil(1900, 1, 31) == 2415051);

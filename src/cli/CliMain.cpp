@@ -1,6 +1,7 @@
 #include "cli/CliMain.h"
 
 #include "cli/CliCommands.h"
+#include "common/Home.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +45,7 @@ int RunCli(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QStringList words = QCoreApplication::arguments().mid(1);
   CliContext context;
+  bool homeGiven = false;
   // --home is accepted before or after the command.
   for (qsizetype i = 0; i < words.size();) {
     if (words[i] == QLatin1String("--home")) {
@@ -52,13 +54,20 @@ int RunCli(int argc, char *argv[]) {
         return 2;
       }
       context.homeOption = words[i + 1];
+      homeGiven = true;
       words.remove(i, 2);
     } else if (words[i].startsWith(QLatin1String("--home="))) {
       context.homeOption = words[i].mid(7);
+      homeGiven = true;
       words.remove(i);
     } else {
       ++i;
     }
+  }
+  if (const QString problem = homeGiven ? HomeOptionProblem(context.homeOption) : QString();
+      !problem.isEmpty()) {
+    std::fprintf(stderr, "quellora-cli: %s\n", problem.toUtf8().constData());
+    return 2;
   }
   if (words.isEmpty() || words.first() == QLatin1String("--help") ||
       words.first() == QLatin1String("-h")) {

@@ -40,9 +40,10 @@ int RunHomeCommand(const CliContext &context) {
   }
   const QString digest = PasswordDigest(ReadText(settings, settingkeys::kInitialPassword));
   EnsureDatabaseFiles(paths, digest, &problems);
-  for (const QString &path : {paths.reminderDb, paths.addressBookDb, paths.notebookDb}) {
+  for (const DataSet set : {DataSet::Reminders, DataSet::AddressBook, DataSet::Notebook}) {
+    const QString path = DatabasePathOf(paths, set);
     DbConnection connection;
-    if (!OpenDatabaseFile(connection, path)) {
+    if (!OpenDatabaseFile(connection, path, set)) {
       problems << QStringLiteral("%1: %2").arg(path, connection.LastErrorText());
     }
   }

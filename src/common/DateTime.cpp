@@ -1,5 +1,7 @@
 #include "common/DateTime.h"
 
+#include "common/CivilDate.h"
+
 #include <QTime>
 
 #include <algorithm>
@@ -10,53 +12,20 @@ namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
 
-qint64 FloorDiv(qint64 a, qint64 b) {
-  qint64 q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
+using Civil = civil::Date;
+using civil::FloorDiv;
+using civil::FloorMod;
 
-qint64 FloorMod(qint64 a, qint64 b) { return a - FloorDiv(a, b) * b; }
-
-// Civil-date arithmetic on the proleptic Gregorian calendar (days relative to 1970-01-01).
-qint64 DaysFromCivil(qint64 y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const qint64 era = (y >= 0 ? y : y - 399) / 400;
-  const qint64 yoe = y - era * 400;
-  const qint64 doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-  int year;
-  int month;
-  int day;
-};
-
-Civil CivilFromDays(qint64 z) {
-  z += 719468;
-  const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-  const qint64 doe = z - era * 146097;
-  const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const qint64 y = yoe + era * 400;
-  const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const qint64 mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {static_cast<int>(y + (m <= 2 ? 1 : 0)), m, d};
-}
-
-const qint64 kEpochOffset = DaysFromCivil(1899, 12, 30);
+constexpr qint64 kEpochOffset = civil::DaysFromCivil(1899, 12, 30);
 
 qint64 DayNumberOfCivil(qint64 year, qint64 month, qint64 day) {
   const qint64 monthIndex = year * 12 + (month - 1);
   const qint64 y = FloorDiv(monthIndex, 12);
   const int m = static_cast<int>(FloorMod(monthIndex, 12)) + 1;
-  return DaysFromCivil(y, m, 1) - kEpochOffset + (day - 1);
+  return civil::DaysFromCivil(y, m, 1) - kEpochOffset + (day - 1);
 }
 
-Civil CivilOfDayNumber(qint64 dayNumber) { return CivilFromDays(dayNumber + kEpochOffset); }
+Civil CivilOfDayNumber(qint64 dayNumber) { return civil::CivilFromDays(dayNumber + kEpochOffset); }
 
 const qint64 kMinDay = static_cast<qint64>(DateTime::kMinValue);
 const qint64 kMaxDay = static_cast<qint64>(DateTime::kMaxValue);
@@ -194,15 +163,7 @@ bool IsSameSecond(DateTime a, DateTime b) { return a.TotalSeconds() == b.TotalSe
 bool IsSameTimeOfDay(DateTime a, DateTime b) { return a.SecondOfDay() == b.SecondOfDay(); }
 bool IsSameDate(DateTime a, DateTime b) { return a.DayNumber() == b.DayNumber(); }
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  if (month == 2) {
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return leap ? 29 : 28;
-  }
-  return kDays[month - 1];
-}
+int DaysInMonth(int year, int month) { return civil::DaysInMonth(year, month); }
 
 QString FormatDateTime(DateTime value, int kind) {
   const Civil c = CivilOfDayNumber(value.DayNumber());

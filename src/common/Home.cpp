@@ -17,6 +17,14 @@ QString ResolveHome(const QString &homeOption) {
   return QDir::cleanPath(QDir(chosen).absolutePath());
 }
 
+QString HomeOptionProblem(const QString &given) {
+  if (given.isEmpty()) return QStringLiteral("--home needs a folder, not an empty text");
+  if (given.contains(QChar::ReplacementCharacter)) {
+    return QStringLiteral("the folder given with --home is not valid in the locale's encoding");
+  }
+  return QString();
+}
+
 HomePaths PathsOf(const QString &home) {
   const QString base = QDir::cleanPath(home);
   HomePaths p;

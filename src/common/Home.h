@@ -9,6 +9,12 @@ namespace quellora {
 // The answer is an absolute, cleaned path.
 QString ResolveHome(const QString &homeOption);
 
+// Checks a folder given with --home: "" when it can be used, else the message. The empty text
+// is refused (a script with an unset variable would otherwise act on the default home, that is
+// on the user's real reminders), and so is a name whose bytes are not valid in the locale's
+// encoding (decoding replaced them, so it would name another folder).
+QString HomeOptionProblem(const QString &given);
+
 struct HomePaths {
   QString home;
   QString configFile;     // config.ini

@@ -1,12 +1,14 @@
 #include "db/DatabaseFiles.h"
 
+#include "common/FileDurability.h"
 #include "common/Home.h"
-#include "db/FileDurability.h"
 #include "db/TableLayouts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace quellora {
 namespace {
@@ -21,6 +23,11 @@ const TableLayout &DataTableOf(DataSet set) {
       break;
   }
   return NotebookTableLayout();
+}
+
+// The tables every file of the data set holds: its own and the lock table.
+QStringList TableNamesOf(DataSet set) {
+  return {QString::fromUtf8(DataTableOf(set).name), QString::fromUtf8(LockTableLayout().name)};
 }
 
 bool FillTemplate(DbConnection &connection, DataSet set, const QString &lockDigest,
@@ -111,8 +118,51 @@ void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest, QStr
   }
 }
 
-bool OpenDatabaseFile(DbConnection &connection, const QString &path) {
-  return connection.OpenAccessFile(path);
+bool CheckDataFile(DbConnection &connection, DataSet set) {
+  return connection.CheckStructure() && connection.HasTables(TableNamesOf(set));
+}
+
+bool OpenDatabaseFile(DbConnection &connection, const QString &path, DataSet set) {
+  if (!connection.OpenAccessFile(path)) return false;
+  if (connection.HasTables(TableNamesOf(set))) return true;
+  connection.Close();  // the reason stays in LastErrorText()
+  return false;
+}
+
+QStringList RemoveLeftoverTempFiles(const HomePaths &paths) {
+  // The names SettingsStore's mkstemp template and SiblingTempName make.
+  struct Place {
+    QString file;
+    const char *tempPattern;
+  };
+  const Place places[] = {
+      {paths.configFile, R"(\.new-[A-Za-z0-9]{6})"},
+      {paths.reminderDb, R"(\.(new|compact)-[0-9a-f]{8}(-journal)?)"},
+      {paths.addressBookDb, R"(\.(new|compact)-[0-9a-f]{8}(-journal)?)"},
+      {paths.notebookDb, R"(\.(new|compact)-[0-9a-f]{8}(-journal)?)"},
+  };
+  const QDateTime spareAfter = QDateTime::currentDateTime().addSecs(-60);
+  QStringList removed;
+  for (const Place &place : places) {
+    // Temporary files sit beside the file a write replaces, which for a link is its target.
+    QStringList files = {place.file};
+    const QString real = QFileInfo(place.file).canonicalFilePath();
+    if (!real.isEmpty() && real != place.file) files << real;
+    for (const QString &file : files) {
+      const QFileInfo info(file);
+      const QRegularExpression pattern(QStringLiteral("^%1%2$").arg(
+          QRegularExpression::escape(info.fileName()), QString::fromLatin1(place.tempPattern)));
+      const QDir folder = info.absoluteDir();
+      for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch() ||
+            entry.lastModified() > spareAfter) {
+          continue;
+        }
+        if (QFile::remove(entry.absoluteFilePath())) removed << entry.absoluteFilePath();
+      }
+    }
+  }
+  return removed;
 }
 
 QStringList OpenDatabasesAtStartup(const HomePaths &paths, const QString &initialLockDigest,
@@ -123,12 +173,12 @@ QStringList OpenDatabasesAtStartup(const HomePaths &paths, const QString &initia
   if (!openReminders || !openReminders(paths.reminderDb)) {
     messages << ReminderDbFailedMessage();
   }
-  if (OpenDatabaseFile(shared.addressBookConnection, paths.addressBookDb)) {
+  if (OpenDatabaseFile(shared.addressBookConnection, paths.addressBookDb, DataSet::AddressBook)) {
     shared.addressBookRecordset.Attach(shared.addressBookConnection);
   } else {
     messages << AddressBookDbFailedMessage();
   }
-  if (OpenDatabaseFile(shared.notebookConnection, paths.notebookDb)) {
+  if (OpenDatabaseFile(shared.notebookConnection, paths.notebookDb, DataSet::Notebook)) {
     shared.notebookRecordset.Attach(shared.notebookConnection);
   } else {
     messages << NotebookDbFailedMessage();

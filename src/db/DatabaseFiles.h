@@ -33,9 +33,24 @@ bool WriteDatabaseTemplate(DataSet set, const QString &path, const QString &lock
 void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest,
                          QStringList *problems = nullptr);
 
-// Opens one of the program's database files: it must exist and be a sound database; nothing
-// is created or overwritten.
-bool OpenDatabaseFile(DbConnection &connection, const QString &path);
+// Opens one of the program's database files: it must exist, be a sound database and hold the
+// data set's tables (the message names the first one missing); nothing is created or
+// overwritten.
+bool OpenDatabaseFile(DbConnection &connection, const QString &path, DataSet set);
+
+// The cheap check for a reader that opened a data file with DbConnection::Open and must refuse
+// a damaged file or one of another layout without paying OpenAccessFile's full check:
+// DbConnection::CheckStructure and the data set's tables. Its cost does not grow with the
+// number of rows. False with the reason in connection.LastErrorText().
+bool CheckDataFile(DbConnection &connection, DataSet set);
+
+// Removes what a copy killed in mid-write leaves in the home: the temporary files of the
+// settings store (config.ini.new-XXXXXX) and of the database layer (tx.dat.new-…,
+// tx.dat.compact-… and their journals, likewise for txl.dat and jsb.dat), in the home, its
+// data folder and the folders linked files live in. Nothing else is touched, and a file
+// changed within the last minute is spared, for a command-line write may be under way. Call it
+// at start-up once the single-instance lock is held. Answers the files removed.
+QStringList RemoveLeftoverTempFiles(const HomePaths &paths);
 
 // The address-book and notebook connections and cursors the program keeps open for its whole
 // run; the reminder file is kept by the reminder store.

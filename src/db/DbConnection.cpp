@@ -1,11 +1,14 @@
 #include "db/DbConnection.h"
 
+#include "common/FileDurability.h"
 #include "db/DbSession.h"
-#include "db/FileDurability.h"
 #include "db/SqlSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
+#include <vector>
 
 namespace quellora {
 namespace {
@@ -76,21 +79,32 @@ bool CheckDatabase(sqlite3 *db, QString *error) {
   return true;
 }
 
-// Opens an existing file without creating it; nullptr with the reason on failure.
-sqlite3 *OpenExisting(const QString &path, QString *error) {
+// Opens an existing file without creating it; nullptr with the reason on failure. Links in the
+// path are followed (a home or data folder moved to another disk is common). The busy timeout
+// is set before anything reads the file: the checks at open must wait for another process's
+// commit like every later statement.
+sqlite3 *OpenExisting(const QString &path, int timeoutSeconds, QString *error) {
   if (!QFileInfo(path).isFile()) {
     *error = QStringLiteral("no database file at %1").arg(path);
     return nullptr;
   }
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  const int rc =
+      sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     *error = ErrorOf(db);
     sqlite3_close_v2(db);
     return nullptr;
   }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, timeoutSeconds * 1000);
   return db;
+}
+
+// The file a path names once links are followed; the path itself when it does not exist.
+QString RealFilePath(const QString &path) {
+  const QString real = QFileInfo(path).canonicalFilePath();
+  return real.isEmpty() ? QFileInfo(path).absoluteFilePath() : real;
 }
 
 }  // namespace
@@ -131,7 +145,7 @@ bool DbConnection::OpenAccessFile(const QString &path, const QString &password) 
   Q_UNUSED(password);
   Close();
   QString error;
-  sqlite3 *db = OpenExisting(path, &error);
+  sqlite3 *db = OpenExisting(path, session_->timeoutSeconds, &error);
   if (db != nullptr && error.isEmpty() && sqlite3_db_readonly(db, "main") == 1) {
     // Every save would fail later; report it where the file is opened.
     error = QStringLiteral("the database file %1 cannot be written").arg(path);
@@ -144,6 +158,81 @@ bool DbConnection::OpenAccessFile(const QString &path, const QString &password) 
   }
   session_->db = db;
   session_->path = QFileInfo(path).absoluteFilePath();
+  return true;
+}
+
+bool DbConnection::CheckStructure() {
+  sqlite3 *db = session_->db;
+  if (db == nullptr) {
+    session_->lastError = QStringLiteral("no database is open");
+    return false;
+  }
+  QString error;
+  // Inside one read transaction: no writer can change the file under the page reads below, and
+  // a journal left by a crash has been rolled back before them.
+  const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+  if (ownTransaction && !RunStatement(db, QStringLiteral("BEGIN"), {}, &error)) {
+    session_->lastError = error;
+    return false;
+  }
+  const auto fail = [&](QString message) {  // by value: it may be `error` itself
+    if (ownTransaction) RunStatement(db, QStringLiteral("ROLLBACK"), {}, &error);
+    session_->lastError = std::move(message);
+    return false;
+  };
+  std::vector<std::pair<QString, qint64>> roots;
+  {
+    Statement statement = Prepare(
+        db, QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE rootpage > 0"), &error);
+    if (!statement) return fail(error);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+      roots.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(
+                             sqlite3_column_text(statement.get(), 0))),
+                         sqlite3_column_int64(statement.get(), 1));
+    }
+    if (rc != SQLITE_DONE) return fail(ErrorOf(db));
+  }
+  const qint64 pageSize = QueryText(db, "PRAGMA page_size", &error).toLongLong();
+  const qint64 pageCount = QueryText(db, "PRAGMA page_count", &error).toLongLong();
+  if (!error.isEmpty()) return fail(error);
+  const char *name = sqlite3_db_filename(db, "main");
+  if (name == nullptr || *name == 0) {  // in memory: nothing on disk to look at
+    if (ownTransaction) RunStatement(db, QStringLiteral("COMMIT"), {}, &error);
+    return true;
+  }
+  QFile file(QString::fromUtf8(name));
+  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+  if (file.size() < pageSize * pageCount) {
+    return fail(QStringLiteral("the database file is damaged: it is shorter than its pages"));
+  }
+  for (const auto &[table, root] : roots) {
+    // The first byte of a b-tree page gives its kind; page 1 starts after the file header.
+    char kind = 0;
+    const qint64 at = (root - 1) * pageSize + (root == 1 ? 100 : 0);
+    if (root > pageCount || !file.seek(at) || !file.getChar(&kind) ||
+        (kind != 2 && kind != 5 && kind != 10 && kind != 13)) {
+      return fail(
+          QStringLiteral("the database file is damaged: the pages of %1 are lost").arg(table));
+    }
+  }
+  if (ownTransaction && !RunStatement(db, QStringLiteral("COMMIT"), {}, &error)) return fail(error);
+  return true;
+}
+
+bool DbConnection::HasTables(const QStringList &tables) {
+  if (session_->db == nullptr) {
+    session_->lastError = QStringLiteral("no database is open");
+    return false;
+  }
+  for (const QString &table : tables) {
+    if (sqlite3_table_column_metadata(session_->db, "main", table.toUtf8().constData(), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      session_->lastError = QStringLiteral("the file %1 has another layout: it holds no table %2")
+                                .arg(session_->path, table);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -261,17 +350,20 @@ sqlite3 *DbConnection::Handle() const { return session_->db; }
 
 CompactResult DbConnection::CompactFile(const QString &path, const QString &password) {
   Q_UNUSED(password);
-  const QString absolute = QFileInfo(path).absoluteFilePath();
+  // A linked file is rewritten where it really lives and the link stays.
+  const QString real = RealFilePath(path);
   // This connection's own file is closed for the rewrite and opened again on the new file.
-  const bool reopen = IsOpen() && session_->path == absolute;
+  const QString ownPath = session_->path;
+  const bool reopen = IsOpen() && !ownPath.isEmpty() && RealFilePath(ownPath) == real;
   if (reopen) Close();
   const auto finish = [&](CompactResult result) {
-    if (reopen) OpenAccessFile(absolute);
+    if (reopen) OpenAccessFile(ownPath);
     return result;
   };
 
+  const int timeout = session_->timeoutSeconds;
   QString error;
-  sqlite3 *source = OpenExisting(absolute, &error);
+  sqlite3 *source = OpenExisting(real, timeout, &error);
   if (source == nullptr || !CheckDatabase(source, &error)) {
     if (source != nullptr) sqlite3_close_v2(source);
     session_->lastError = error;
@@ -279,14 +371,12 @@ CompactResult DbConnection::CompactFile(const QString &path, const QString &pass
   }
   // A second connection holds the write lock from the copy to the rename, so no other writer
   // can commit a change that the copy would miss.
-  sqlite3 *guard = OpenExisting(absolute, &error);
+  sqlite3 *guard = OpenExisting(real, timeout, &error);
   if (guard == nullptr) {
     sqlite3_close_v2(source);
     session_->lastError = error;
     return finish(CompactResult::CannotOpen);
   }
-  sqlite3_busy_timeout(guard, session_->timeoutSeconds * 1000);
-  sqlite3_busy_timeout(source, session_->timeoutSeconds * 1000);
   const auto closeBoth = [&]() {
     sqlite3_close_v2(guard);  // rolls back the empty guard transaction
     sqlite3_close_v2(source);
@@ -297,7 +387,7 @@ CompactResult DbConnection::CompactFile(const QString &path, const QString &pass
     return finish(CompactResult::EngineError);
   }
 
-  const QString temp = SiblingTempName(absolute, QStringLiteral("compact"));
+  const QString temp = SiblingTempName(real, QStringLiteral("compact"));
   if (!RunStatement(source, QStringLiteral("VACUUM INTO ?"), {temp}, &error) ||
       !SyncFile(temp, &error)) {
     closeBoth();
@@ -305,7 +395,7 @@ CompactResult DbConnection::CompactFile(const QString &path, const QString &pass
     session_->lastError = error;
     return finish(CompactResult::EngineError);
   }
-  const bool replaced = ReplaceFileAtomically(temp, absolute, &error);
+  const bool replaced = ReplaceFileAtomically(temp, real, &error);
   closeBoth();
   if (!replaced) {
     QFile::remove(temp);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -45,6 +46,17 @@ class DbConnection {
   bool OpenAccessFile(const QString &path, const QString &password = QString());
   bool Close();
   bool IsOpen() const;
+
+  // A cheap look that the open file is a whole database, for reads that cannot pay the full
+  // check of OpenAccessFile on every open (it walks every page: four times a day's query at
+  // 100 000 reminders). Checked: the engine's header checks, a schema that reads, and a b-tree
+  // root page inside the file for every table and index. It reads the schema and one page per
+  // table or index, whatever the file's size; damage further in fails the query that reaches it
+  // (the engine checks every page it reads). False with the reason in LastErrorText().
+  bool CheckStructure();
+  // Whether the open file holds every one of the tables; false with a message naming the first
+  // one missing.
+  bool HasTables(const QStringList &tables);
   // The file the connection is open on ("" when closed or in memory).
   QString FilePath() const;
 

@@ -60,14 +60,6 @@ void Classify(const QString &declared, DbFieldType *type, int *size) {
   }
 }
 
-qint64 TruncateToInt64(double value) {
-  if (std::isnan(value)) return 0;
-  const double truncated = std::trunc(value);
-  if (truncated >= 9.2233720368547758e18) return std::numeric_limits<qint64>::max();
-  if (truncated <= -9.2233720368547758e18) return std::numeric_limits<qint64>::min();
-  return static_cast<qint64>(truncated);
-}
-
 DateTime ParseDateText(const QString &text) {
   static const QRegularExpression date(QStringLiteral(
       R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
@@ -473,23 +465,14 @@ qint64 DbRecordset::GetInt64(const DbField &field) const {
       return cell->i;
     case Cell::Real:
       return TruncateToInt64(cell->d);
-    case Cell::Text: {
-      bool ok = false;
-      const QString text = texts_.Text(cell->i).trimmed();
-      const qint64 value = text.toLongLong(&ok);
-      return ok ? value : TruncateToInt64(CellDouble(*cell));
-    }
+    case Cell::Text:
+      return TextToInt64(texts_.Text(cell->i));
     default:
       return 0;
   }
 }
 
-int DbRecordset::GetInt(const DbField &field) const {
-  const qint64 value = GetInt64(field);
-  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(value);
-}
+int DbRecordset::GetInt(const DbField &field) const { return ClampToInt(GetInt64(field)); }
 
 bool DbRecordset::GetBool(const DbField &field) const {
   const std::optional<Cell> cell = CurrentCell(field);

@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace quellora {
 namespace {
 
@@ -69,6 +73,47 @@ QString TranslateDateLiterals(const QString &sql) {
 }
 
 }  // namespace
+
+qint64 TruncateToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  const double truncated = std::trunc(value);
+  if (truncated >= 9.2233720368547758e18) return std::numeric_limits<qint64>::max();
+  if (truncated <= -9.2233720368547758e18) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(truncated);
+}
+
+qint64 TextToInt64(const QString &text) {
+  const QString trimmed = text.trimmed();
+  bool ok = false;
+  const qint64 value = trimmed.toLongLong(&ok);
+  if (ok) return value;
+  const double real = trimmed.toDouble(&ok);
+  return ok ? TruncateToInt64(real) : 0;
+}
+
+int ClampToInt(qint64 value) {
+  return static_cast<int>(
+      std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+qint64 ColumnInt64(sqlite3_stmt *statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(statement, column);
+    case SQLITE_FLOAT:
+      return TruncateToInt64(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT: {
+      const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+      return TextToInt64(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+    }
+    default:
+      return 0;
+  }
+}
+
+int ColumnInt(sqlite3_stmt *statement, int column) {
+  return ClampToInt(ColumnInt64(statement, column));
+}
 
 QString TranslateSql(const QString &sql) { return TranslateDateLiterals(TranslateTop(sql)); }
 

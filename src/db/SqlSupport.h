@@ -21,6 +21,16 @@ QString QuoteIdentifier(const QString &name);
 // Use it with the escape clause: "… like ? escape '\'".
 QString LikeContains(const QString &text);
 
+// Integer reads of stored values, one rule for every reader: a real is truncated toward zero, a
+// text holding a number is read as that number (0 when it holds none), Null and blobs read 0,
+// and ColumnInt clamps a value outside int's range to the nearest end (a 64-bit value must
+// never come back as its low 32 bits). DbRecordset's GetInt64/GetInt read the same way.
+qint64 ColumnInt64(sqlite3_stmt *statement, int column);
+int ColumnInt(sqlite3_stmt *statement, int column);
+int ClampToInt(qint64 value);
+qint64 TruncateToInt64(double value);  // NaN reads 0; beyond the range, the nearest end
+qint64 TextToInt64(const QString &text);
+
 namespace detail {
 
 struct StatementFinalizer {

@@ -1,6 +1,7 @@
 #include "reminders/Schedule.h"
 
 #include "calendar/LunarCalendar.h"
+#include "common/CivilDate.h"
 
 #include <algorithm>
 
@@ -9,10 +10,7 @@ namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
 
-qint64 FloorDiv(qint64 a, qint64 b) {
-  const qint64 q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
+using civil::FloorDiv;
 
 bool LunarDayMatches(const RecordTraits &traits, const DueMoment &moment, bool checkMonth) {
   if (!traits.lunar.valid) return false;

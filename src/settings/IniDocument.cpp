@@ -17,24 +17,25 @@ std::optional<QString> DecodeUtf8(QByteArrayView bytes) {
   return text;
 }
 
-QString DecodeFile(const QByteArray &bytes) {
-  QByteArrayView data = bytes;
-  if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
-  if (std::optional<QString> text = DecodeUtf8(data)) return *text;
-  // Decided line by line: a file we wrote in UTF-8 that gained a damaged line, or lines a GBK
-  // editor added, must not have its other Chinese values misread and then written back wrong.
-  QString text;
-  text.reserve(data.size());
-  qsizetype start = 0;
-  while (start <= data.size()) {
-    qsizetype end = data.indexOf('\n', start);
-    if (end < 0) end = data.size();
-    const QByteArrayView line = data.sliced(start, end - start);
-    const std::optional<QString> utf8 = DecodeUtf8(line);
-    text += utf8 ? *utf8 : FromGbk(line.toByteArray());
-    if (end < data.size()) text += u'\n';
-    start = end + 1;
+// Tab, line and page ends and the DOS end-of-file mark occur in text files; other control
+// characters do not.
+bool HasControlCharacters(QByteArrayView line) {
+  for (const char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 && c != '\t' && c != '\r' && c != '\f' && c != '\v' && u != 0x1a) return true;
+    if (u == 0x7f) return true;
   }
+  return false;
+}
+
+// Decided line by line: a file we wrote in UTF-8 that gained a damaged line, or lines a GBK
+// editor added, must not have its other Chinese values misread and then written back wrong.
+// nullopt for a line that is no text: control characters, or bytes in neither encoding.
+std::optional<QString> DecodeLine(QByteArrayView line) {
+  if (HasControlCharacters(line)) return std::nullopt;
+  if (std::optional<QString> utf8 = DecodeUtf8(line)) return utf8;
+  QString text = FromGbk(line.toByteArray());
+  if (text.contains(QChar::ReplacementCharacter)) return std::nullopt;
   return text;
 }
 
@@ -77,13 +78,23 @@ bool HasLineBreak(const QString &s) {
 
 IniDocument IniDocument::Parse(const QByteArray &bytes) {
   IniDocument doc;
-  if (bytes.isEmpty()) return doc;
-  const QString text = DecodeFile(bytes);
-  doc.lines_ = text.split(u'\n');
-  for (QString &line : doc.lines_) {
-    if (line.endsWith(u'\r')) line.chop(1);
+  QByteArrayView data = bytes;
+  if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
+  qsizetype start = 0;
+  while (start < data.size()) {
+    qsizetype end = data.indexOf('\n', start);
+    if (end < 0) end = data.size();
+    QByteArrayView line = data.sliced(start, end - start);
+    start = end + 1;
+    if (line.endsWith('\r')) line.chop(1);
+    std::optional<QString> text;
+    if (line.size() <= kMaxLineBytes) text = DecodeLine(line);
+    if (text) {
+      doc.lines_.append(*text);
+    } else {
+      doc.isText_ = false;
+    }
   }
-  if (!doc.lines_.isEmpty() && doc.lines_.back().isEmpty()) doc.lines_.removeLast();
   return doc;
 }
 
@@ -153,6 +164,9 @@ bool IniDocument::IsValidKey(const QString &key) {
          !key.contains(u'=') && !key.startsWith(u'[') && !key.startsWith(u';');
 }
 
-bool IniDocument::IsValidValue(const QString &value) { return !HasLineBreak(value); }
+bool IniDocument::IsValidValue(const QString &value) {
+  // Counted in UTF-16 units, at most three bytes each, so the line surely fits the limit.
+  return !HasLineBreak(value) && value.size() <= kMaxLineBytes / 4;
+}
 
 }  // namespace quellora

@@ -14,9 +14,17 @@ namespace quellora {
 // one read and written.
 class IniDocument {
  public:
-  // Accepts any bytes: valid UTF-8 is read as UTF-8; a file that is not is read line by line,
-  // each line that is no valid UTF-8 as GB18030 (files written by the Windows version are GBK).
+  // No real line comes near this; a longer one is left out unread, so a huge line costs one
+  // scan for its end rather than a decode.
+  static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
+  // Accepts any bytes, read line by line: a line of valid UTF-8 as UTF-8, any other as GB18030
+  // (files written by the Windows version are GBK). Lines that are no text (control
+  // characters, bytes in neither encoding) or longer than kMaxLineBytes are left out.
   static IniDocument Parse(const QByteArray &bytes);
+
+  // False when Parse left lines out: writing the document back would lose them.
+  bool IsText() const { return isText_; }
 
   std::optional<QString> Value(const QString &section, const QString &key) const;
   // Adds the section or key when missing. Names and values must not contain line breaks.
@@ -36,6 +44,7 @@ class IniDocument {
   Location Find(const QString &section, const QString &key) const;
 
   QStringList lines_;
+  bool isText_ = true;
 };
 
 }  // namespace quellora

@@ -96,7 +96,10 @@ int LeadingNumber(const QString &text) {
 QString ReadText(const SettingsStore &store, const SettingKey &key) { return Resolved(store, key); }
 
 bool ReadFlag(const SettingsStore &store, const SettingKey &key) {
-  return Resolved(store, key) == u"1";
+  // Any text but "1" is off, even for a flag whose default is on; only the empty text takes the
+  // default, as start-up would have written it.
+  const QString raw = store.ReadSetting(key.Section(), key.Key());
+  return (raw.isEmpty() ? key.Default() : raw) == u"1";
 }
 
 int ReadNumber(const SettingsStore &store, const SettingKey &key) {

@@ -89,7 +89,8 @@ bool IsValidSettingValue(const SettingKey &key, const QString &text);
 int LeadingNumber(const QString &text);
 
 // Typed reads: an invalid, empty or missing value gives the default; without a default, the raw
-// text (false for a flag unless "1", the leading number or 0 for a number).
+// text (the leading number or 0 for a number). A flag is on only for the text "1"; an empty or
+// missing flag takes its default.
 QString ReadText(const SettingsStore &store, const SettingKey &key);
 bool ReadFlag(const SettingsStore &store, const SettingKey &key);
 int ReadNumber(const SettingsStore &store, const SettingKey &key);

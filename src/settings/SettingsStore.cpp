@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "common/FileDurability.h"
 #include "settings/IniDocument.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 #include <utility>
 
@@ -64,12 +64,6 @@ QByteArray ReadAll(const QString &path) {
   return file.readAll();
 }
 
-QString ErrnoText(const char *what, const QByteArray &path) {
-  return QStringLiteral("%1 %2: %3")
-      .arg(QString::fromUtf8(what), QString::fromLocal8Bit(path),
-           QString::fromLocal8Bit(std::strerror(errno)));
-}
-
 bool WriteFully(int fd, const QByteArray &data) {
   const char *p = data.constData();
   qsizetype left = data.size();
@@ -85,45 +79,89 @@ bool WriteFully(int fd, const QByteArray &data) {
   return true;
 }
 
+// The file a write must replace: the target of a link (followed to its end, even when it does
+// not exist yet), or the path itself.
+QString WriteTarget(const QString &path) {
+  QString target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    const QFileInfo info(target);
+    if (!info.isSymLink()) return target;
+    target = info.symLinkTarget();
+  }
+  return path;  // a loop of links: the rename replaces the link itself
+}
+
+// Keeps a file that is about to be rewritten lossily beside it, as NAME.bad (NAME.bad.2, … when
+// that is taken: an older keepsake is never replaced). A hard link costs no copy.
+void KeepAsBad(const QString &target) {
+  const QByteArray from = QFile::encodeName(target);
+  for (int n = 1; n < 100; ++n) {
+    const QByteArray to = from + ".bad" + (n == 1 ? QByteArray() : "." + QByteArray::number(n));
+    if (::link(from.constData(), to.constData()) == 0) return;
+    if (errno == EEXIST) continue;
+    // No hard links on this file system: a copy, never over an existing file.
+    QFile::copy(target, QFile::decodeName(to));
+    return;
+  }
+}
+
 // Writes to a fresh temporary file beside the target, flushes it to disk and renames it over
 // the target; a failure at any step leaves the target as it was.
 bool ReplaceAtomically(const QString &path, const QByteArray &data, QString *error) {
   const QByteArray target = QFile::encodeName(path);
-  QByteArray tempName = target + ".XXXXXX";
+  QByteArray tempName = target + ".new-XXXXXX";
   FileDescriptor fd(::mkstemp(tempName.data()));
+  const QString temp = QFile::decodeName(tempName);
   if (!fd.Valid()) {
-    *error = ErrnoText("cannot create a temporary file for", target);
+    *error = ErrnoText(QStringLiteral("cannot create a temporary file for"), path);
     return false;
   }
   // Keep the mode of the file being replaced; a new file is private to the user.
   struct stat old {};
   ::fchmod(fd.Get(), ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0600);
   bool ok = WriteFully(fd.Get(), data) && ::fsync(fd.Get()) == 0;
-  if (!ok) *error = ErrnoText("cannot write", tempName);
+  if (!ok) *error = ErrnoText(QStringLiteral("cannot write"), temp);
   if (::close(fd.Release()) != 0 && ok) {
     ok = false;
-    *error = ErrnoText("cannot close", tempName);
+    *error = ErrnoText(QStringLiteral("cannot close"), temp);
   }
-  if (ok && ::rename(tempName.constData(), target.constData()) != 0) {
-    ok = false;
-    *error = ErrnoText("cannot replace", target);
-  }
-  if (!ok) {
-    ::unlink(tempName.constData());
-    return false;
-  }
-  const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-  FileDescriptor dirFd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.Valid()) ::fsync(dirFd.Get());
-  return true;
+  ok = ok && ReplaceFileAtomically(temp, path, error);
+  if (!ok) ::unlink(tempName.constData());
+  return ok;
 }
 
 }  // namespace
 
 SettingsStore::SettingsStore(QString iniPath) : iniPath_(std::move(iniPath)) {}
 
+SettingsStore::FileStamp SettingsStore::StampOf(const QString &path) {
+  struct stat info {};
+  FileStamp stamp;
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = info.st_size;
+  stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return stamp;
+}
+
+const IniDocument &SettingsStore::Current() const {
+  // Taken before the read: a change while reading gives another stamp next time, and so a
+  // fresh read.
+  const FileStamp now = StampOf(iniPath_);
+  if (!cached_ || !(now == stamp_)) {
+    document_ = IniDocument::Parse(ReadAll(iniPath_));
+    stamp_ = now;
+    cached_ = true;
+    ++fileReads_;
+  }
+  return document_;
+}
+
 QString SettingsStore::ReadSetting(const QString &section, const QString &key) const {
-  return IniDocument::Parse(ReadAll(iniPath_)).Value(section, key).value_or(QString());
+  return Current().Value(section, key).value_or(QString());
 }
 
 bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value) {
@@ -137,18 +175,27 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
     lastError_ = QStringLiteral("cannot lock %1.lock").arg(iniPath_);
     return false;
   }
-  // Read again under the lock: another process may have written since our last look.
-  IniDocument doc = IniDocument::Parse(ReadAll(iniPath_));
+  // Read again under the lock unless nothing changed since our last look: another process may
+  // have written.
+  IniDocument doc = Current();
   if (doc.Value(section, key) == value) {
     lastError_.clear();
     return true;
   }
+  const QString target = WriteTarget(iniPath_);
+  if (!doc.IsText() && QFileInfo(target).isFile()) KeepAsBad(target);
   doc.SetValue(section, key, value);
+  const QByteArray bytes = doc.ToUtf8();
   QString error;
-  if (!ReplaceAtomically(iniPath_, doc.ToUtf8(), &error)) {
+  if (!ReplaceAtomically(target, bytes, &error)) {
     lastError_ = error;
     return false;
   }
+  // The file now holds what was written (no other writer gets past the lock), so the next read
+  // needs no parse.
+  document_ = IniDocument::Parse(bytes);
+  stamp_ = StampOf(iniPath_);
+  cached_ = true;
   lastError_.clear();
   return true;
 }

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "settings/IniDocument.h"
+
 #include <QString>
+
+#include <sys/types.h>
 
 namespace quellora {
 
-// config.ini of the home. Every call goes to the file: there is no cache, so a value written by
-// another process is seen at the next read. Writes replace the file atomically under an flock
-// on a side lock file, so a crash never leaves half a file and two processes writing at once
-// lose no key.
+// config.ini of the home. Reads come from the parsed file kept in memory, which is read again
+// as soon as the file on disk changed (another inode, size or time stamp): the program reads
+// settings every second, and a value written by another process is still seen at the next
+// read. Writes replace the file atomically under an flock on a side lock file, so a crash never
+// leaves half a file and two processes writing at once lose no key; a config.ini that is a
+// symbolic link is written through to the link's target. One object serves one thread.
 class SettingsStore {
  public:
   explicit SettingsStore(QString iniPath);
@@ -16,15 +22,36 @@ class SettingsStore {
   QString ReadSetting(const QString &section, const QString &key) const;
   // Creates the file, section or key as needed. False, with the old file untouched, when the
   // file cannot be replaced or a name or the value cannot be stored in the format (a line
-  // break, "]" in a section name, "=" in a key).
+  // break, "]" in a section name, "=" in a key, a value longer than any setting holds). A file
+  // that is no text (binary, or lines too long to be settings) is kept beside it as
+  // config.ini.bad before the first rewrite, which leaves out what could not be read.
   bool WriteSetting(const QString &section, const QString &key, const QString &value);
 
   const QString &Path() const { return iniPath_; }
   QString LastError() const { return lastError_; }
+  // How often the file was read and parsed since construction.
+  int FileReads() const { return fileReads_; }
 
  private:
+  // What tells one version of the file from another without reading it.
+  struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+  };
+  static FileStamp StampOf(const QString &path);
+  const IniDocument &Current() const;
+
   QString iniPath_;
   QString lastError_;
+  mutable bool cached_ = false;
+  mutable FileStamp stamp_;
+  mutable IniDocument document_;
+  mutable int fileReads_ = 0;
 };
 
 }  // namespace quellora

@@ -3,8 +3,11 @@
 #include "db/LockDigest.h"
 #include "db/TableLayouts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace quellora::test {
 namespace {
@@ -130,7 +133,10 @@ class StartupTest : public ::testing::Test {
   QStringList Start(SharedDatabases &shared) {
     return OpenDatabasesAtStartup(
         paths, kInitialDigest,
-        [this](const QString &path) { return OpenDatabaseFile(reminders, path); }, shared);
+        [this](const QString &path) {
+          return OpenDatabaseFile(reminders, path, DataSet::Reminders);
+        },
+        shared);
   }
 
   HomePaths paths;
@@ -187,6 +193,217 @@ TEST_F(StartupTest, MissingDataFolderFailsEveryOpen) {
   SharedDatabases shared;
   EXPECT_EQ(Start(shared).size(), 3);
   EXPECT_FALSE(QFileInfo::exists(paths.dataDir));
+}
+
+// What a copy killed in mid-write leaves is removed at the next start; nothing else is, nor a
+// temporary file so fresh that a write may still be using it.
+TEST(LeftoverTempFilesTest, OnlyOurOwnStaleTemporaryFilesGo) {
+  const HomePaths paths = PathsOf(FreshFolder(QStringLiteral("home")));
+  QString error;
+  ASSERT_TRUE(EnsureHomeFolders(paths, &error));
+  EnsureDatabaseFiles(paths, kInitialDigest);
+  const QString elsewhere = FreshFolder(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QFile::rename(paths.notebookDb, elsewhere + QStringLiteral("/jsb.dat")));
+  ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/jsb.dat"), paths.notebookDb));
+  const auto plant = [](const QString &path, bool stale) {
+    WriteBytes(path, "left over");
+    if (stale) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
+    }
+  };
+  const QStringList gone = {
+      paths.configFile + QStringLiteral(".new-Ab12Cd"),
+      paths.reminderDb + QStringLiteral(".new-0123abcd"),
+      paths.reminderDb + QStringLiteral(".compact-89abcdef-journal"),
+      paths.addressBookDb + QStringLiteral(".compact-89abcdef"),
+      elsewhere + QStringLiteral("/jsb.dat.new-00ff00ff"),
+  };
+  const QStringList kept = {
+      paths.configFile,
+      paths.configFile + QStringLiteral(".lock"),
+      paths.configFile + QStringLiteral(".bad"),
+      paths.configFile + QStringLiteral(".backup"),
+      paths.configFile + QStringLiteral(".new-Ab12Cd7"),
+      paths.reminderDb + QStringLiteral(".new-0123ABCD"),
+      paths.reminderDb + QStringLiteral(".bak"),
+      paths.dataDir + QStringLiteral("/notes.txt.new-0123abcd"),
+      elsewhere + QStringLiteral("/other.dat.new-0123abcd"),
+  };
+  for (const QString &path : gone + kept) plant(path, true);
+  const QString fresh = paths.notebookDb + QStringLiteral(".new-12345678");
+  plant(fresh, false);
+
+  QStringList removed = RemoveLeftoverTempFiles(paths);
+  removed.sort();
+  QStringList expected = gone;
+  expected.sort();
+  EXPECT_EQ(removed, expected);
+  for (const QString &path : gone) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  for (const QString &path : kept + QStringList{fresh, paths.reminderDb, paths.notebookDb}) {
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+  }
+}
+
+// A reminder file of 2000 rows whose pages are named by the table or index they belong to.
+QString FilledReminderFile() {
+  const QString path = NewDatabaseFile(DataSet::Reminders, QStringLiteral("tx.dat"));
+  DbConnection connection;
+  EXPECT_TRUE(connection.OpenAccessFile(path));
+  connection.BeginTransaction();
+  for (int i = 0; i < 2000; ++i) {
+    connection.Execute(QStringLiteral("insert into txsj (txbt, txnr) values (?, ?)"),
+                       {QString::number(i), QString(100, QLatin1Char('n'))});
+  }
+  EXPECT_TRUE(connection.CommitTransaction());
+  return path;
+}
+
+// Overwrites the page a table or index starts at.
+void DamageRootPage(const QString &path, const QString &name) {
+  qint64 root = 0;
+  {
+    DbConnection connection;
+    ASSERT_TRUE(connection.OpenAccessFile(path));
+    DbRecordset rs;
+    rs.Attach(connection);
+    ASSERT_TRUE(
+        rs.OpenSql(QStringLiteral("select rootpage from sqlite_master where name=?"), {name}));
+    root = rs.GetInt64(0);
+  }
+  ASSERT_GT(root, 1);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek((root - 1) * 4096));
+  file.write(QByteArray(4096, char(0x5a)));
+}
+
+// A data file must hold its data set's tables: a file of another layout is refused at open
+// with the missing table named (not by a later "no such row"). The cheap check refuses it too,
+// and damage that the engine's own open lets pass.
+TEST(DataFileCheckTest, AnotherLayoutOrDamageIsRefusedNamingTheCause) {
+  struct Case {
+    const char *what;
+    std::function<QString()> make;
+    const char *cause;  // in the message; nullptr: the file is good
+    bool otherLayout = false;
+  };
+  const Case cases[] = {
+      {"intact", [] { return FilledReminderFile(); }, nullptr},
+      {"notebook layout",
+       [] { return NewDatabaseFile(DataSet::Notebook, QStringLiteral("tx.dat")); }, "txsj", true},
+      {"no lock table",
+       [] {
+         const QString path = NewDatabaseFile(DataSet::Reminders, QStringLiteral("tx.dat"));
+         DbConnection connection;
+         EXPECT_TRUE(connection.OpenAccessFile(path));
+         EXPECT_TRUE(connection.Execute(QStringLiteral("drop table nzwj")));
+         return path;
+       },
+       "nzwj", true},
+      {"table pages lost",
+       [] {
+         const QString path = FilledReminderFile();
+         DamageRootPage(path, QStringLiteral("txsj"));
+         return path;
+       },
+       "txsj"},
+      {"index pages lost",
+       [] {
+         const QString path = FilledReminderFile();
+         DamageRootPage(path, QStringLiteral("txbt"));
+         return path;
+       },
+       "txbt"},
+      {"cut short",
+       [] {
+         const QString path = FilledReminderFile();
+         WriteBytes(path, FileBytes(path).left(40960));
+         return path;
+       },
+       "malformed"},
+      {"text",
+       [] {
+         const QString path = FreshFolder() + QStringLiteral("/tx.dat");
+         WriteBytes(path, QByteArray("not a database\n").repeated(500));
+         return path;
+       },
+       "not a database"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = c.make();
+    DbConnection full;
+    EXPECT_EQ(OpenDatabaseFile(full, path, DataSet::Reminders), c.cause == nullptr);
+    // The cheap way: an open that checks nothing, then the check.
+    DbConnection quick;
+    EXPECT_EQ(quick.Open(path) && CheckDataFile(quick, DataSet::Reminders), c.cause == nullptr);
+    if (c.cause == nullptr) continue;
+    EXPECT_TRUE(quick.LastErrorText().contains(QLatin1String(c.cause)))
+        << quick.LastErrorText().toStdString();
+    if (c.otherLayout) {
+      EXPECT_TRUE(full.LastErrorText().contains(QLatin1String(c.cause)))
+          << full.LastErrorText().toStdString();
+    }
+  }
+}
+
+// A home on another disk, a data folder moved elsewhere, a data file kept apart: each reached
+// through a symbolic link opens like a plain file, and compaction rewrites the link's target
+// and leaves the link in place.
+TEST(LinkedHomeTest, FilesReachedThroughLinksOpenAndCompactInPlace) {
+  const auto link = [](const QString &target, const QString &name) {
+    ASSERT_TRUE(QFile::link(target, name)) << name.toStdString();
+  };
+  enum class Linked { Home, DataFolder, ReminderFile };
+  for (const Linked linked : {Linked::Home, Linked::DataFolder, Linked::ReminderFile}) {
+    SCOPED_TRACE(static_cast<int>(linked));
+    const QString root = FreshFolder(QStringLiteral("links"));
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString home = root + QStringLiteral("/home");
+    if (linked == Linked::Home) {
+      link(elsewhere, home);
+    } else if (linked == Linked::DataFolder) {
+      ASSERT_TRUE(QDir().mkpath(home));
+      link(elsewhere, home + QStringLiteral("/data"));
+    }
+    const HomePaths paths = PathsOf(home);
+    QString error;
+    ASSERT_TRUE(EnsureHomeFolders(paths, &error)) << error.toStdString();
+    const QString realReminders = elsewhere + QStringLiteral("/tx.dat");
+    if (linked == Linked::ReminderFile) {
+      ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, realReminders, kInitialDigest, &error));
+      link(realReminders, paths.reminderDb);
+    }
+
+    DbConnection reminders;
+    SharedDatabases shared;
+    EXPECT_EQ(OpenDatabasesAtStartup(
+                  paths, kInitialDigest,
+                  [&](const QString &path) {
+                    return OpenDatabaseFile(reminders, path, DataSet::Reminders);
+                  },
+                  shared),
+              QStringList());
+    ASSERT_TRUE(reminders.IsOpen()) << reminders.LastErrorText().toStdString();
+    ASSERT_TRUE(reminders.Execute(QStringLiteral("insert into txsj (txbt) values ('kept')")));
+    EXPECT_EQ(reminders.CompactFile(paths.reminderDb), CompactResult::Done)
+        << reminders.LastErrorText().toStdString();
+    EXPECT_EQ(QFileInfo(paths.reminderDb).isSymLink(), linked == Linked::ReminderFile);
+    DbRecordset rs;
+    rs.Attach(reminders);
+    EXPECT_EQ(rs.CountRows(QStringLiteral("txsj")), 1);
+    if (linked == Linked::ReminderFile) {
+      DbConnection direct;
+      ASSERT_TRUE(direct.OpenAccessFile(realReminders));
+      DbRecordset directRows;
+      directRows.Attach(direct);
+      EXPECT_EQ(directRows.CountRows(QStringLiteral("txsj")), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -63,5 +63,27 @@ TEST(DurabilityTest, KilledWriterLosesNoCommittedRow) {
   EXPECT_GT(committed.size(), 24u);
 }
 
+// Opening waits for another process's commit like every statement does, so two writers adding
+// at once both get every add stored.
+TEST(DurabilityTest, TwoWritersAddingAtOnceStoreEveryRow) {
+  const QString path = NewDatabaseFile(DataSet::Reminders, QStringLiteral("tx.dat"));
+  constexpr int kAdds = 1000;
+  QProcess writers[2];
+  for (QProcess &writer : writers) {
+    writer.start(QStringLiteral(QUELLORA_DB_KILL_WRITER),
+                 {path, QStringLiteral("add"), QString::number(kAdds)});
+    ASSERT_TRUE(writer.waitForStarted());
+  }
+  for (QProcess &writer : writers) {
+    ASSERT_TRUE(writer.waitForFinished(600000));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+  }
+  DbConnection connection;
+  ASSERT_TRUE(connection.OpenAccessFile(path));
+  DbRecordset rs;
+  rs.Attach(connection);
+  EXPECT_EQ(rs.CountRows(QStringLiteral("txsj")), 2 * kAdds);
+}
+
 }  // namespace
 }  // namespace quellora::test

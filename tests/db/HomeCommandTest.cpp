@@ -5,6 +5,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QDir>
+#include <QProcess>
 
 namespace quellora::test {
 namespace {
@@ -42,10 +43,48 @@ TEST(HomeCommandTest, DefaultPasswordAndErrors) {
       SettingsStore(paths.configFile).ReadSetting(QStringLiteral("sz"), QStringLiteral("csmm")),
       QStringLiteral("907381"));
 
+  // A file of another layout is no data file, even though it is a sound database.
+  const QByteArray reminders = FileBytes(paths.reminderDb);
+  WriteBytes(paths.reminderDb, FileBytes(paths.notebookDb));
+  EXPECT_EQ(cli::RunHomeCommand({home, {}}), 1);
+  WriteBytes(paths.reminderDb, reminders);
+  EXPECT_EQ(cli::RunHomeCommand({home, {}}), 0);
+
   WriteBytes(paths.addressBookDb, "broken");
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 1);
   EXPECT_EQ(FileBytes(paths.addressBookDb), QByteArray("broken"));
   EXPECT_EQ(cli::RunHomeCommand({home, {QStringLiteral("extra")}}), 2);
+}
+
+// A folder option that cannot name the folder meant (empty, as an unset variable gives, or not
+// valid in the locale's encoding) is refused before anything is created, above all not the
+// default home with the user's real reminders.
+TEST(HomeCommandTest, UnusableHomeOptionsAreRefusedAndCreateNothing) {
+  const QString user = FreshFolder(QStringLiteral("user"));
+  const QString parent = FreshFolder(QStringLiteral("parent"));
+  const QStringList options = {QStringLiteral("--home \"\""), QStringLiteral("--home="),
+                               QStringLiteral("--home \"$(printf 'h\\377')\"")};
+  for (const QString &option : options) {
+    SCOPED_TRACE(option.toStdString());
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), user);
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    environment.remove(QStringLiteral("QUELLORA_HOME"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    cli.setProcessEnvironment(environment);
+    cli.setWorkingDirectory(parent);
+    cli.start(QStringLiteral("/bin/sh"),
+              {QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1 home").arg(option),
+               QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli")});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 2) << cli.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(cli.readAllStandardError().contains("--home"));
+    EXPECT_EQ(QDir(user).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+  }
 }
 
 }  // namespace

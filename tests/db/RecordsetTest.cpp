@@ -113,14 +113,24 @@ TEST_F(RecordsetTest, ValueConversions) {
       {"-1", "-1", -1, true},
       {"0", "0", 0, false},
       {"'2.5'", "2.5", 2, true},
-      {"4294967296", "4294967296", 2147483647, true},
+      {"4294967301", "4294967301", 2147483647, true},
+      {"-4294967301", "-4294967301", -2147483647 - 1, true},
+      {"1e30", "1e+30", 2147483647, true},
+      {"' 7 '", " 7 ", 7, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.stored);
-    ASSERT_TRUE(rs.OpenSql(QStringLiteral("select %1 as v").arg(QString::fromUtf8(c.stored))));
+    const QString sql = QStringLiteral("select %1 as v").arg(QString::fromUtf8(c.stored));
+    ASSERT_TRUE(rs.OpenSql(sql));
     EXPECT_EQ(rs.GetText("v"), c.text);
     EXPECT_EQ(rs.GetInt("v"), c.integer);
     EXPECT_EQ(rs.GetBool("v"), c.boolean);
+    // Readers that step a statement themselves read integers the same way.
+    QString error;
+    detail::Statement statement = detail::Prepare(connection.Handle(), sql, &error);
+    ASSERT_EQ(sqlite3_step(statement.get()), SQLITE_ROW);
+    EXPECT_EQ(ColumnInt(statement.get(), 0), c.integer);
+    EXPECT_EQ(ColumnInt64(statement.get(), 0), rs.GetInt64("v"));
   }
 }
 

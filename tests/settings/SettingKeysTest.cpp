@@ -74,6 +74,25 @@ TEST(SettingKeys, TypedReadsFallBackToTheDefaultOnInvalidValues) {
   EXPECT_FALSE(ReadFlag(store, kTodayOnTop));
 }
 
+// A flag is on only for the text "1", even one whose default is on; only an empty value takes
+// the default.
+TEST(SettingKeys, FlagIsOnOnlyForOne) {
+  SettingsStore store(test::FreshFolder() + S("/config.ini"));
+  const struct {
+    const char *stored;
+    bool onByDefault;   // kPopupOnTop, default "1"
+    bool offByDefault;  // kPasswordToAdd, default "0"
+  } cases[] = {{"1", true, true},   {"0", false, false},  {"", true, false},  {"yes", false, false},
+               {"2", false, false}, {"01", false, false}, {" 1 ", true, true}};  // the file format
+                                                                                 // trims values
+  for (const auto &c : cases) {
+    ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("txckzd"), S(c.stored)));
+    ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmtjxz"), S(c.stored)));
+    EXPECT_EQ(ReadFlag(store, kPopupOnTop), c.onByDefault) << '"' << c.stored << '"';
+    EXPECT_EQ(ReadFlag(store, kPasswordToAdd), c.offByDefault) << '"' << c.stored << '"';
+  }
+}
+
 TEST(SettingKeys, LeadingNumber) {
   const struct {
     const char *text;

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "common/Gbk.h"
+#include "settings/IniDocument.h"
 
 #include "TestEnvironment.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,7 +100,7 @@ TEST(SettingsStore, DamagedFilesNeverStopReadsOrWrites) {
   SettingsStore big(NewIniPath());
   WriteBytes(big.Path(), longLine);
   EXPECT_EQ(big.ReadSetting(S("gjsz"), S("after")), S("ok"));
-  EXPECT_EQ(big.ReadSetting(S("gjsz"), S("huge")).size(), 10 * 1024 * 1024);
+  EXPECT_EQ(big.ReadSetting(S("gjsz"), S("huge")), QString());  // longer than any setting
 
   // Something that is no regular file where the file should be.
   SettingsStore fifo(NewIniPath());
@@ -119,8 +121,9 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
   SettingsStore store(path);
   ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmtjxz"), S("1")));
   const QByteArray before = ReadBytes(path);
-  // A leftover temporary file of an earlier crash is no obstacle.
-  WriteBytes(path + S(".tmp"), "[gjsz]\nmmtjxz=half");
+  // A leftover temporary file of an earlier crash, named as the store names them, is no
+  // obstacle.
+  WriteBytes(path + S(".new-AbC123"), "[gjsz]\nmmtjxz=half");
   ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmxgxz"), S("1")));
   EXPECT_EQ(store.ReadSetting(S("gjsz"), S("mmtjxz")), S("1"));
   const QByteArray good = ReadBytes(path);
@@ -144,6 +147,89 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
 
   SettingsStore nowhere(test::FreshFolder() + S("/missing/config.ini"));
   EXPECT_FALSE(nowhere.WriteSetting(S("gjsz"), S("mmtjxz"), S("1")));
+}
+
+// A config.ini kept elsewhere through a link stays a link: the write replaces the target, by a
+// rename beside it, even when the target does not exist yet.
+TEST(SettingsStore, LinkedFileIsWrittenThroughToItsTarget) {
+  const QString elsewhere = test::FreshFolder();
+  for (const bool targetExists : {true, false}) {
+    SCOPED_TRACE(targetExists);
+    const QString target = elsewhere + (targetExists ? S("/settings.ini") : S("/later.ini"));
+    if (targetExists) WriteBytes(target, S("[pf]\npfys=蓝色\n").toUtf8());
+    const QString path = NewIniPath();
+    ASSERT_TRUE(QFile::link(target, path));
+    SettingsStore store(path);
+    ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmtjxz"), S("1")))
+        << store.LastError().toStdString();
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(ReadBytes(target),
+              (targetExists ? S("[pf]\npfys=蓝色\n[gjsz]\nmmtjxz=1\n") : S("[gjsz]\nmmtjxz=1\n"))
+                  .toUtf8());
+    EXPECT_EQ(SettingsStore(path).ReadSetting(S("gjsz"), S("mmtjxz")), S("1"));
+  }
+  EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files),
+            QStringList({S("later.ini"), S("settings.ini")}));
+}
+
+// The program reads settings every second: the file is parsed again only when it changed on
+// disk, and every change is seen, even an edit in place that keeps the size and puts the
+// modification time back.
+TEST(SettingsStore, ReadsParseTheFileOnlyWhenItChanged) {
+  const QString path = NewIniPath();
+  SettingsStore writer(path);
+  const SettingsStore reader(path);
+  ASSERT_TRUE(writer.WriteSetting(S("gjsz"), S("dzjcys"), S("1")));
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(reader.ReadSetting(S("gjsz"), S("dzjcys")), S("1"));
+  EXPECT_EQ(reader.FileReads(), 1);
+
+  ASSERT_TRUE(writer.WriteSetting(S("gjsz"), S("dzjcys"), S("2")));  // the same size
+  EXPECT_EQ(reader.ReadSetting(S("gjsz"), S("dzjcys")), S("2"));
+  EXPECT_EQ(reader.FileReads(), 2);
+
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    file.seek(0);
+    file.write(QByteArray(bytes).replace("=2", "=3"));
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+  EXPECT_EQ(reader.ReadSetting(S("gjsz"), S("dzjcys")), S("3"));
+  EXPECT_EQ(writer.ReadSetting(S("gjsz"), S("dzjcys")), S("3"));
+}
+
+// A file that is no text would lose what it holds at the first rewrite (lines too long for any
+// setting are left out unread, bytes in no encoding are replaced): the original is kept beside
+// it as config.ini.bad, once, and never replaced by a later keepsake.
+TEST(SettingsStore, FileThatIsNoTextIsKeptBesideBeforeTheFirstRewrite) {
+  const QByteArray longLine =
+      "[gjsz]\nhuge=" + QByteArray(IniDocument::kMaxLineBytes, 'x') + "\nafter=ok\n";
+  const QByteArray binary = QByteArray("[gjsz]\nafter=ok\n") + QByteArray("\x00\x01\xff\x80", 4);
+  for (const QByteArray &bytes : {longLine, binary}) {
+    const QString path = NewIniPath();
+    WriteBytes(path, bytes);
+    SettingsStore store(path);
+    EXPECT_EQ(store.ReadSetting(S("gjsz"), S("after")), S("ok"));
+    EXPECT_EQ(store.ReadSetting(S("gjsz"), S("huge")), QString());
+    ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("1")));
+    EXPECT_EQ(ReadBytes(path + S(".bad")), bytes);
+    EXPECT_EQ(store.ReadSetting(S("gjsz"), S("after")), S("ok"));
+    ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("0")));
+    WriteBytes(path, bytes);  // damaged again later
+    ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("1")));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+              QStringList({S("config.ini"), S("config.ini.bad"), S("config.ini.bad.2"),
+                           S("config.ini.lock")}));
+  }
+  // A text file, GBK or UTF-8, is rewritten without a keepsake.
+  const QString path = NewIniPath();
+  WriteBytes(path, ToGbk(S("[pf]\r\npfys=蓝色\r\n")));
+  ASSERT_TRUE(SettingsStore(path).WriteSetting(S("cx"), S("yyx"), S("1")));
+  EXPECT_FALSE(QFile::exists(path + S(".bad")));
 }
 
 TEST(SettingsStore, TwoProcessesWritingAtOnceLoseNoKey) {

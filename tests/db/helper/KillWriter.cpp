@@ -1,12 +1,38 @@
-// Writes notebook rows in small transactions for ever and prints each committed id on its own
-// line, flushed, right after the commit returns. Usage: db_kill_writer FILE
+// Two modes of a writer process for the database tests.
+//   db_kill_writer FILE: writes notebook rows in small transactions for ever and prints each
+//     committed id on its own line, flushed, right after the commit returns.
+//   db_kill_writer FILE add N: adds N reminders one by one, each through a connection of its own
+//     (as one command-line add does), and fails at the first add that fails.
 #include "db/DbConnection.h"
 
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int AddReminders(const QString &path, int count) {
+  for (int i = 0; i < count; ++i) {
+    quellora::DbConnection connection;
+    if (!connection.OpenAccessFile(path) || connection.BeginTransaction() != 1 ||
+        !connection.Execute(QStringLiteral("insert into txsj (txbt, txnr) values (?, ?)"),
+                            {QStringLiteral("add %1").arg(i), QString(200, QLatin1Char('r'))}) ||
+        !connection.CommitTransaction()) {
+      std::fprintf(stderr, "add %d: %s\n", i, connection.LastErrorText().toUtf8().constData());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
+  if (argc == 4 && std::strcmp(argv[2], "add") == 0) {
+    return AddReminders(QString::fromLocal8Bit(argv[1]), std::atoi(argv[3]));
+  }
   if (argc != 2) return 2;
   quellora::DbConnection connection;
   if (!connection.OpenAccessFile(QString::fromLocal8Bit(argv[1]))) {

@@ -1,4 +1,4 @@
-#include "db/FileDurability.h"
+#include "common/FileDurability.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +15,6 @@
 namespace quellora {
 namespace {
 
-QString ErrnoText(const QString &what, const QString &path) {
-  return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
 bool SyncPath(const QString &path, int flags, QString *error) {
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), flags | O_CLOEXEC);
@@ -33,6 +29,10 @@ bool SyncPath(const QString &path, int flags, QString *error) {
 }
 
 }  // namespace
+
+QString ErrnoText(const QString &what, const QString &path) {
+  return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
 
 bool SyncFile(const QString &path, QString *error) { return SyncPath(path, O_RDONLY, error); }
 

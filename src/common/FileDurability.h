@@ -4,6 +4,9 @@
 
 namespace quellora {
 
+// "what path: the text of errno", for messages about a failed file operation.
+QString ErrnoText(const QString &what, const QString &path);
+
 // Flushes a file's data to the disk.
 bool SyncFile(const QString &path, QString *error);
 // Flushes the folder holding path, so a rename or unlink in it survives a power cut.
