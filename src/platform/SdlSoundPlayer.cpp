@@ -31,6 +31,7 @@ struct MixerLibrary {
   decltype(&Mix_PlayMusic) playMusic = nullptr;
   decltype(&Mix_HaltMusic) haltMusic = nullptr;
   decltype(&Mix_HookMusicFinished) hookMusicFinished = nullptr;
+  decltype(&SDL_TLSCleanup) tlsCleanup = nullptr;
 };
 
 // Null when the library or one of its entries is missing: then nothing plays.
@@ -58,6 +59,7 @@ const MixerLibrary *Mixer() {
     bind(entries.playMusic, "Mix_PlayMusic");
     bind(entries.haltMusic, "Mix_HaltMusic");
     bind(entries.hookMusicFinished, "Mix_HookMusicFinished");
+    bind(entries.tlsCleanup, "SDL_TLSCleanup");
     return complete ? &entries : nullptr;
   }();
   return library;
@@ -74,6 +76,12 @@ class SoundEngine final : public QObject {
 
   void Play(const QString &path);
   void Stop() { Close(); }
+  // SDL keeps per-thread state (its error text) for every thread that called it; a thread SDL
+  // did not start must hand it back before it ends.
+  void EndThread() {
+    Close();
+    if (calledSdl_) Mixer()->tlsCleanup();
+  }
   SdlSoundPlayer::Status CurrentStatus() const {
     return {music_ != nullptr, audioOpen_, playingPath_};
   }
@@ -91,6 +99,7 @@ class SoundEngine final : public QObject {
   bool audioOpen_ = false;
   quint64 generation_ = 0;
   QString playingPath_;
+  bool calledSdl_ = false;
 };
 
 namespace {
@@ -113,6 +122,7 @@ void SoundEngine::Play(const QString &path) {
   if (mixer == nullptr) {
     return;
   }
+  calledSdl_ = true;
   // SDL would otherwise take over SIGINT and SIGTERM, which the program handles itself.
   mixer->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (mixer->initSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -195,7 +205,7 @@ SdlSoundPlayer::~SdlSoundPlayer() {
   if (thread_ == nullptr) {
     return;
   }
-  QMetaObject::invokeMethod(engine_, &SoundEngine::Stop, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(engine_, &SoundEngine::EndThread, Qt::BlockingQueuedConnection);
   thread_->quit();
   thread_->wait();
   delete engine_;
