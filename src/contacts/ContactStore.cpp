@@ -1,6 +1,7 @@
 #include "contacts/ContactStore.h"
 
 #include "common/Clock.h"
+#include "common/TextOrder.h"
 #include "contacts/NameCode.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
@@ -50,40 +51,43 @@ std::vector<ContactRow> ContactStore::ReadRows() {
     rows.push_back(std::move(row));
     rs_.MoveNext();
   }
+  // By name in the reading order of Chinese; contacts of the same name by age.
+  SortByChineseText(rows, [](const ContactRow &row) { return row.Cell(ContactCell::Name); });
   return rows;
 }
 
 std::vector<ContactRow> ContactStore::LoadContactList() {
-  rs_.OpenSql(kListColumns + QStringLiteral("order by xm, id"));
+  rs_.OpenSql(kListColumns + QStringLiteral("order by id"));
   return ReadRows();
 }
 
 std::vector<ContactRow> ContactStore::ContactsInGroup(const QString &group) {
   // A contact without a group is listed under the empty group, whether its group is Null or "".
   if (group.isEmpty()) {
-    rs_.OpenSql(kListColumns + QStringLiteral("where fz is null or fz = '' order by xm, id"));
+    rs_.OpenSql(kListColumns + QStringLiteral("where fz is null or fz = '' order by id"));
   } else {
-    rs_.OpenSql(kListColumns + QStringLiteral("where fz = ? order by xm, id"), {group});
+    rs_.OpenSql(kListColumns + QStringLiteral("where fz = ? order by id"), {group});
   }
   return ReadRows();
 }
 
 std::vector<ContactRow> ContactStore::SearchContacts(const QString &text) {
-  rs_.OpenSql(kListColumns + QStringLiteral("where xm like ? escape '\\' order by xm, id"),
+  rs_.OpenSql(kListColumns + QStringLiteral("where xm like ? escape '\\' order by id"),
               {LikeContains(text)});
   return ReadRows();
 }
 
 QStringList ContactStore::Groups() {
   QStringList groups;
-  rs_.OpenSql(QStringLiteral("select distinct fz as aa from txlsj order by fz"));
+  rs_.OpenSql(QStringLiteral("select distinct fz as aa from txlsj"));
   const int count = rs_.RecordCount();
   for (int i = 0; i < count; ++i) {
     groups << rs_.GetText("aa");
     rs_.MoveNext();
   }
-  // Null and "" both read as the empty group; it is offered once.
+  // Null and "" both read as the empty group; it is offered once, first.
   groups.removeDuplicates();
+  std::stable_sort(groups.begin(), groups.end(), ChineseTextOrder());
   return groups;
 }
 

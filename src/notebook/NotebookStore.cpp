@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Gbk.h"
+#include "common/TextOrder.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
 #include "db/SqlSupport.h"
@@ -37,9 +38,12 @@ std::vector<NoteRow> NotebookStore::LoadNoteList() {
 }
 
 std::vector<NoteRow> NotebookStore::SearchNotes(const QString &text) {
-  rs_.OpenSql(kListColumns + QStringLiteral("where bt like ? escape '\\' order by bt, id"),
+  rs_.OpenSql(kListColumns + QStringLiteral("where bt like ? escape '\\' order by id"),
               {LikeContains(text)});
-  return ReadRows();
+  std::vector<NoteRow> rows = ReadRows();
+  // By title in the reading order of Chinese; notes of the same title by age.
+  SortByChineseText(rows, [](const NoteRow &row) { return row.title; });
+  return rows;
 }
 
 std::optional<Note> NotebookStore::ReadNote(qint64 id) {
