@@ -42,22 +42,27 @@ GraphicButton *DropButton(const char *name, QWidget *parent, const QRect &geomet
   return button;
 }
 
-// A drop-down list whose face is another control lying over it.
+// A drop-down list whose face is another control lying where it is: the list itself stays
+// hidden, only its popup shows, so no part of it peeks out from under the face.
 QComboBox *HiddenChoice(const char *name, QWidget *parent, const QRect &geometry) {
   auto *combo = new QComboBox(parent);
   combo->setObjectName(QString::fromUtf8(name));
   combo->setGeometry(geometry);
   combo->setFocusPolicy(Qt::NoFocus);
+  combo->hide();
   return combo;
 }
 
 // Row y of the editor's grid.
-constexpr int RowY(int row) { return 6 + 26 * row; }
+constexpr int RowY(int row) { return 14 + 25 * row; }
+// Row y inside the company panel, which lies 8 pixels lower than the page's top.
+constexpr int PanelRowY(int row) { return RowY(row) - 8; }
 
 }  // namespace
 
 ContactEditorPage::ContactEditorPage(const Clock &clock, QWidget *parent)
     : PageFrameWidget(QStringLiteral("添加通讯录框"), parent) {
+  HideWhatLiesBelow(this);
   constexpr int kLeftBox = 74;
   constexpr int kRightBox = 306;
   constexpr int kNarrow = 146;
@@ -113,23 +118,23 @@ ContactEditorPage::ContactEditorPage(const Clock &clock, QWidget *parent)
   // The company panel covers the personal fields while it is shown.
   companyPanel_ = new QFrame(this);
   companyPanel_->setObjectName(QStringLiteral("添加通讯录框1"));
-  companyPanel_->setGeometry(1, 1, 458, 216);
+  companyPanel_->setGeometry(1, 8, 458, 216);
   companyPanel_->setAutoFillBackground(true);
   QPalette panelColours = companyPanel_->palette();
   panelColours.setColor(QPalette::Window, PlainChrome().WindowColour());
   companyPanel_->setPalette(panelColours);
   auto *company = AddField(companyPanel_, "公司名称框", "公司名称：", 60,
-                           QRect(kLeftBox - 1, RowY(0), kWide, 20));
+                           QRect(kLeftBox - 1, PanelRowY(0), kWide, 20));
   auto *department = AddField(companyPanel_, "部门名称框", "部门名称：", 30,
-                              QRect(kLeftBox - 1, RowY(1), kNarrow, 20));
+                              QRect(kLeftBox - 1, PanelRowY(1), kNarrow, 20));
   auto *position = AddField(companyPanel_, "职务名称框", "职务名称：", 30,
-                            QRect(kRightBox - 1, RowY(1), kNarrow, 20), 80);
+                            QRect(kRightBox - 1, PanelRowY(1), kNarrow, 20), 80);
   auto *companyPhone = AddField(companyPanel_, "公司电话框", "公司电话：", 30,
-                                QRect(kLeftBox - 1, RowY(2), kNarrow, 20));
+                                QRect(kLeftBox - 1, PanelRowY(2), kNarrow, 20));
   auto *companyFax = AddField(companyPanel_, "公司传真框", "公司传真：", 30,
-                              QRect(kRightBox - 1, RowY(2), kNarrow, 20), 80);
+                              QRect(kRightBox - 1, PanelRowY(2), kNarrow, 20), 80);
   auto *companyAddress = AddField(companyPanel_, "公司地址框", "公司地址：", 60,
-                                  QRect(kLeftBox - 1, RowY(3), kWide, 20));
+                                  QRect(kLeftBox - 1, PanelRowY(3), kWide, 20));
   companyPanel_->hide();
 
   chain_ = {name,    sex,     year,       month,    day,          group,      qq,
@@ -146,14 +151,14 @@ ContactEditorPage::ContactEditorPage(const Clock &clock, QWidget *parent)
   }
 
   switchLabel_ = new FaceLabel(QStringLiteral("转换标签"), QStringLiteral("公司信息"), this);
-  switchLabel_->setGeometry(10, 266, 80, 24);
+  switchLabel_->setGeometry(10, 270, 80, 24);
   QFont underlined = switchLabel_->font();
   underlined.setUnderline(true);
   switchLabel_->setFont(underlined);
   connect(switchLabel_, &FaceLabel::Pressed, this, &ContactEditorPage::ToggleCompanyPanel);
 
-  auto *ok = TextButton("确定按钮1", "确定图标", "确定", this, QRect(314, 266, 62, 24));
-  auto *cancel = TextButton("取消按钮1", "取消图标", "取消", this, QRect(390, 266, 62, 24));
+  auto *ok = TextButton("确定按钮1", "确定图标", "确定", this, QRect(314, 270, 62, 24));
+  auto *cancel = TextButton("取消按钮1", "取消图标", "取消", this, QRect(390, 270, 62, 24));
   connect(ok, &QAbstractButton::clicked, this, &ContactEditorPage::SaveRequested);
   connect(cancel, &QAbstractButton::clicked, this, &ContactEditorPage::CancelRequested);
 }
@@ -230,19 +235,19 @@ AddressBookPage::AddressBookPage(ContactStore &store, DialogService &dialogs, co
     : PageFrameWidget(QStringLiteral("通讯录框"), parent), store_(store), dialogs_(dialogs) {
   // The header row: the labels of the switchable columns are the faces of their drop-downs.
   const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-  Caption(QStringLiteral("姓名"), this, QRect(21, 4, 78, 20), left);
-  telephoneChoice_ = HiddenChoice("电话选择框", this, QRect(101, 4, 128, 20));
+  Caption(QStringLiteral("姓名"), this, QRect(21, 12, 78, 18), left);
+  telephoneChoice_ = HiddenChoice("电话选择框", this, QRect(101, 12, 128, 18));
   telephoneChoice_->addItems({QStringLiteral("电话"), QStringLiteral("公司电话")});
-  mobileChoice_ = HiddenChoice("手机选择框", this, QRect(231, 4, 128, 20));
+  mobileChoice_ = HiddenChoice("手机选择框", this, QRect(231, 12, 128, 18));
   mobileChoice_->addItems(
       {QStringLiteral("手机"), QStringLiteral("传真"), QStringLiteral("公司传真")});
-  groupFilter_ = HiddenChoice("分类选择框", this, QRect(361, 4, 96, 20));
+  groupFilter_ = HiddenChoice("分类选择框", this, QRect(361, 12, 96, 18));
   telephoneLabel_ = new FaceLabel(QStringLiteral("电话标签"), QStringLiteral("电话"), this);
-  telephoneLabel_->setGeometry(101, 4, 128, 20);
+  telephoneLabel_->setGeometry(101, 12, 128, 18);
   mobileLabel_ = new FaceLabel(QStringLiteral("手机标签"), QStringLiteral("手机"), this);
-  mobileLabel_->setGeometry(231, 4, 128, 20);
+  mobileLabel_->setGeometry(231, 12, 128, 18);
   auto *groupLabel = new FaceLabel(QStringLiteral("分组标签"), QStringLiteral("分组"), this);
-  groupLabel->setGeometry(361, 4, 96, 20);
+  groupLabel->setGeometry(361, 12, 96, 18);
   for (FaceLabel *label : {telephoneLabel_, mobileLabel_, groupLabel}) {
     label->setAutoFillBackground(true);
     label->setToolTip(QStringLiteral("点击选择"));
@@ -257,13 +262,13 @@ AddressBookPage::AddressBookPage(ContactStore &store, DialogService &dialogs, co
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("通讯录列表框"));
-  list_->setGeometry(1, 26, 458, 242);
+  list_->setGeometry(1, 31, 458, 242);
   SetUpListControl(list_, {19, 80, kShownWidth, 0, kShownWidth, 0, 0, 100});
   connect(list_, &QTreeWidget::itemActivated, this, [this] { OpenContactForEdit(); });
 
-  Caption(QStringLiteral("姓名："), this, QRect(2, 273, 42, 24));
+  Caption(QStringLiteral("姓名："), this, QRect(2, 276, 42, 22));
   search_ = new LimitedTextBox(QStringLiteral("通讯录查询框"), this);
-  search_->setGeometry(45, 274, 141, 22);
+  search_->setGeometry(45, 276, 141, 22);
   connect(search_, &QLineEdit::returnPressed, this, [this] { SearchContacts(); });
 
   const struct {
@@ -277,7 +282,7 @@ AddressBookPage::AddressBookPage(ContactStore &store, DialogService &dialogs, co
                  {"通讯录_删除按钮", "删除图标", "删除", &AddressBookPage::DeleteContact}};
   int x = 191;
   for (const auto &b : buttons) {
-    auto *button = TextButton(b.name, b.icon, b.caption, this, QRect(x, 273, 62, 24));
+    auto *button = TextButton(b.name, b.icon, b.caption, this, QRect(x, 276, 62, 22));
     connect(button, &QAbstractButton::clicked, this, b.action);
     x += 66;
   }

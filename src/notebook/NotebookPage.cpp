@@ -35,36 +35,37 @@ GraphicButton *TextButton(const char *name, const char *icon, const char *captio
 
 NoteEditorPage::NoteEditorPage(const Clock &clock, QWidget *parent)
     : PageFrameWidget(QStringLiteral("添加记事框"), parent) {
+  HideWhatLiesBelow(this);
   auto *year = LimitedTextBox::Digits(QStringLiteral("记事年框"), this, 4);
   auto *month = LimitedTextBox::Digits(QStringLiteral("记事月框"), this, 2);
   auto *day = LimitedTextBox::Digits(QStringLiteral("记事日框"), this, 2);
-  year->setGeometry(306, 8, 42, 20);
-  Caption(QStringLiteral("年"), this, QRect(349, 8, 16, 20), Qt::AlignCenter);
-  month->setGeometry(366, 8, 26, 20);
-  Caption(QStringLiteral("月"), this, QRect(393, 8, 16, 20), Qt::AlignCenter);
-  day->setGeometry(410, 8, 26, 20);
-  Caption(QStringLiteral("日"), this, QRect(437, 8, 16, 20), Qt::AlignCenter);
+  year->setGeometry(306, 14, 42, 20);
+  Caption(QStringLiteral("年"), this, QRect(349, 14, 16, 20), Qt::AlignCenter);
+  month->setGeometry(366, 14, 26, 20);
+  Caption(QStringLiteral("月"), this, QRect(393, 14, 16, 20), Qt::AlignCenter);
+  day->setGeometry(410, 14, 26, 20);
+  Caption(QStringLiteral("日"), this, QRect(437, 14, 16, 20), Qt::AlignCenter);
   for (LimitedTextBox *box : {year, month, day}) {
     box->setAlignment(Qt::AlignCenter);
     box->SetSelectAllOnRelease(true);
   }
   dates_ = std::make_unique<DateBoxTrio>(year, month, day, clock);
 
-  Caption(QStringLiteral("标题："), this, QRect(8, 36, 52, 20));
+  Caption(QStringLiteral("标题："), this, QRect(8, 42, 52, 20));
   title_ = new LimitedTextBox(QStringLiteral("标题框"), this, kTitleBytes);
-  title_->setGeometry(61, 36, 391, 20);
+  title_->setGeometry(61, 42, 391, 20);
 
-  Caption(QStringLiteral("内容："), this, QRect(8, 62, 52, 20));
+  Caption(QStringLiteral("内容："), this, QRect(8, 68, 52, 20));
   content_ = new QPlainTextEdit(this);
   content_->setObjectName(QStringLiteral("记事框"));
-  content_->setGeometry(61, 62, 391, 193);
+  content_->setGeometry(61, 68, 391, 193);
   // The scroll bar shows only while the text is longer than the box.
   content_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   content_->setTabChangesFocus(true);
   connect(title_, &QLineEdit::returnPressed, content_, [this] { content_->setFocus(); });
 
-  auto *ok = TextButton("确定按钮2", "确定图标", "确定", this, QRect(314, 266, 62, 24));
-  auto *cancel = TextButton("取消按钮2", "取消图标", "取消", this, QRect(390, 266, 62, 24));
+  auto *ok = TextButton("确定按钮2", "确定图标", "确定", this, QRect(314, 270, 62, 24));
+  auto *cancel = TextButton("取消按钮2", "取消图标", "取消", this, QRect(390, 270, 62, 24));
   connect(ok, &QAbstractButton::clicked, this, &NoteEditorPage::SaveRequested);
   connect(cancel, &QAbstractButton::clicked, this, &NoteEditorPage::CancelRequested);
 }
@@ -80,18 +81,18 @@ NotebookPage::NotebookPage(NotebookStore &store, DialogService &dialogs, const C
       store_(store),
       dialogs_(dialogs),
       clock_(clock) {
-  Caption(QStringLiteral("日期"), this, QRect(20, 4, 110, 20), Qt::AlignLeft | Qt::AlignVCenter);
-  Caption(QStringLiteral("标题"), this, QRect(130, 4, 320, 20), Qt::AlignLeft | Qt::AlignVCenter);
+  Caption(QStringLiteral("日期"), this, QRect(20, 12, 110, 18), Qt::AlignLeft | Qt::AlignVCenter);
+  Caption(QStringLiteral("标题"), this, QRect(130, 12, 320, 18), Qt::AlignLeft | Qt::AlignVCenter);
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("记事列表框"));
-  list_->setGeometry(1, 26, 458, 242);
+  list_->setGeometry(1, 31, 458, 242);
   SetUpListControl(list_, {19, 110, 330});
   connect(list_, &QTreeWidget::itemActivated, this, [this] { OpenNoteForEdit(); });
 
-  Caption(QStringLiteral("标题："), this, QRect(2, 273, 42, 24));
+  Caption(QStringLiteral("标题："), this, QRect(2, 276, 42, 22));
   search_ = new LimitedTextBox(QStringLiteral("记事本查询框"), this);
-  search_->setGeometry(45, 274, 141, 22);
+  search_->setGeometry(45, 276, 141, 22);
   connect(search_, &QLineEdit::returnPressed, this, [this] { SearchNotes(); });
 
   const struct {
@@ -105,7 +106,7 @@ NotebookPage::NotebookPage(NotebookStore &store, DialogService &dialogs, const C
                  {"记事_删除按钮", "删除图标", "删除", &NotebookPage::DeleteNote}};
   int x = 191;
   for (const auto &b : buttons) {
-    auto *button = TextButton(b.name, b.icon, b.caption, this, QRect(x, 273, 62, 24));
+    auto *button = TextButton(b.name, b.icon, b.caption, this, QRect(x, 276, 62, 22));
     connect(button, &QAbstractButton::clicked, this, b.action);
     x += 66;
   }

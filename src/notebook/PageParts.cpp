@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Gbk.h"
+#include "dialogs/ChromePainter.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -134,6 +135,9 @@ void SetUpListControl(QTreeWidget *list, const QList<int> &columnWidths) {
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setIconSize(QSize(16, 16));
   list->setAlternatingRowColors(true);
+  // The columns fill the list's width; the last one is cut rather than scrolled to.
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setTextElideMode(Qt::ElideRight);
   list->header()->setStretchLastSection(false);
   list->header()->setMinimumSectionSize(0);
   for (int c = 0; c < columnWidths.size(); ++c) {
@@ -141,6 +145,13 @@ void SetUpListControl(QTreeWidget *list, const QList<int> &columnWidths) {
     list->setColumnWidth(c, columnWidths[c]);
     list->setColumnHidden(c, columnWidths[c] == 0);
   }
+}
+
+void HideWhatLiesBelow(QWidget *page) {
+  page->setAutoFillBackground(true);
+  QPalette colours = page->palette();
+  colours.setColor(QPalette::Window, PlainChrome().WindowColour());
+  page->setPalette(colours);
 }
 
 void SetTag(QWidget *control, const QString &tag) { control->setProperty("tag", tag); }

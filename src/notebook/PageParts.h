@@ -83,6 +83,9 @@ QIcon ListRowIcon();
 // pages draw their header labels above it), no root decoration, columns of fixed widths.
 void SetUpListControl(QTreeWidget *list, const QList<int> &columnWidths);
 
+// An editor page lies over its list page and must hide it: it paints its whole area.
+void HideWhatLiesBelow(QWidget *page);
+
 // The tag a skin reads to dress a control.
 void SetTag(QWidget *control, const QString &tag);
 
