@@ -137,12 +137,14 @@ ContactEditorPage::ContactEditorPage(const Clock &clock, QWidget *parent)
                                   QRect(kLeftBox - 1, PanelRowY(3), kWide, 20));
   companyPanel_->hide();
 
-  chain_ = {name,    sex,     year,       month,    day,          group,      qq,
-            msn,     mobile,  phone,      fax,      post,         mail,       home,
-            remarks, company, department, position, companyPhone, companyFax, companyAddress};
-  for (int i = 0; i + 1 < chain_.size(); ++i) {
-    LimitedTextBox *next = chain_[i + 1];
-    connect(chain_[i], &QLineEdit::returnPressed, next, [this, next, year, month, day] {
+  // The order Enter moves the focus in.
+  const QList<LimitedTextBox *> chain = {
+      name,    sex,     year,       month,    day,          group,      qq,
+      msn,     mobile,  phone,      fax,      post,         mail,       home,
+      remarks, company, department, position, companyPhone, companyFax, companyAddress};
+  for (int i = 0; i + 1 < chain.size(); ++i) {
+    LimitedTextBox *next = chain[i + 1];
+    connect(chain[i], &QLineEdit::returnPressed, next, [this, next, year, month, day] {
       // Company fields are reached through the panel, which the chain opens on its way.
       if (next->parentWidget() == companyPanel_) ShowCompanyPanel(true);
       next->setFocus();

@@ -4,8 +4,6 @@
 #include "dialogs/PageFrameWidget.h"
 #include "notebook/PageParts.h"
 
-#include <QList>
-
 #include <memory>
 
 class QComboBox;
@@ -29,7 +27,7 @@ class ContactEditorPage : public PageFrameWidget {
   // The fields as a contact (the birthday as the boxes hold it) and back.
   Contact Fields() const;
   void SetFields(const Contact &contact);
-  // Empties every field but the name's neighbours the editor keeps (sex, birthday, group).
+  // Empties the text fields a reset empties: all but name, sex, birthday and group.
   void ClearTextFields();
 
   LimitedTextBox *Field(const QString &objectName) const;
@@ -48,7 +46,6 @@ class ContactEditorPage : public PageFrameWidget {
                            const QRect &box, int labelWidth = 70);
   void ToggleCompanyPanel();
 
-  QList<LimitedTextBox *> chain_;  // in the order Enter moves through
   std::unique_ptr<DateBoxTrio> birthday_;
   QComboBox *sexChoices_;
   QComboBox *groupChoices_;
