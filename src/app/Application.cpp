@@ -11,8 +11,10 @@
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
+#include "contacts/AddressBookPage.h"
 #include "dialogs/WidgetDialogService.h"
 #include "dialogs/WorkingSet.h"
+#include "notebook/NotebookPage.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
@@ -122,6 +124,31 @@ int RunApplication(int argc, char *argv[]) {
   const QString skinFile = ChooseSkinFile(settings, paths);
 
   WidgetDialogService dialogs;
+
+  // The notebook and address-book pages work through the program-wide cursors of their files.
+  NotebookStore notebookStore(data.Shared().notebookConnection, data.Shared().notebookRecordset,
+                              clock);
+  ContactStore contactStore(data.Shared().addressBookConnection, data.Shared().addressBookRecordset,
+                            clock);
+  QPointer<NotebookPage> notebookPage;
+  QPointer<AddressBookPage> addressBookPage;
+  seams.installPages = [&](MainWindow &window) {
+    notebookPage = new NotebookPage(notebookStore, dialogs, clock, &window);
+    addressBookPage = new AddressBookPage(contactStore, dialogs, clock, &window);
+    for (PageFrameWidget *page : {static_cast<PageFrameWidget *>(notebookPage.data()),
+                                  static_cast<PageFrameWidget *>(notebookPage->Editor()),
+                                  static_cast<PageFrameWidget *>(addressBookPage.data()),
+                                  static_cast<PageFrameWidget *>(addressBookPage->Editor())}) {
+      window.InstallPage(page);
+    }
+    QObject::connect(notebookPage, &NotebookPage::CaptionChanged, &window, &MainWindow::SetCaption);
+    QObject::connect(addressBookPage, &AddressBookPage::CaptionChanged, &window,
+                     &MainWindow::SetCaption);
+  };
+  seams.pageOpened = [&](const QString &key) {
+    if (key == pagekeys::kNotebook && notebookPage != nullptr) notebookPage->Open();
+    if (key == pagekeys::kAddressBook && addressBookPage != nullptr) addressBookPage->Open();
+  };
   PasswordLock lock(digestFiles);
   EmptyReminderList reminderList;
 

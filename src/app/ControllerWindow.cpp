@@ -98,6 +98,7 @@ MainWindow *ControllerWindow::CreateMainWindow() {
   hooks.forgetPendingBackup = c_.seams.forgetPendingBackup;
   hooks.initialPassword = c_.initialPassword;
   main_ = new MainWindow(*c_.lock, *c_.dialogs, *c_.reminders, std::move(hooks));
+  if (c_.seams.installPages) c_.seams.installPages(*main_);
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     main_->move(screen->availableGeometry().center() - main_->rect().center());
   }

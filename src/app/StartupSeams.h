@@ -7,6 +7,7 @@
 
 namespace quellora {
 
+class MainWindow;
 struct HomePaths;
 
 // The steps of start-up and of the running program that other parts of the program provide.
@@ -30,6 +31,8 @@ struct StartupSeams {
   std::function<void()> setUpTrayAndHotKey;
   // The desktop clock on or off (时钟按钮).
   std::function<void()> toggleDesktopClock;
+  // Puts the pages built outside the shell into a newly made main window.
+  std::function<void(MainWindow &)> installPages;
   // Main-window page hooks (see MainWindow::Hooks).
   std::function<void(const QString &key)> pageOpened;
   std::function<void()> refreshRunningTime;
