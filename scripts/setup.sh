@@ -11,7 +11,7 @@ packages=(
   libsdl2-mixer-dev timgm6mb-soundfont
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxss-dev libxext-dev
   # data used at build time and on screen
-  unicode-data fonts-noto-cjk
+  unicode-data libbz2-dev fonts-noto-cjk
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind sqlite3

@@ -9,8 +9,10 @@
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
+#include "contacts/AddressBookPage.h"
 #include "db/DatabaseFiles.h"
 #include "dialogs/WidgetDialogService.h"
+#include "notebook/NotebookPage.h"
 #include "platform/LinuxSingleInstance.h"
 #include "platform/LinuxWorkingSet.h"
 #include "platform/PosixTerminationSignals.h"
@@ -116,6 +118,28 @@ int RunApplication(int argc, char *argv[]) {
   context.termination = &termination;
   context.home = paths.home;
   context.initialPassword = initialPassword;
+  // The notebook and address-book pages work through the program-wide cursors of their files.
+  NotebookStore notebookStore(data.Shared().notebookConnection, data.Shared().notebookRecordset,
+                              clock);
+  ContactStore contactStore(data.Shared().addressBookConnection, data.Shared().addressBookRecordset,
+                            clock);
+  context.installPages = [&](MainWindow &window) {
+    auto *notebookPage = new NotebookPage(notebookStore, dialogs, clock, &window);
+    auto *addressBookPage = new AddressBookPage(contactStore, dialogs, clock, &window);
+    for (PageFrameWidget *page : {static_cast<PageFrameWidget *>(notebookPage),
+                                  static_cast<PageFrameWidget *>(notebookPage->Editor()),
+                                  static_cast<PageFrameWidget *>(addressBookPage),
+                                  static_cast<PageFrameWidget *>(addressBookPage->Editor())}) {
+      window.InstallPage(page);
+    }
+    QObject::connect(notebookPage, &NotebookPage::CaptionChanged, &window, &MainWindow::SetCaption);
+    QObject::connect(addressBookPage, &AddressBookPage::CaptionChanged, &window,
+                     &MainWindow::SetCaption);
+    QObject::connect(&window, &MainWindow::PageShown, notebookPage, [=](const QString &key) {
+      if (key == pagekeys::kNotebook) notebookPage->Open();
+      if (key == pagekeys::kAddressBook) addressBookPage->Open();
+    });
+  };
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;
   // Leaving every loop first, then destroying the controller, keeps a handler that opened a modal

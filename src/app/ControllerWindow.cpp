@@ -104,6 +104,7 @@ void ControllerWindow::KeepModalBoxOnTop() {
 
 MainWindow *ControllerWindow::CreateMainWindow() {
   main_ = new MainWindow(*c_.lock, *c_.dialogs, *c_.reminders, *this, c_.initialPassword);
+  if (c_.installPages) c_.installPages(*main_);
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     main_->move(screen->availableGeometry().center() - main_->rect().center());
   }

@@ -43,6 +43,8 @@ class ControllerWindow : public QWidget, public ProgramControl {
     QString initialPassword;
     // Notes events for tests and measurements ("main-window-shown", …); may be unset.
     std::function<void(const QString &event)> trace;
+    // Puts the pages built outside the shell (notebook, address book) into a new main window.
+    std::function<void(MainWindow &)> installPages;
     // Leaves the message loop; the owner then destroys the controller. Unset, the controller
     // destroys itself once control is back in the event loop.
     std::function<void()> leaveEventLoop;

@@ -250,10 +250,7 @@ void MainWindow::ShowPage(const QString &key) {
   const PageEntry *page = FindPage(key);
   if (page == nullptr) return;
   if (QWidget *frame = frames_.value(QString::fromUtf8(page->frame))) frame->show();
-  caption_->setText(QString::fromUtf8(page->caption));
-  caption_->adjustSize();
-  caption_->resize(caption_->width(), 22);
-  caption_->raise();
+  SetCaption(QString::fromUtf8(page->caption));
 
   if (key == pagekeys::kLogin) {
     loginPage_->FocusPassword();
@@ -264,6 +261,14 @@ void MainWindow::ShowPage(const QString &key) {
   } else if (key == pagekeys::kAddressBook) {
     if (QWidget *editor = frames_.value(QStringLiteral("添加通讯录框"))) editor->hide();
   }
+  emit PageShown(key);
+}
+
+void MainWindow::SetCaption(const QString &caption) {
+  caption_->setText(caption);
+  caption_->adjustSize();
+  caption_->resize(caption_->width(), 22);
+  caption_->raise();
 }
 
 bool MainWindow::IsPageShown(const QString &key) const {

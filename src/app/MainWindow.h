@@ -55,6 +55,14 @@ class MainWindow : public QWidget, public MainView {
   QWidget *Frame(const QString &frameName) const;
   // Puts a page's own class in place of the empty frame of that name.
   void InstallPage(PageFrameWidget *page);
+  // The page caption 项目标签, for pages that change it themselves (the editors).
+  void SetCaption(const QString &caption);
+
+ signals:
+  // After ShowPage showed the page of `key`.
+  void PageShown(const QString &key);
+
+ public:
   // Opens the conversion page when files of the older version lie in the home, showing only
   // their strips; otherwise the reminder list.
   void ChooseFirstPage(const QString &home);

@@ -1,0 +1,391 @@
+#include "Controls.h"
+#include "RecordingDialogService.h"
+#include "TestEnvironment.h"
+#include "common/Clock.h"
+#include "common/PasswordDigest.h"
+#include "contacts/AddressBookPage.h"
+#include "db/DatabaseFiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quellora::test {
+namespace {
+
+// An address-book page over a fresh address-book file, a recording dialog service and a clock
+// that stands still on 2026-11-15 10:00:00.
+class AddressBookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString path = FreshFolder(QStringLiteral("contacts")) + QStringLiteral("/txl.dat");
+    QString error;
+    ASSERT_TRUE(WriteDatabaseTemplate(DataSet::AddressBook, path,
+                                      PasswordDigest(QStringLiteral("907381")), &error))
+        << error.toStdString();
+    ASSERT_TRUE(connection.OpenAccessFile(path));
+    ASSERT_TRUE(recordset.Attach(connection));
+    host = std::make_unique<QWidget>();
+    host->resize(461, 300);
+    page = new AddressBookPage(store, dialogs, clock, host.get());
+    QObject::connect(page, &AddressBookPage::CaptionChanged,
+                     [this](const QString &text) { caption = text; });
+    host->show();
+    page->show();
+    // Focus moves only inside the active window.
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+  }
+
+  qint64 Insert(const QString &name, const QVariant &group = QVariant(),
+                const QString &phone = QString()) {
+    EXPECT_TRUE(connection.Execute(
+        QStringLiteral("insert into txlsj (xm, fz, dh, gsdh) values (?, ?, ?, ?)"),
+        {name, group, phone, QStringLiteral("company ") + phone}));
+    return connection.LastInsertId();
+  }
+
+  QStringList Column(int column) const {
+    QStringList texts;
+    for (int i = 0; i < page->List()->topLevelItemCount(); ++i) {
+      texts << page->List()->topLevelItem(i)->text(column);
+    }
+    return texts;
+  }
+  QStringList Names() const { return Column(1); }
+
+  void Select(int row) { page->List()->setCurrentItem(page->List()->topLevelItem(row)); }
+
+  void Click(const char *name) {
+    auto *button = FindControl<QAbstractButton>(host.get(), QString::fromUtf8(name));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  QLineEdit *Box(const char *name) {
+    return FindControl<QLineEdit>(host.get(), QString::fromUtf8(name));
+  }
+  QComboBox *Choice(const char *name) {
+    return FindControl<QComboBox>(host.get(), QString::fromUtf8(name));
+  }
+  // A choice as the user makes it: the item becomes current and is activated.
+  void Choose(const char *name, int index) {
+    QComboBox *combo = Choice(name);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+
+  ManualClock clock{DateTime::FromParts(2026, 11, 15, 10, 0, 0)};
+  DbConnection connection;
+  DbRecordset recordset;
+  ContactStore store{connection, recordset, clock};
+  RecordingDialogService dialogs;
+  std::unique_ptr<QWidget> host;
+  AddressBookPage *page = nullptr;
+  QString caption;
+};
+
+TEST_F(AddressBookTest, SavingWritesEveryFieldWithTimeAndNameCode) {
+  page->Open();
+  Click("通讯录_添加按钮");
+  EXPECT_EQ(caption, QStringLiteral("添加联系人"));
+  ASSERT_TRUE(page->Editor()->isVisible());
+  const struct {
+    const char *box;
+    const char *column;
+    const char *text;
+  } fields[] = {{"姓名框", "xm", "王2小明B"},    {"QQ框", "QQ", "12345"},
+                {"MSN框", "MSN", "w@x.cn"},      {"手机框", "sj", "139"},
+                {"电话框", "dh", "010-1"},       {"传真框", "cz", "010-2"},
+                {"邮编框", "yb", "100000"},      {"电子邮箱框", "yx", "o'neil@x.cn"},
+                {"家庭地址框", "dz", "北京'路"}, {"备注框", "bz", "100% 好"},
+                {"公司名称框", "gsmc", "公司"},  {"部门名称框", "bm", "部门"},
+                {"职务名称框", "zw", "职务"},    {"公司电话框", "gsdh", "020-1"},
+                {"公司传真框", "gscz", "020-2"}, {"公司地址框", "gsdz", "广州"},
+                {"分组框", "fz", "同事"}};
+  for (const auto &f : fields) Box(f.box)->setText(QString::fromUtf8(f.text));
+  Choose("性别框", 1);
+  EXPECT_EQ(Box("性别框1")->text(), QStringLiteral("女"));
+  Box("生日_年框")->setText(QStringLiteral("1990"));
+  Box("生日_月框")->setText(QStringLiteral("13"));  // becomes the current month
+  Box("生日_日框")->setText(QStringLiteral("31"));  // beyond November: its last day
+  clock.AdvanceSeconds(7);
+  Click("确定按钮1");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("添加联系人信息成功！")});
+  EXPECT_EQ(Box("生日_月框")->text(), QStringLiteral("11"));
+  EXPECT_EQ(Box("生日_日框")->text(), QStringLiteral("30"));
+
+  DbRecordset check;
+  check.Attach(connection);
+  ASSERT_TRUE(check.OpenSql(QStringLiteral("select * from txlsj")));
+  ASSERT_EQ(check.RecordCount(), 1);
+  for (const auto &f : fields) {
+    EXPECT_EQ(check.GetText(f.column), QString::fromUtf8(f.text)) << f.column;
+  }
+  EXPECT_EQ(check.GetText("xb"), QStringLiteral("女"));
+  EXPECT_EQ(check.GetDateTime("sr").Value(), DateTime::FromParts(1990, 11, 30).Value());
+  EXPECT_EQ(check.GetDateTime("gxdate").Value(), clock.Now().Value());
+  EXPECT_EQ(check.GetText("xmdm"), QStringLiteral("w2xmb"));
+  for (const char *unused : {"nl", "gsyb", "zjlx", "xp", "srtx", "gslx"}) {
+    EXPECT_TRUE(check.IsNull(unused)) << unused;
+  }
+
+  // The new row is appended and selected; the editor stays open, emptied, for the next one.
+  EXPECT_EQ(Names(), QStringList{QStringLiteral("王2小明B")});
+  EXPECT_EQ(page->List()->currentItem()->text(7), QStringLiteral("同事"));
+  EXPECT_TRUE(page->Editor()->isVisible());
+  EXPECT_TRUE(Box("姓名框")->text().isEmpty());
+  EXPECT_TRUE(Box("公司名称框")->text().isEmpty());
+  EXPECT_EQ(Box("分组框")->text(), QStringLiteral("同事"));  // the first group in use
+  EXPECT_EQ(caption, QStringLiteral("添加联系人"));
+}
+
+TEST_F(AddressBookTest, EmptyNameIsRefused) {
+  page->AddContact();
+  Box("电话框")->setText(QStringLiteral("1"));
+  Click("确定按钮1");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请输入姓名!")});
+  EXPECT_TRUE(store.LoadContactList().empty());
+}
+
+TEST_F(AddressBookTest, AddingADuplicateNameAsksFirst) {
+  Insert(QStringLiteral("O'Hara"));
+  page->Open();
+  page->AddContact();
+  Box("姓名框")->setText(QStringLiteral("O'Hara"));
+  Box("手机框")->setText(QStringLiteral("138"));
+  dialogs.QueueAnswer(false);
+  Click("确定按钮1");
+  EXPECT_EQ(dialogs.Questions(),
+            QStringList{QStringLiteral("已有相同名字的联系人，是否继续添加？")});
+  EXPECT_TRUE(dialogs.Notices().isEmpty());
+  EXPECT_TRUE(page->Editor()->isVisible());
+  EXPECT_EQ(Box("姓名框")->text(), QStringLiteral("O'Hara"));  // the input stays
+  EXPECT_EQ(Box("手机框")->text(), QStringLiteral("138"));
+  EXPECT_EQ(store.LoadContactList().size(), 1u);
+
+  dialogs.Clear();
+  dialogs.QueueAnswer(true);
+  Click("确定按钮1");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("添加联系人信息成功！")});
+  EXPECT_EQ(store.LoadContactList().size(), 2u);
+}
+
+TEST_F(AddressBookTest, RenamingAsksOnlyForAnotherExistingName) {
+  Insert(QStringLiteral("甲"), QStringLiteral("g"), QStringLiteral("1"));
+  Insert(QStringLiteral("乙"), QStringLiteral("g"), QStringLiteral("2"));
+  page->Open();
+  Select(0);
+  Click("通讯录_修改按钮");
+  ASSERT_TRUE(page->Editor()->isVisible());
+  EXPECT_EQ(caption, QStringLiteral("修改联系人"));
+  EXPECT_EQ(Box("电话框")->text(), QStringLiteral("1"));
+
+  // Its own name: no question.
+  Box("电话框")->setText(QStringLiteral("11"));
+  Click("确定按钮1");
+  EXPECT_TRUE(dialogs.Questions().isEmpty());
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("修改联系人信息成功！")});
+  EXPECT_FALSE(page->Editor()->isVisible());
+  EXPECT_EQ(caption, QStringLiteral("通讯录"));
+  EXPECT_EQ(Column(2), QStringList({QStringLiteral("11"), QStringLiteral("2")}));
+
+  // Another contact's name: asked, and "no" keeps the editor with its input.
+  dialogs.Clear();
+  Select(0);
+  page->OpenContactForEdit();
+  Box("姓名框")->setText(QStringLiteral("乙"));
+  dialogs.QueueAnswer(false);
+  Click("确定按钮1");
+  EXPECT_EQ(dialogs.Questions(),
+            QStringList{QStringLiteral("已有相同名字的联系人，是否继续修改？")});
+  EXPECT_TRUE(page->Editor()->isVisible());
+  EXPECT_EQ(Box("姓名框")->text(), QStringLiteral("乙"));
+  EXPECT_EQ(Names(), QStringList({QStringLiteral("甲"), QStringLiteral("乙")}));
+}
+
+TEST_F(AddressBookTest, ChangingAContactDeletedInTheMeantimeFails) {
+  const qint64 id = Insert(QStringLiteral("甲"));
+  page->Open();
+  Select(0);
+  page->OpenContactForEdit();
+  connection.Execute(QStringLiteral("delete from txlsj where id = ?"), {id});
+  Click("确定按钮1");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("修改联系人信息失败！")});
+  EXPECT_TRUE(page->Editor()->isVisible());
+
+  dialogs.Clear();
+  Click("取消按钮1");
+  EXPECT_FALSE(page->Editor()->isVisible());
+  Click("通讯录_修改按钮");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("没有找到该联系人信息！")});
+}
+
+TEST_F(AddressBookTest, GroupFieldOffersFriendsOnAnEmptyTableElseTheFirstGroup) {
+  page->Open();
+  EXPECT_EQ(Box("分组框")->text(), QStringLiteral("朋友"));
+  EXPECT_EQ(Choice("分组组合框")->count(), 0);
+
+  Insert(QStringLiteral("a"), QStringLiteral("同学"));
+  Insert(QStringLiteral("b"), QStringLiteral("家人"));
+  page->Open();
+  ASSERT_EQ(Choice("分组组合框")->count(), 2);
+  EXPECT_EQ(Box("分组框")->text(), Choice("分组组合框")->itemText(0));
+  Choose("分组组合框", 1);
+  EXPECT_EQ(Box("分组框")->text(), Choice("分组组合框")->itemText(1));
+}
+
+TEST_F(AddressBookTest, SearchMessagesKeepTheListAndTheText) {
+  Insert(QStringLiteral("张三"));
+  Insert(QStringLiteral("100%李四"));
+  Insert(QStringLiteral("O'Neil"));
+  page->Open();
+
+  Click("通讯录_查询按钮");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请输入联系人姓名!")});
+  EXPECT_EQ(page->List()->topLevelItemCount(), 3);
+
+  dialogs.Clear();
+  Box("通讯录查询框")->setText(QStringLiteral("王五"));
+  QTest::keyClick(Box("通讯录查询框"), Qt::Key_Return);
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("没有找到该联系人的信息!")});
+  EXPECT_EQ(page->List()->topLevelItemCount(), 3);
+  EXPECT_EQ(Box("通讯录查询框")->selectedText(), QStringLiteral("王五"));
+
+  for (const auto &[text, found] :
+       {std::pair{"'", "O'Neil"}, std::pair{"%", "100%李四"}, std::pair{"三", "张三"}}) {
+    dialogs.Clear();
+    Box("通讯录查询框")->setText(QString::fromUtf8(text));
+    Click("通讯录_查询按钮");
+    EXPECT_TRUE(dialogs.Notices().isEmpty()) << text;
+    EXPECT_EQ(Names(), QStringList{QString::fromUtf8(found)}) << text;
+    EXPECT_EQ(Box("通讯录查询框")->selectedText(), QString::fromUtf8(text));
+  }
+}
+
+TEST_F(AddressBookTest, HeaderChoicesSwitchTheShownColumns) {
+  Insert(QStringLiteral("甲"), QVariant(), QStringLiteral("1"));
+  page->Open();
+  QTreeWidget *list = page->List();
+  auto shown = [list](int column) {
+    return list->isColumnHidden(column) ? 0 : list->columnWidth(column);
+  };
+  EXPECT_EQ(shown(2), 130);
+  EXPECT_EQ(shown(3), 0);
+
+  Choose("电话选择框", 1);
+  EXPECT_EQ(shown(2), 0);
+  EXPECT_EQ(shown(3), 130);
+  EXPECT_EQ(FindControl<QLabel>(host.get(), QStringLiteral("电话标签"))->text(),
+            QStringLiteral("公司电话"));
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("company 1"));
+  Choose("电话选择框", 0);
+  EXPECT_EQ(shown(2), 130);
+  EXPECT_EQ(shown(3), 0);
+
+  const int mobileColumns[] = {4, 5, 6};
+  const char *labels[] = {"手机", "传真", "公司传真"};
+  for (int item : {2, 1, 0}) {
+    Choose("手机选择框", item);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(mobileColumns[i]), i == item ? 130 : 0) << item;
+    EXPECT_EQ(FindControl<QLabel>(host.get(), QStringLiteral("手机标签"))->text(),
+              QString::fromUtf8(labels[item]));
+  }
+}
+
+TEST_F(AddressBookTest, GroupFilterListsEachGroupAndAnEmptyItemForNoGroup) {
+  Insert(QStringLiteral("a"), QStringLiteral("it's"));
+  Insert(QStringLiteral("b"));  // Null group
+  Insert(QStringLiteral("c"), QString(""));
+  Insert(QStringLiteral("d"), QStringLiteral("it's"));
+  page->Open();
+  page->OpenGroupFilter();
+  QComboBox *filter = Choice("分类选择框");
+  ASSERT_EQ(filter->count(), 3);
+  EXPECT_EQ(filter->itemText(0), QStringLiteral("全部"));
+  EXPECT_EQ(filter->itemText(1), QString());
+  EXPECT_EQ(filter->itemText(2), QStringLiteral("it's"));
+  filter->hidePopup();
+
+  Choose("分类选择框", 2);
+  EXPECT_EQ(Names(), QStringList({QStringLiteral("a"), QStringLiteral("d")}));
+  Choose("分类选择框", 1);
+  EXPECT_EQ(Names(), QStringList({QStringLiteral("b"), QStringLiteral("c")}));
+  Choose("分类选择框", 0);
+  EXPECT_EQ(page->List()->topLevelItemCount(), 4);
+  EXPECT_TRUE(page->List()->isVisible());
+}
+
+TEST_F(AddressBookTest, DeletingAsksAndRemovesTheRow) {
+  Insert(QStringLiteral("甲"));
+  Insert(QStringLiteral("乙"));
+  page->Open();
+  Click("通讯录_删除按钮");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请选择要删除的联系人！")});
+  dialogs.Clear();
+  Select(1);
+  dialogs.QueueAnswer(false);
+  Click("通讯录_删除按钮");
+  EXPECT_EQ(dialogs.Questions(), QStringList{QStringLiteral("是否真的要删除该联系人信息！")});
+  EXPECT_EQ(page->List()->topLevelItemCount(), 2);
+  dialogs.Clear();
+  dialogs.QueueAnswer(true);
+  Click("通讯录_删除按钮");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("删除联系人成功！")});
+  EXPECT_EQ(Names(), QStringList{QStringLiteral("甲")});
+  EXPECT_EQ(store.LoadContactList().size(), 1u);
+}
+
+TEST_F(AddressBookTest, EnterMovesThroughEveryFieldAndTheCompanyPanel) {
+  page->AddContact();
+  const char *chain[] = {
+      "姓名框", "性别框1",    "生日_年框",  "生日_月框",  "生日_日框",  "分组框",     "QQ框",
+      "MSN框",  "手机框",     "电话框",     "传真框",     "邮编框",     "电子邮箱框", "家庭地址框",
+      "备注框", "公司名称框", "部门名称框", "职务名称框", "公司电话框", "公司传真框", "公司地址框"};
+  Box("姓名框")->setFocus();
+  for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), Box(chain[i + 1])) << chain[i];
+    if (QString::fromUtf8(chain[i + 1]).startsWith(u"生日")) {
+      EXPECT_EQ(Box(chain[i + 1])->selectedText(), Box(chain[i + 1])->text()) << chain[i + 1];
+    }
+  }
+  EXPECT_TRUE(page->Editor()->CompanyPanelShown());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the end of the chain
+  EXPECT_EQ(QApplication::focusWidget(), Box("公司地址框"));
+
+  auto *toggle = FindControl<QLabel>(host.get(), QStringLiteral("转换标签"));
+  EXPECT_EQ(toggle->text(), QStringLiteral("个人信息"));
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  EXPECT_FALSE(page->Editor()->CompanyPanelShown());
+  EXPECT_EQ(toggle->text(), QStringLiteral("公司信息"));
+  EXPECT_EQ(QApplication::focusWidget(), Box("姓名框"));
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  EXPECT_TRUE(page->Editor()->CompanyPanelShown());
+  EXPECT_EQ(QApplication::focusWidget(), Box("公司名称框"));
+}
+
+TEST_F(AddressBookTest, InputLimitsCountGbkBytes) {
+  page->AddContact();
+  const struct {
+    const char *box;
+    int bytes;
+  } limits[] = {{"姓名框", 20},     {"分组框", 12},     {"QQ框", 30},      {"邮编框", 20},
+                {"电子邮箱框", 60}, {"部门名称框", 30}, {"公司地址框", 60}};
+  for (const auto &l : limits) {
+    QLineEdit *box = Box(l.box);
+    box->clear();
+    box->insert(QString(l.bytes, QChar(u'名')));  // as a paste or an input method commits it
+    EXPECT_EQ(box->text(), QString(l.bytes / 2, QChar(u'名'))) << l.box;
+  }
+}
+
+}  // namespace
+}  // namespace quellora::test
