@@ -15,6 +15,8 @@
 #include "dialogs/WorkingSet.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "skin/SkinPage.h"
+#include "skin/SkinService.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -115,13 +117,30 @@ int RunApplication(int argc, char *argv[]) {
                             !QFileInfo::exists(paths.notebookDb);
     return data.Open(paths, anyMissing ? PasswordDigest(initialPassword) : QString());
   };
-  // The steps of the parts built separately (skins, the reminder tick, settings, the
+  // Every window takes the skin as it first shows; the main window also gets its skin page.
+  SkinService skins;
+  seams.writeBuiltInSkins = [](const HomePaths &home) { WriteBuiltInSkins(home.skinDir); };
+  seams.loadSkin = [&skins](const QString &file) { skins.LoadFile(file); };
+  skins.SkinWindowsAsTheyShow([&](QWidget *window) {
+    auto *main = qobject_cast<MainWindow *>(window);
+    if (main == nullptr) return;
+    SkinPage::Wiring wiring;
+    wiring.settings = &settings;
+    wiring.store = &skins.Store();
+    wiring.painter = &skins.Painter();
+    wiring.skinDir = paths.skinDir;
+    wiring.reskinAll = [&skins] { skins.ReskinAll(); };
+    wiring.showList = [main] { main->ShowPage(pagekeys::kList); };
+    main->InstallPage(new SkinPage(std::move(wiring), main));
+  });
+  // The steps of the parts built separately (the reminder tick, settings, the
   // notification icon) are wired into `seams` here as those parts arrive.
 
   CheckInstall(settings, paths, seams);
   const QString skinFile = ChooseSkinFile(settings, paths);
 
   WidgetDialogService dialogs;
+  dialogs.SetChromePainter(skins.Chrome());
   PasswordLock lock(digestFiles);
   EmptyReminderList reminderList;
 

@@ -4,7 +4,7 @@
 #include "skin/SkinButton.h"
 #include "skin/SkinStore.h"
 
-#include <QBitmap>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -221,6 +221,17 @@ void SkinPainter::ApplyPictureBoxes(QWidget *window) {
     label->setAutoFillBackground(true);
     SetRole(label, QPalette::Window, back);
   }
+}
+
+void SkinPainter::ApplyListStripes(QAbstractItemView *list) {
+  QFont f = list->font();
+  f.setPointSize(10);
+  list->setFont(f);
+  list->setAlternatingRowColors(true);
+  QPalette pal = list->palette();
+  pal.setColor(QPalette::Base, Qt::white);
+  pal.setColor(QPalette::AlternateBase, SkinColour(QStringLiteral("窗口底色")));
+  list->setPalette(pal);
 }
 
 void SkinPainter::ApplyMenus(QWidget *window) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QWidget;
 
 namespace quellora {
@@ -44,6 +45,8 @@ class SkinPainter : public QObject {
   // With keepPositions the title-strip buttons stay where the form put them.
   void ApplyButtons(QWidget *window, bool keepPositions = false);
   void ApplyPictureBoxes(QWidget *window);
+  // Rows of a list alternate white and the window background, with text size 10.
+  void ApplyListStripes(QAbstractItemView *list);
 
   QByteArray SkinItem(const QString &name);
   QColor SkinColour(const QString &name);
