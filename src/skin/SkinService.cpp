@@ -41,6 +41,10 @@ void SkinService::ApplyTo(QWidget *window) {
   if (auto *chrome = window->findChild<WindowChrome *>(QString(), Qt::FindDirectChildrenOnly)) {
     chrome->SetChromePainter(&chrome_);
   }
+  // Selections and focus frames in the skin's colour rather than the desktop's.
+  QPalette pal = window->palette();
+  pal.setColor(QPalette::Highlight, painter_.SkinColour(QStringLiteral("渐变边框颜色1")));
+  window->setPalette(pal);
   for (PageFrameWidget *page : window->findChildren<PageFrameWidget *>()) {
     page->SetChromePainter(&chrome_);
   }
