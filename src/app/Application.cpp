@@ -120,7 +120,10 @@ int RunApplication(int argc, char *argv[]) {
   // Every window takes the skin as it first shows; the main window also gets its skin page.
   SkinService skins;
   seams.writeBuiltInSkins = [](const HomePaths &home) { WriteBuiltInSkins(home.skinDir); };
-  seams.loadSkin = [&skins](const QString &file) { skins.LoadFile(file); };
+  seams.loadSkin = [&skins](const QString &file) {
+    // The splash is already up in the built-in skin.
+    if (skins.LoadFile(file) != SkinLoadResult::Unreadable) skins.ReskinAll();
+  };
   skins.SkinWindowsAsTheyShow([&](QWidget *window) {
     auto *main = qobject_cast<MainWindow *>(window);
     if (main == nullptr) return;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 namespace quellora {
 namespace {
@@ -61,6 +62,23 @@ TEST(SkinPainterTest, ChromeOfA386By278Window) {
   painter.ApplyButtons(&window, true);
   EXPECT_EQ(FindControl(&window, QStringLiteral("中间标签"))->width(), 510);
   EXPECT_EQ(close->pos(), QPoint(1, 1));
+}
+
+TEST(SkinPainterTest, TopLeftPieceMovesTheWindowWhenTheSystemCannot) {
+  SkinStore store;
+  SkinPainter painter(store);
+  QWidget window;
+  window.resize(300, 200);
+  QLabel *piece = Tagged(&window, "左上");
+  painter.ApplyChrome(&window);
+  window.move(100, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QPoint start = window.pos();
+  QTest::mousePress(piece, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseMove(piece, QPoint(60, 40));
+  QTest::mouseRelease(piece, Qt::LeftButton, {}, QPoint(60, 40));
+  EXPECT_EQ(window.pos() - start, QPoint(50, 30));
 }
 
 // The columns where a composed picture differs from the bare base: where icon and caption lie.
@@ -180,9 +198,13 @@ TEST(SkinPainterTest, UntaggedControlsTakeTheSkinColoursAndTaggedOnesKeepTheirs)
   red.setColor(QPalette::WindowText, Qt::red);
   own->setPalette(red);
   auto *edit = new QLineEdit(&window);
+  auto *shape = new QFrame(&window);
+  auto *taggedShape = new QFrame(&window);
+  taggedShape->setProperty("tag", QStringLiteral("自有"));
   auto *menu = new QMenu(&window);
 
   painter.ApplyLabels(&window);
+  painter.ApplyShapes(&window);
   painter.ApplyLabelText(&window);
   painter.ApplyTransparentLabelText(&window);
   painter.ApplyEditText(&window);
@@ -197,6 +219,13 @@ TEST(SkinPainterTest, UntaggedControlsTakeTheSkinColoursAndTaggedOnesKeepTheirs)
   EXPECT_EQ(own->palette().color(QPalette::WindowText), QColor(Qt::red));
   EXPECT_EQ(edit->palette().color(QPalette::Text), text);
   EXPECT_EQ(edit->palette().color(QPalette::Base), back);
+  EXPECT_EQ(shape->palette().color(QPalette::WindowText),
+            painter.SkinColour(QStringLiteral("组件边框颜色")));
+  EXPECT_EQ(shape->palette().color(QPalette::Window), back);
+  EXPECT_EQ(shape->frameShape(), QFrame::Box);
+  EXPECT_EQ(taggedShape->frameShape(), QFrame::NoFrame);
+  painter.ApplyShapes(&window, QColor(Qt::blue));
+  EXPECT_EQ(shape->palette().color(QPalette::WindowText), QColor(Qt::blue));
   EXPECT_TRUE(menu->styleSheet().contains(painter.SkinColour(QStringLiteral("菜单底色")).name()));
 }
 
