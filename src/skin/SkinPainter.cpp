@@ -246,7 +246,7 @@ void SkinPainter::ApplyMenus(QWidget *window) {
           "QMenu::item:disabled { color: #9a9a9a; }"
           "QMenu::separator { height: 1px; background: %7; margin: 3px 4px 3px 26px; }"
           "QMenu::indicator { width: 13px; height: 13px; left: 6px; }"
-          "QMenu::item:selected:!disabled { background-color: %9; }")
+          "QMenu::item:pressed { background: %9; }")
           .arg(hex("渐变条颜色1"), hex("渐变条颜色2"), hex("菜单底色"), hex("点燃区边框颜色"),
                hex("菜单条点燃颜色1"), hex("菜单条点燃颜色2"), hex("分割条颜色"),
                hex("标签文本颜色"), hex("点燃颜色"));
