@@ -18,6 +18,8 @@
 #include "platform/PosixTerminationSignals.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "skin/SkinPage.h"
+#include "skin/SkinService.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -55,11 +57,16 @@ void SetUpFonts() {
   QApplication::setFont(font);
 }
 
-// A first start (or a new version) records itself.
-void CheckInstall(SettingsStore &settings) {
+// A first start (or a new version) records itself and writes the built-in skins; a lost skin
+// file brings all three back, and the choice back to the one surely there.
+void CheckInstall(SettingsStore &settings, const HomePaths &paths) {
   QSettings registry(QStringLiteral("Kelvane"), QStringLiteral("quelra"));
   if (!InstallIsCurrent(registry, settings)) {
     RecordInstall(registry, settings, QCoreApplication::applicationDirPath());
+    WriteBuiltInSkins(paths.skinDir);
+  } else if (!QFileInfo::exists(PurpleSkinFile(paths))) {
+    WriteBuiltInSkins(paths.skinDir);
+    WriteText(settings, settingkeys::kSkinName, QStringLiteral("紫色"));
   }
 }
 
@@ -103,9 +110,14 @@ int RunApplication(int argc, char *argv[]) {
   LinuxWorkingSet workingSet;
   PosixTerminationSignals termination;
 
-  CheckInstall(settings);
+  // Every window takes the skin as it first shows and again after each skin change.
+  SkinService skins;
+  CheckInstall(settings, paths);
+  skins.LoadFile(ChooseSkinFile(settings, paths));
+  skins.SkinWindowsAsTheyShow();
 
   WidgetDialogService dialogs;
+  dialogs.SetChromePainter(skins.Chrome());
   PasswordLock lock(data);
   EmptyReminderList reminderList;
 
@@ -139,6 +151,14 @@ int RunApplication(int argc, char *argv[]) {
       if (key == pagekeys::kNotebook) notebookPage->Open();
       if (key == pagekeys::kAddressBook) addressBookPage->Open();
     });
+    SkinPage::Wiring wiring;
+    wiring.settings = &settings;
+    wiring.store = &skins.Store();
+    wiring.painter = &skins.Painter();
+    wiring.skinDir = paths.skinDir;
+    wiring.reskinAll = [&skins] { skins.ReskinAll(); };
+    wiring.showList = [&window] { window.ShowPage(pagekeys::kList); };
+    window.InstallPage(new SkinPage(std::move(wiring), &window));
   };
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;

@@ -50,9 +50,12 @@ void AboutWindow::SplashTick() {
 void AboutWindow::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  // The skin gives its title colour as the highlight; unskinned, the purple of the built-in look.
+  const QColor top = testAttribute(Qt::WA_SetPalette) ? palette().color(QPalette::Highlight)
+                                                      : QColor(0x8e, 0x6b, 0xc4);
   QLinearGradient grad(0, 0, width(), height());
-  grad.setColorAt(0, QColor(0x8e, 0x6b, 0xc4));
-  grad.setColorAt(1, QColor(0x3f, 0x2a, 0x6b));
+  grad.setColorAt(0, top);
+  grad.setColorAt(1, top.darker(170));
   p.fillRect(rect(), grad);
   p.setPen(QColor(255, 255, 255, 60));
   p.setBrush(Qt::NoBrush);

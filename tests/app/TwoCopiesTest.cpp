@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -86,6 +87,42 @@ TEST(TwoCopiesTest, SecondCopyLeavesItsSignalAndTheFirstShowsItsMainWindow) {
   third->terminate();
   ASSERT_TRUE(third->waitForFinished(10000));
   EXPECT_EQ(third->exitCode(), 0);
+}
+
+TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram) {
+  const QString home = test::FreshFolder(QStringLiteral("skins"));
+  const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
+  SettingsStore settings(QDir(home).filePath(QStringLiteral("config.ini")));
+  QObject owner;
+  auto runOnce = [&] {
+    QFile::remove(trace);
+    QProcess *copy = StartCopy(home, trace, &owner);
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }));
+    EXPECT_EQ(copy->state(), QProcess::Running);
+    copy->terminate();
+    EXPECT_TRUE(copy->waitForFinished(10000));
+    EXPECT_EQ(copy->exitCode(), 0);
+  };
+  runOnce();
+  const QDir skins(QDir(home).filePath(QStringLiteral("Skin")));
+  for (const char *file : {"purple.cskn", "blue.cskn", "orange.cskn"}) {
+    EXPECT_GT(QFileInfo(skins.filePath(QString::fromUtf8(file))).size(), 1000) << file;
+  }
+
+  // The chosen skin cut short and the purple one gone: the skins come back, the choice returns to
+  // purple, and the program runs.
+  QFile blue(skins.filePath(QStringLiteral("blue.cskn")));
+  ASSERT_TRUE(blue.resize(100));
+  QFile::remove(skins.filePath(QStringLiteral("purple.cskn")));
+  settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色"));
+  runOnce();
+  EXPECT_EQ(settings.ReadSetting(QStringLiteral("pf"), QStringLiteral("pfys")), u"紫色");
+  EXPECT_GT(QFileInfo(skins.filePath(QStringLiteral("blue.cskn"))).size(), 1000);
+
+  // A damaged chosen skin that is not rewritten: the built-in purple one is used.
+  ASSERT_TRUE(blue.resize(100));
+  settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色"));
+  runOnce();
 }
 
 }  // namespace

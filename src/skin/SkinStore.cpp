@@ -1,0 +1,68 @@
+#include "skin/SkinStore.h"
+
+#include "skin/SkinFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+static void InitSkinResources() { Q_INIT_RESOURCE(skins); }
+
+namespace quellora {
+
+SkinLoadResult SkinStore::Load(const QString &file, const QString &expectedVersion) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return SkinLoadResult::Unreadable;
+  return LoadBytes(in.readAll(), expectedVersion);
+}
+
+SkinLoadResult SkinStore::LoadBytes(const QByteArray &bytes, const QString &expectedVersion) {
+  const std::optional<QList<SkinEntry>> entries = DecodeSkin(bytes);
+  if (!entries) return SkinLoadResult::Unreadable;
+  if (entries->size() < kMinimumItems) return SkinLoadResult::TooFewItems;
+  names_.clear();
+  values_.clear();
+  for (const SkinEntry &e : *entries) {
+    names_.append(e.name);
+    values_.append(e.value);
+  }
+  ++generation_;
+  return QString::fromUtf8(Item(QStringLiteral("皮肤版本"))) == expectedVersion
+             ? SkinLoadResult::Loaded
+             : SkinLoadResult::WrongVersion;
+}
+
+QByteArray SkinStore::Item(const QString &name) {
+  if (names_.isEmpty()) LoadBytes(BuiltInSkin(QStringLiteral("purple.cskn")), kSkinVersionText);
+  const qsizetype i = names_.indexOf(name);
+  return i < 0 ? QByteArray() : values_.at(i);
+}
+
+const QStringList &BuiltInSkinFileNames() {
+  static const QStringList names{QStringLiteral("purple.cskn"), QStringLiteral("blue.cskn"),
+                                 QStringLiteral("orange.cskn")};
+  return names;
+}
+
+QByteArray BuiltInSkin(const QString &fileName) {
+  static const bool initialised = [] {
+    InitSkinResources();
+    return true;
+  }();
+  (void)initialised;
+  if (!BuiltInSkinFileNames().contains(fileName)) return {};
+  QFile in(QStringLiteral(":/skins/") + fileName);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool WriteBuiltInSkins(const QString &skinDir) {
+  if (!QDir().mkpath(skinDir)) return false;
+  bool ok = true;
+  for (const QString &name : BuiltInSkinFileNames()) {
+    QSaveFile out(QDir(skinDir).filePath(name));
+    ok = out.open(QIODevice::WriteOnly) && out.write(BuiltInSkin(name)) >= 0 && out.commit() && ok;
+  }
+  return ok;
+}
+
+}  // namespace quellora

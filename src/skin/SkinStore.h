@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace quellora {
+
+enum class SkinLoadResult {
+  Loaded,
+  Unreadable,    // missing, truncated or damaged: nothing changed
+  TooFewItems,   // well formed but with too few items for a skin: nothing changed
+  WrongVersion,  // the items were taken, but the skin was made for another program
+};
+
+// The items of the skin in use, shared by every painter. Reading an item while nothing is loaded
+// takes the built-in purple skin first, so no window is ever drawn without a skin.
+class SkinStore {
+ public:
+  static constexpr int kMinimumItems = 70;
+
+  SkinLoadResult Load(const QString &file, const QString &expectedVersion);
+  SkinLoadResult LoadBytes(const QByteArray &bytes, const QString &expectedVersion);
+
+  // A copy of the first item of that name; empty bytes when there is none.
+  QByteArray Item(const QString &name);
+  bool IsEmpty() const { return names_.isEmpty(); }
+  int Count() const { return static_cast<int>(names_.size()); }
+  // Moves on with every load that changed the items, so pictures made from them can be redone.
+  quint64 Generation() const { return generation_; }
+
+ private:
+  QStringList names_;
+  QList<QByteArray> values_;
+  quint64 generation_ = 0;
+};
+
+// The version text every skin of this program carries in "皮肤版本".
+inline const QString kSkinVersionText = QStringLiteral("Quellora");
+
+// The skin files built into the program, by file name ("purple.cskn", "blue.cskn",
+// "orange.cskn"); empty for any other name.
+QByteArray BuiltInSkin(const QString &fileName);
+const QStringList &BuiltInSkinFileNames();
+// Writes the three built-in skins into `skinDir`, replacing what is there. False when one could
+// not be written.
+bool WriteBuiltInSkins(const QString &skinDir);
+
+}  // namespace quellora
