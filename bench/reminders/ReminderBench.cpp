@@ -49,15 +49,15 @@ std::vector<ReminderRecord> MixedReminders(int count) {
     if (pick(0, 4) == 0) r.tqsj = pick(1, 30);
     if (pick(0, 3) == 0) r.cfsj = pick(1, 30);
     if (pick(0, 5) == 0) r.txgl = QStringLiteral("1-7");
-    if (r.txfs == kModeLoop) {
+    if (r.txfs == ReminderMode::Loop) {
       r.cftx = 1;
-      r.cfdw = pick(0, 1) == 0 ? kUnitMinutes : pick(2, 8);
+      r.cfdw = pick(0, 1) == 0 ? LoopUnit::Minutes : pick(2, 8);
       r.cfsj = pick(1, 120);
     }
-    if (r.txfs == kModeMonthly || r.txfs == kModeYearly || pick(0, 9) == 0) {
-      if (pick(0, 3) == 0 || r.txfs < kModeMonthly) {
+    if (r.txfs == ReminderMode::Monthly || r.txfs == ReminderMode::Yearly || pick(0, 9) == 0) {
+      if (pick(0, 3) == 0 || r.txfs < ReminderMode::Monthly) {
         r.nltx = 1;
-        r.txfs = pick(0, 1) == 0 ? kModeMonthly : kModeYearly;
+        r.txfs = pick(0, 1) == 0 ? ReminderMode::Monthly : ReminderMode::Yearly;
         r.nlsj = QStringLiteral("2025-%1-%2-0").arg(pick(1, 12)).arg(pick(1, 30));
       }
     }

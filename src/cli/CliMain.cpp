@@ -2,7 +2,8 @@
 
 #include "cli/CliCommands.h"
 
-#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
 
 #include <cstdio>
 #include <string_view>
@@ -41,8 +42,10 @@ int RunHelpCommand(const CliContext &) {
 }
 
 int RunCli(int argc, char *argv[]) {
-  QCoreApplication app(argc, argv);
-  QStringList words = QCoreApplication::arguments().mid(1);
+  // No application object: a command needs neither an event loop nor plugins, and setting one
+  // up costs more than some commands themselves. Arguments are in the locale's encoding.
+  QStringList words;
+  for (int i = 1; i < argc; ++i) words << QFile::decodeName(argv[i]);
   CliContext context;
   // --home is accepted before or after the command.
   for (qsizetype i = 0; i < words.size();) {

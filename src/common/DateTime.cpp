@@ -204,28 +204,29 @@ int DaysInMonth(int year, int month) {
   return kDays[month - 1];
 }
 
-QString FormatDateTime(DateTime value, int kind) {
+QString FormatDateTime(DateTime value, DateTimeFormat kind) {
   const Civil c = CivilOfDayNumber(value.DayNumber());
   const QString year = QString::number(c.year);
   const int sec = value.SecondOfDay();
   const int h = sec / 3600, mi = sec / 60 % 60, s = sec % 60;
   switch (kind) {
-    case 1:
+    case DateTimeFormat::Date:
       return year + u'-' + Two(c.month) + u'-' + Two(c.day);
-    case 2:
+    case DateTimeFormat::Time:
       return Two(h) + u':' + Two(mi) + u':' + Two(s);
-    case 3:
+    case DateTimeFormat::ChineseDate:
       return year + u'年' + Two(c.month) + u'月' + Two(c.day) + u'日';
-    case 4:
+    case DateTimeFormat::ChineseTime:
       return Two(h) + u'时' + Two(mi) + u'分' + Two(s) + u'秒';
-    case 5:
+    case DateTimeFormat::Compact:
       return year + Two(c.month) + Two(c.day);
-    case 6:
+    case DateTimeFormat::ChineseDateUnpadded:
       return year + u'年' + QString::number(c.month) + u'月' + QString::number(c.day) + u'日';
-    default:
-      return year + u'-' + Two(c.month) + u'-' + Two(c.day) + u' ' + Two(h) + u':' + Two(mi) +
-             u':' + Two(s);
+    case DateTimeFormat::DateAndTime:
+      break;
   }
+  return year + u'-' + Two(c.month) + u'-' + Two(c.day) + u' ' + Two(h) + u':' + Two(mi) + u':' +
+         Two(s);
 }
 
 qint64 ElapsedUnits(DateTime a, DateTime b, IntervalUnit unit) {

@@ -1,26 +1,11 @@
 #include "reminders/ReminderRecord.h"
 
+#include "common/Numbers.h"
+
 #include <QStringList>
 
 namespace quellora {
 namespace {
-
-// A number read the forgiving way old data needs: leading sign and digits, anything else 0.
-int PieceNumber(QStringView text) {
-  const QStringView t = text.trimmed();
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-    negative = t[i] == QLatin1Char('-');
-    ++i;
-  }
-  qint64 value = 0;
-  for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i) {
-    value = value * 10 + (t[i].unicode() - '0');
-    if (value > 0x7fffffff) return 0;  // no sensible field holds such a number
-  }
-  return static_cast<int>(negative ? -value : value);
-}
 
 // Calls visit(piece) for each piece of text between '-' separators; answers the piece count.
 template <typename Visit>
@@ -43,7 +28,7 @@ std::uint8_t WeekdayFilterMask(const QString &txgl) {
   std::uint8_t mask = 0;
   if (txgl.isEmpty()) return mask;
   ForEachPiece(txgl, [&mask](int, QStringView piece) {
-    const int day = PieceNumber(piece);
+    const int day = LeadingNumber(piece);
     if (day >= 1 && day <= 7) mask |= static_cast<std::uint8_t>(1u << day);
   });
   return mask;
@@ -54,7 +39,7 @@ LunarParts ParseLunarParts(const QString &nlsj) {
   if (nlsj.isEmpty()) return parts;
   int values[4] = {0, 0, 0, 0};
   const int count = ForEachPiece(nlsj, [&values](int index, QStringView piece) {
-    if (index < 4) values[index] = PieceNumber(piece);
+    if (index < 4) values[index] = LeadingNumber(piece);
   });
   if (count != 4) return parts;
   parts.valid = true;
@@ -65,20 +50,23 @@ LunarParts ParseLunarParts(const QString &nlsj) {
   return parts;
 }
 
-QString ModeText(int code) {
+QString ModeText(ReminderMode mode) {
   static const char16_t *const kTexts[] = {u"一次", u"每天", u"每周", u"每月", u"每年", u"循环"};
+  const int code = static_cast<int>(mode);
   if (code < 0 || code > 5) return {};
   return QString::fromUtf16(kTexts[code]);
 }
 
-QString TaskText(int code) {
+QString TaskText(ReminderTask task) {
+  const int code = static_cast<int>(task);
   static const char16_t *const kTexts[] = {u"提醒", u"关机",       u"注销",
                                            u"重启", u"关闭显示器", u"锁定计算机"};
   if (code < 0 || code > 5) return {};
   return QString::fromUtf16(kTexts[code]);
 }
 
-QString UnitText(int code) {
+QString UnitText(LoopUnit unit) {
+  const int code = static_cast<int>(unit);
   static const char16_t *const kTexts[] = {u"秒", u"分", u"时", u"天", u"周", u"月", u"年", u"号~"};
   if (code < 0 || code > 7) return {};
   return QString::fromUtf16(kTexts[code]);
