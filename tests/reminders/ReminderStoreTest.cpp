@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -207,6 +208,58 @@ TEST_F(ReminderStoreTest, ChangingAReminderWhoseRowIsGoneWritesNothing) {
   EXPECT_FALSE(store_.Save(r));
   EXPECT_EQ(store_.Records()[0].txnr, QStringLiteral("x"));
   EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
+}
+
+// A value the table cannot hold must not be reported as saved while the table keeps the old
+// value and the list the new one.
+TEST_F(ReminderStoreTest, AValueTheTableRefusesFailsTheWholeSave) {
+  ReminderRecord r = Reminder(ReminderMode::Daily, "2026-03-02 11:00:00");
+  r.txyy = QStringLiteral("/old.wav");
+  r.txgl = QStringLiteral("1-7");
+  const int id = Add(r);
+  const struct {
+    const char *name;
+    void (*change)(ReminderRecord &);
+  } cases[] = {
+      {"a 300-character sound path", [](ReminderRecord &x) { x.txyy = QString(300, u'a'); }},
+      {"a 21-character weekday filter",
+       [](ReminderRecord &x) { x.txgl = QStringLiteral("1-2-3-4-5-6-7-1-2-3-4"); }},
+  };
+  for (const auto &c : cases) {
+    for (const int target : {id, 0}) {  // a change and an addition
+      ReminderRecord changed = store_.Records()[0];
+      changed.id = target;
+      changed.txnr = QStringLiteral("changed");
+      c.change(changed);
+      EXPECT_FALSE(store_.Save(changed)) << c.name;
+      EXPECT_FALSE(store_.LastErrorText().isEmpty()) << c.name;
+      ASSERT_EQ(store_.Records().size(), 1u) << c.name;
+      EXPECT_EQ(store_.Records()[0].txnr, QStringLiteral("x")) << c.name;
+      const ReminderRecord stored = store_.LoadById(id);
+      EXPECT_EQ(stored.txnr, QStringLiteral("x")) << c.name;
+      EXPECT_EQ(stored.txyy, QStringLiteral("/old.wav")) << c.name;
+      EXPECT_EQ(stored.txgl, QStringLiteral("1-7")) << c.name;
+      EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 1) << c.name;
+    }
+  }
+}
+
+// Numbers beyond the int range read the same through every read: the nearest end of the range.
+TEST_F(ReminderStoreTest, StoredNumbersBeyondTheIntRangeAreClampedByEveryRead) {
+  ReminderRecord r = Reminder(ReminderMode::Loop, "2026-03-02 11:00:00");
+  r.cfdw = LoopUnit::Minutes;
+  r.cfsj = 5;
+  const int id = Add(r);
+  raw_.Execute(QStringLiteral("update txsj set cfsj=?, xhcs=?, tqsj=? where id=?"),
+               {Q_INT64_C(4294967301), Q_INT64_C(-4294967301), 1.0e30, id});
+  ASSERT_TRUE(store_.Load());
+  const ReminderRecord loaded = store_.Records()[0];
+  const ReminderRecord byId = store_.LoadById(id);
+  for (const ReminderRecord &read : {loaded, byId}) {
+    EXPECT_EQ(read.cfsj, std::numeric_limits<int>::max());
+    EXPECT_EQ(read.xhcs, std::numeric_limits<int>::min());
+    EXPECT_EQ(read.tqsj, std::numeric_limits<int>::max());
+  }
 }
 
 TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden) {
