@@ -23,7 +23,13 @@ constexpr Command kCommands[] = {
     {"home", "home", &RunHomeCommand},
     {"lunar", "lunar [DATE...]", &RunLunarCommand},
     {"list", "list", &RunListCommand},
-    {"add", "add [--date DATE|--lunar Y-M-D-L] [--time TIME|--countdown h:m:s] ...",
+    {"add",
+     "add [--date DATE|--lunar Y-M-D-L] [--time TIME|--countdown h:m:s]\n"
+     "      [--mode once|daily|weekly|monthly|yearly|loop] [--repeat N] [--count N] [--unit 1-8]\n"
+     "      [--task remind|shutdown|logoff|restart|monitor-off|lock] [--advance N]\n"
+     "      [--until \"DATE TIME\"] [--skip-weekdays 1-7] [--content TEXT] [--sound FILE]\n"
+     "      [--program FILE] [--web URL] [--close-after N] [--shutdown-delay N]\n"
+     "      [--protect] [--force] [--no-popup] [--paused]",
      &RunAddCommand},
     {"delete", "delete ID", &RunDeleteCommand},
     {"on", "on DATE", &RunOnCommand},

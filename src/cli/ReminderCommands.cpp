@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -40,6 +41,24 @@ QString OneLine(QString text) {
 void Write(std::FILE *stream, QByteArray *bytes) {
   std::fwrite(bytes->constData(), 1, static_cast<std::size_t>(bytes->size()), stream);
   bytes->clear();
+}
+
+// Appends the text as UTF-8 without a temporary for the common all-ASCII case; with oneLine,
+// tabs and line breaks become blanks as in OneLine.
+void AppendUtf8(QByteArray *out, const QString &text, bool oneLine = false) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) {
+      *out += (oneLine ? OneLine(text) : text).toUtf8();
+      return;
+    }
+  }
+  const qsizetype start = out->size();
+  out->resize(start + text.size());
+  char *p = out->data() + start;
+  for (const QChar c : text) {
+    const char b = static_cast<char>(c.unicode());
+    *p++ = oneLine && (b == '\t' || b == '\n' || b == '\r') ? ' ' : b;
+  }
 }
 
 int Fail(const QString &message) {
@@ -92,8 +111,8 @@ class CliStore {
     return HasTable(paths.reminderDb, code);
   }
 
-  bool Load(int *code) {
-    if (!store.LoadWithoutWriting()) {
+  bool Load(int *code, LoadFields fields = LoadFields::Whole) {
+    if (!store.LoadWithoutWriting(fields)) {
       *code = Fail(QStringLiteral("cannot read the reminders: %1").arg(store.LastErrorText()));
       return false;
     }
@@ -458,25 +477,29 @@ int RunListCommand(const CliContext &context) {
   SystemClock clock;
   CliStore cli(clock);
   int code = 0;
-  if (!cli.OpenToRead(context, &code) || !cli.Load(&code)) return code;
+  if (!cli.OpenToRead(context, &code) || !cli.Load(&code, LoadFields::ListRows)) return code;
   ReminderRows rows;
   cli.store.FillList(rows);
   QByteArray out;
+  out.reserve(1 << 17);
   for (const ReminderRow &row : rows) {
     out += QByteArray::number(row.id);
     out += '\t';
     out += QByteArray::number(static_cast<int>(row.icon));
     out += '\t';
-    out += row.date.toUtf8();
+    AppendUtf8(&out, row.date);
     out += '\t';
-    out += row.time.toUtf8();
+    AppendUtf8(&out, row.time);
     out += '\t';
-    out += OneLine(row.text).toUtf8();
+    AppendUtf8(&out, row.text, true);
     out += '\n';
     if (out.size() > (1 << 16)) Write(stdout, &out);
   }
   Write(stdout, &out);
-  return 0;
+  std::fflush(stdout);
+  // Nothing is left to write or close: ending here spares taking apart every record and row
+  // one by one, which costs as much as the listing itself on a long list.
+  std::_Exit(std::ferror(stdout) ? 1 : 0);
 }
 
 int RunOnCommand(const CliContext &context) {

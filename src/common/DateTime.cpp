@@ -85,7 +85,18 @@ double JoinValue(qint64 day, qint64 secondOfDay) {
   return day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
 }
 
-QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString Two(int n) {
+  const QChar digits[2] = {QChar(u'0' + n / 10 % 10), QChar(u'0' + n % 10)};
+  return QString(digits, 2);
+}
+
+// Appends n as two digits; lists format thousands of moments, so the common kinds are built in
+// one buffer.
+QChar *PutTwo(QChar *out, int n) {
+  out[0] = QChar(u'0' + n / 10 % 10);
+  out[1] = QChar(u'0' + n % 10);
+  return out + 2;
+}
 
 }  // namespace
 
@@ -206,14 +217,32 @@ int DaysInMonth(int year, int month) {
 
 QString FormatDateTime(DateTime value, DateTimeFormat kind) {
   const Civil c = CivilOfDayNumber(value.DayNumber());
-  const QString year = QString::number(c.year);
   const int sec = value.SecondOfDay();
   const int h = sec / 3600, mi = sec / 60 % 60, s = sec % 60;
+  if (kind == DateTimeFormat::Time) {
+    QChar text[8];
+    QChar *p = PutTwo(text, h);
+    *p++ = u':';
+    p = PutTwo(p, mi);
+    *p++ = u':';
+    PutTwo(p, s);
+    return QString(text, 8);
+  }
+  if (kind == DateTimeFormat::Date && c.year >= 1000 && c.year <= 9999) {
+    QChar text[10];
+    for (int i = 0, y = c.year; i < 4; ++i, y /= 10) text[3 - i] = QChar(u'0' + y % 10);
+    text[4] = u'-';
+    QChar *p = PutTwo(text + 5, c.month);
+    *p++ = u'-';
+    PutTwo(p, c.day);
+    return QString(text, 10);
+  }
+  const QString year = QString::number(c.year);
   switch (kind) {
     case DateTimeFormat::Date:
       return year + u'-' + Two(c.month) + u'-' + Two(c.day);
     case DateTimeFormat::Time:
-      return Two(h) + u':' + Two(mi) + u':' + Two(s);
+      break;
     case DateTimeFormat::ChineseDate:
       return year + u'年' + Two(c.month) + u'月' + Two(c.day) + u'日';
     case DateTimeFormat::ChineseTime:

@@ -28,6 +28,7 @@ enum ColumnUse : unsigned {
   kUseLoad = 1,  // the list record a load keeps
   kUseById = 2,  // the record the editor works on (LoadById): no repeat state, no expiry
   kUseSave = 4,  // written by Save from the record
+  kUseList = 8,  // what the list rows need of a record (the date, time and text cells, the icon)
 };
 
 // One column of txsj as the record holds it.

@@ -50,26 +50,26 @@ LunarParts ParseLunarParts(const QString &nlsj) {
   return parts;
 }
 
+// The texts are shared literals: a long list asks for them once per row.
 QString ModeText(ReminderMode mode) {
-  static const char16_t *const kTexts[] = {u"一次", u"每天", u"每周", u"每月", u"每年", u"循环"};
+  static const QString kTexts[] = {QStringLiteral("一次"), QStringLiteral("每天"), QStringLiteral("每周"),
+                                   QStringLiteral("每月"), QStringLiteral("每年"), QStringLiteral("循环")};
   const int code = static_cast<int>(mode);
-  if (code < 0 || code > 5) return {};
-  return QString::fromUtf16(kTexts[code]);
+  return code < 0 || code > 5 ? QString() : kTexts[code];
 }
 
 QString TaskText(ReminderTask task) {
+  static const QString kTexts[] = {QStringLiteral("提醒"), QStringLiteral("关机"),       QStringLiteral("注销"),
+                                   QStringLiteral("重启"), QStringLiteral("关闭显示器"), QStringLiteral("锁定计算机")};
   const int code = static_cast<int>(task);
-  static const char16_t *const kTexts[] = {u"提醒", u"关机",       u"注销",
-                                           u"重启", u"关闭显示器", u"锁定计算机"};
-  if (code < 0 || code > 5) return {};
-  return QString::fromUtf16(kTexts[code]);
+  return code < 0 || code > 5 ? QString() : kTexts[code];
 }
 
 QString UnitText(LoopUnit unit) {
+  static const QString kTexts[] = {QStringLiteral("秒"), QStringLiteral("分"), QStringLiteral("时"), QStringLiteral("天"),
+                                   QStringLiteral("周"), QStringLiteral("月"), QStringLiteral("年"), QStringLiteral("号~")};
   const int code = static_cast<int>(unit);
-  static const char16_t *const kTexts[] = {u"秒", u"分", u"时", u"天", u"周", u"月", u"年", u"号~"};
-  if (code < 0 || code > 7) return {};
-  return QString::fromUtf16(kTexts[code]);
+  return code < 0 || code > 7 ? QString() : kTexts[code];
 }
 
 }  // namespace quellora

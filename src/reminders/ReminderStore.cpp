@@ -142,11 +142,13 @@ bool ReminderStore::HasReminderTable() {
   return true;
 }
 
-bool ReminderStore::Load() { return LoadRows(true); }
+bool ReminderStore::Load() { return LoadRows(true, kUseLoad); }
 
-bool ReminderStore::LoadWithoutWriting() { return LoadRows(false); }
+bool ReminderStore::LoadWithoutWriting(LoadFields fields) {
+  return LoadRows(false, fields == LoadFields::Whole ? kUseLoad : kUseList);
+}
 
-bool ReminderStore::LoadRows(bool write) {
+bool ReminderStore::LoadRows(bool write, unsigned use) {
   error_.clear();
   if (!connection_.IsOpen()) return false;
   QStringList present;
@@ -178,7 +180,7 @@ bool ReminderStore::LoadRows(bool write) {
   }
   std::vector<ReminderRecord> loaded;
   loaded.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  if (!ReadRows(present, !write,
+  if (!ReadRows(present, !write, use,
                 [&loaded](ReminderRecord &r) { loaded.push_back(std::move(r)); })) {
     return false;
   }
@@ -264,7 +266,7 @@ bool ReminderStore::ScanDate(DateTime date,
   return true;
 }
 
-bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory,
+bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory, unsigned use,
                              const std::function<void(ReminderRecord &)> &take) {
   // The columns the list keeps, in one pass straight from the engine. Without writing, the
   // resets of a load are applied to the records read instead.
@@ -273,7 +275,7 @@ bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory,
   QString error;
   const Statement statement = Prepare(connection_.Handle(),
                                       QStringLiteral("select %1 from txsj where %2 order by id")
-                                          .arg(ReminderSelectList(kUseLoad, present, true), where),
+                                          .arg(ReminderSelectList(use, present, true), where),
                                       &error);
   if (!statement) return Fail(error);
   sqlite3_stmt *st = statement.get();
@@ -283,7 +285,7 @@ bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory,
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     ReminderRecord r;
-    ReadReminderRow(st, kUseLoad, r);
+    ReadReminderRow(st, use, r);
     r.txnr = CutContent(r.txnr, kMemoryContentBytes);
     if (r.txlx == sharedKind) {
       r.txlx = sharedKind;
@@ -513,7 +515,9 @@ void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
 
 QString RowContentText(const ReminderRecord &r, int contentBytes) {
   if (r.txjm == 1) return kProtectedText;
-  QString text(QLatin1Char('('));
+  QString text;
+  text.reserve(48);
+  text += QLatin1Char('(');
   if (r.txfs == ReminderMode::Loop) {
     text += ModeText(r.txfs) + QStringLiteral(")[") + QString::number(r.cfsj) + UnitText(r.cfdw) +
             QLatin1Char(']');
@@ -525,22 +529,15 @@ QString RowContentText(const ReminderRecord &r, int contentBytes) {
 }
 
 void ReminderStore::FillList(ReminderRows &list) {
-  list.clear();
-  list.reserve(records_.size());
-  // The rows sort by the moment their date and time cells show, to the second; protected rows,
-  // whose stars the page shows instead, stay together at the top in list order.
+  // The rows are made in list order, which walks the records once from end to end, and then put
+  // in order by the moment their date and time cells show, to the second; protected rows, whose
+  // stars the page shows instead, stay together at the top in list order.
+  ReminderRows made;
+  made.reserve(records_.size());
   std::vector<std::pair<qint64, std::size_t>> order;
   order.reserve(records_.size());
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    const ReminderRecord &r = records_[i];
-    order.emplace_back(r.txjm == 1 ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
-                       i);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
   const DateTime now = Now();
-  for (const auto &[key, index] : order) {
-    const ReminderRecord &r = records_[index];
+  for (const ReminderRecord &r : records_) {
     ReminderRow row;
     row.id = r.id;
     if (r.txjm == 1) {
@@ -552,8 +549,15 @@ void ReminderStore::FillList(ReminderRows &list) {
     }
     row.text = RowContentText(r, kMemoryContentBytes);
     row.icon = IconAt(r, now);
-    list.push_back(std::move(row));
+    order.emplace_back(r.txjm == 1 ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
+                       made.size());
+    made.push_back(std::move(row));
   }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  list.clear();
+  list.reserve(made.size());
+  for (const auto &[key, index] : order) list.push_back(std::move(made[index]));
 }
 
 int ReminderStore::RefreshIcons(ReminderRows &list) {

@@ -36,6 +36,8 @@ inline bool IsExpiredIcon(RowIcon icon) {
 }
 
 enum class DeleteScope { Selected, All };
+// What a look-only load reads: whole records, or only what the list rows show (FillList).
+enum class LoadFields { Whole, ListRows };
 enum class PauseAction { Pause, Resume };
 
 // One row of the reminder list as the list page shows it: the reminder id as the row's data
@@ -77,7 +79,7 @@ class ReminderStore {
   bool Load();
   // Load for a look only: nothing is written; the resets of a load are made to the records in
   // memory. False when the table cannot be read or is locked by a writer.
-  bool LoadWithoutWriting();
+  bool LoadWithoutWriting(LoadFields fields = LoadFields::Whole);
 
   void FillList(ReminderRows &list);
   int RefreshIcons(ReminderRows &list);
@@ -125,8 +127,8 @@ class ReminderStore {
 
  private:
   DateTime Now() const;
-  bool LoadRows(bool write);
-  bool ReadRows(const QStringList &present, bool resetInMemory,
+  bool LoadRows(bool write, unsigned use);
+  bool ReadRows(const QStringList &present, bool resetInMemory, unsigned use,
                 const std::function<void(ReminderRecord &)> &take);
   bool PresentColumns(QStringList *present);
   std::optional<ReminderRecord> ReadById(int id, unsigned use);

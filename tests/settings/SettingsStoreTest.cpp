@@ -119,8 +119,12 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
   SettingsStore store(path);
   ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmtjxz"), S("1")));
   const QByteArray before = ReadBytes(path);
-  // A leftover temporary file of an earlier crash is no obstacle.
-  WriteBytes(path + S(".tmp"), "[gjsz]\nmmtjxz=half");
+  // Leftover temporary files of an earlier crash, named as the store names its own (the file
+  // name, a dot and six characters), are no obstacle and never read as the settings.
+  for (const char *suffix : {".AAAAAA", ".tmp123", ".zzzzzz"}) {
+    WriteBytes(path + S(suffix), "[gjsz]\nmmtjxz=half");
+    QFile(path + S(suffix)).setPermissions(QFileDevice::ReadOwner);
+  }
   ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmxgxz"), S("1")));
   EXPECT_EQ(store.ReadSetting(S("gjsz"), S("mmtjxz")), S("1"));
   const QByteArray good = ReadBytes(path);
