@@ -52,22 +52,25 @@ LunarParts ParseLunarParts(const QString &nlsj) {
 
 // The texts are shared literals: a long list asks for them once per row.
 QString ModeText(ReminderMode mode) {
-  static const QString kTexts[] = {QStringLiteral("一次"), QStringLiteral("每天"), QStringLiteral("每周"),
-                                   QStringLiteral("每月"), QStringLiteral("每年"), QStringLiteral("循环")};
+  static const QString kTexts[] = {QStringLiteral("一次"), QStringLiteral("每天"),
+                                   QStringLiteral("每周"), QStringLiteral("每月"),
+                                   QStringLiteral("每年"), QStringLiteral("循环")};
   const int code = static_cast<int>(mode);
   return code < 0 || code > 5 ? QString() : kTexts[code];
 }
 
 QString TaskText(ReminderTask task) {
-  static const QString kTexts[] = {QStringLiteral("提醒"), QStringLiteral("关机"),       QStringLiteral("注销"),
-                                   QStringLiteral("重启"), QStringLiteral("关闭显示器"), QStringLiteral("锁定计算机")};
+  static const QString kTexts[] = {QStringLiteral("提醒"),       QStringLiteral("关机"),
+                                   QStringLiteral("注销"),       QStringLiteral("重启"),
+                                   QStringLiteral("关闭显示器"), QStringLiteral("锁定计算机")};
   const int code = static_cast<int>(task);
   return code < 0 || code > 5 ? QString() : kTexts[code];
 }
 
 QString UnitText(LoopUnit unit) {
-  static const QString kTexts[] = {QStringLiteral("秒"), QStringLiteral("分"), QStringLiteral("时"), QStringLiteral("天"),
-                                   QStringLiteral("周"), QStringLiteral("月"), QStringLiteral("年"), QStringLiteral("号~")};
+  static const QString kTexts[] = {QStringLiteral("秒"), QStringLiteral("分"), QStringLiteral("时"),
+                                   QStringLiteral("天"), QStringLiteral("周"), QStringLiteral("月"),
+                                   QStringLiteral("年"), QStringLiteral("号~")};
   const int code = static_cast<int>(unit);
   return code < 0 || code > 7 ? QString() : kTexts[code];
 }
