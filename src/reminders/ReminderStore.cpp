@@ -125,7 +125,10 @@ bool ReminderStore::PresentColumns(QStringList *present) {
 bool ReminderStore::HasReminderTable() {
   error_.clear();
   QStringList present;
-  if (!connection_.IsOpen() || !PresentColumns(&present)) {
+  if (!connection_.IsOpen()) return Fail(QStringLiteral("the reminder file is not open"));
+  if (!PresentColumns(&present)) {
+    // A damaged file is reported as such; only a sound one can lack the table.
+    if (!error_.startsWith(QLatin1String("no such table"))) return false;
     return Fail(QStringLiteral("the file holds no reminder table (txsj)"));
   }
   // Only the repeat columns may be missing: a load adds them.

@@ -135,7 +135,7 @@ TEST(FormatDateTime, EveryKind) {
   EXPECT_EQ(FormatDateTime(At(2024, 11, 25, 23, 59, 58), DateTimeFormat::ChineseDateUnpadded),
             QStringLiteral("2024年11月25日"));
   // The year is never padded.
-  EXPECT_EQ(FormatDateTime(At(100, 1, DateTimeFormat::Date), 1), QStringLiteral("100-01-01"));
+  EXPECT_EQ(FormatDateTime(At(100, 1, 1), DateTimeFormat::Date), QStringLiteral("100-01-01"));
   EXPECT_EQ(FormatDateTime(t, static_cast<DateTimeFormat>(99)), expected[0]);
 }
 
