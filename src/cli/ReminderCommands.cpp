@@ -82,6 +82,8 @@ class CliStore {
     // This process has one thread: the engine need not take its locks on every call. Possible
     // only before the engine's first use; later it keeps its default and still works.
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    // Nor need it count every allocation for statistics nobody reads.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
     if (!QFileInfo(paths.reminderDb).isFile()) {
       *code = Fail(QStringLiteral("reminder database not found: %1 (quellora-cli home creates it)")
