@@ -35,7 +35,7 @@ BENCHMARK(BM_ElapsedUnitsMonths);
 
 void BM_FormatDateTime(benchmark::State &state) {
   const DateTime t = DateTime::FromParts(2024, 5, 17, 9, 30, 15);
-  for (auto _ : state) benchmark::DoNotOptimize(quellora::FormatDateTime(t, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(quellora::FormatDateTime(t));
 }
 BENCHMARK(BM_FormatDateTime);
 

@@ -39,7 +39,7 @@ std::vector<ReminderRecord> MixedReminders(int count) {
   for (int i = 0; i < count; ++i) {
     ReminderRecord r;
     r.id = i + 1;
-    r.txfs = pick(0, 5);
+    r.txfs = static_cast<ReminderMode>(pick(0, 5));
     r.ksdate = kStart.AddDays(pick(-400, 400)).AddSeconds(pick(0, 86399));
     r.jsdate = pick(0, 9) == 0 ? r.ksdate.AddDays(pick(1, 60)) : r.ksdate;
     r.txdate = r.ksdate;
@@ -49,15 +49,15 @@ std::vector<ReminderRecord> MixedReminders(int count) {
     if (pick(0, 4) == 0) r.tqsj = pick(1, 30);
     if (pick(0, 3) == 0) r.cfsj = pick(1, 30);
     if (pick(0, 5) == 0) r.txgl = QStringLiteral("1-7");
-    if (r.txfs == kModeLoop) {
+    if (r.txfs == ReminderMode::Loop) {
       r.cftx = 1;
-      r.cfdw = pick(0, 1) == 0 ? kUnitMinutes : pick(2, 8);
+      r.cfdw = static_cast<LoopUnit>(pick(0, 1) == 0 ? 1 : pick(2, 8));
       r.cfsj = pick(1, 120);
     }
-    if (r.txfs == kModeMonthly || r.txfs == kModeYearly || pick(0, 9) == 0) {
-      if (pick(0, 3) == 0 || r.txfs < kModeMonthly) {
+    if (r.txfs == ReminderMode::Monthly || r.txfs == ReminderMode::Yearly || pick(0, 9) == 0) {
+      if (pick(0, 3) == 0 || r.txfs < ReminderMode::Monthly) {
         r.nltx = 1;
-        r.txfs = pick(0, 1) == 0 ? kModeMonthly : kModeYearly;
+        r.txfs = pick(0, 1) == 0 ? ReminderMode::Monthly : ReminderMode::Yearly;
         r.nlsj = QStringLiteral("2025-%1-%2-0").arg(pick(1, 12)).arg(pick(1, 30));
       }
     }
@@ -81,8 +81,8 @@ class ReminderFile {
                                 "txlx,txbt,txnr,txgl,nltx,cfdw,xhcs,bytx,txdate,cftx,gqtx,txjm) "
                                 "values (?,?,?,?,?,?,0,0,?,?,?,?,?,?,0,0,?,?,0,0)"),
                  {QVariant::fromValue(r.ksdate), QVariant::fromValue(r.jsdate), r.nlsj, r.tqsj,
-                  r.cfsj, r.txfs, r.txlx, r.txbt, r.txnr, r.txgl, r.nltx, r.cfdw,
-                  QVariant::fromValue(r.txdate), r.cftx});
+                  r.cfsj, static_cast<int>(r.txfs), r.txlx, r.txbt, r.txnr, r.txgl, r.nltx,
+                  static_cast<int>(r.cfdw), QVariant::fromValue(r.txdate), r.cftx});
     }
     db.CommitTransaction();
   }

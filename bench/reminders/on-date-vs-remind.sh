@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times "quellora-cli on DATE" as a whole process against Debian's remind answering the same
 # question for the same reminders (one-off, weekly, monthly, yearly and daily, written in each
-# program's own form), at 10 000 and 100 000 reminders; then "quellora-cli fire" over 7 days
-# with 1 000 reminders. Prints figures only; it never fails on a time.
+# program's own form), at 10 000 and 100 000 reminders, the two run in alternation so that a busy
+# machine weighs on both alike; CPU time (perf's task-clock) when perf is there, else wall time.
+# Then "quellora-cli list" at 100 000 reminders and "quellora-cli fire" over 7 days with 1 000.
+# Prints figures only; it never fails on a time.
 #
 #   bench/reminders/on-date-vs-remind.sh [BUILD_DIR]   (default build-release)
 set -euo pipefail
@@ -60,26 +62,50 @@ SQL
   }' > "$work/reminders-$n.rem"
 }
 
-# Milliseconds per run, the average of $runs runs.
-time_ms() {
-  local start end
-  start=$(date +%s%N)
-  for _ in $(seq "$runs"); do "$@" >/dev/null; done
-  end=$(date +%s%N)
-  echo $(( (end - start) / runs / 1000000 ))
+# Milliseconds of one run: CPU time with perf, else wall time.
+one_ms() {
+  if command -v perf >/dev/null; then
+    perf stat -x, -e task-clock "$@" 2>&1 >/dev/null | awk -F, '/task-clock/ {printf "%.3f", $1}'
+  else
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    awk -v ns=$(( end - start )) 'BEGIN {printf "%.3f", ns / 1e6}'
+  fi
 }
 
-printf '%-10s %16s %16s %12s %12s\n' reminders "quellora ms" "remind ms" "quellora n" "remind n"
+# Average milliseconds of $runs runs of two commands, run in turn: "A B" on one line.
+alternate_ms() {
+  local a_cmd="$1" b_cmd="$2" a=0 b=0
+  for _ in $(seq "$runs"); do
+    a=$(awk -v s="$a" -v x="$(eval "one_ms $a_cmd")" 'BEGIN {print s + x}')
+    b=$(awk -v s="$b" -v x="$(eval "one_ms $b_cmd")" 'BEGIN {print s + x}')
+  done
+  awk -v a="$a" -v b="$b" -v n="$runs" 'BEGIN {printf "%.1f %.1f\n", a / n, b / n}'
+}
+
+unit=$(command -v perf >/dev/null && echo "CPU ms" || echo "ms")
+printf '%-10s %16s %16s %8s %12s %12s\n' reminders "quellora $unit" "remind $unit" ratio \
+  "quellora n" "remind n"
 for n in 10000 100000; do
   make_sets "$n"
   home="$work/home-$n"
   file="$work/reminders-$n.rem"
   q_count=$("$cli" --home "$home" on "$query" | wc -l)
   r_count=$(remind -q -r "$file" "$query" | grep -c '^r[0-9]')
-  q_ms=$(time_ms "$cli" --home "$home" on "$query")
-  r_ms=$(time_ms remind -q -r "$file" "$query")
-  printf '%-10s %16s %16s %12s %12s\n' "$n" "$q_ms" "$r_ms" "$q_count" "$r_count"
+  read -r q_ms r_ms < <(alternate_ms "\"$cli\" --home \"$home\" on $query" \
+    "remind -q -r \"$file\" $query")
+  ratio=$(awk -v q="$q_ms" -v r="$r_ms" 'BEGIN {printf "%.2f", q / r}')
+  printf '%-10s %16s %16s %8s %12s %12s\n' "$n" "$q_ms" "$r_ms" "$ratio" "$q_count" "$r_count"
 done
+
+home="$work/home-100000"
+listed=$("$cli" --home "$home" list | wc -l)
+start=$(date +%s%N)
+"$cli" --home "$home" list >/dev/null
+end=$(date +%s%N)
+echo "list of $listed reminders: $(( (end - start) / 1000000 )) ms, $(one_ms "$cli" --home "$home" list) $unit"
 
 home="$work/home-fire"
 "$cli" --home "$home" home >/dev/null

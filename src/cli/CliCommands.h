@@ -2,7 +2,22 @@
 
 #include "cli/CliMain.h"
 
+namespace quellora {
+struct HomePaths;
+}
+
 namespace quellora::cli {
+
+// Creates whatever the program's start-up would: folders, default settings, the data files
+// that are missing. Each problem is added to *problems.
+void PrepareHome(const HomePaths &paths, QStringList *problems);
+
+// Whether a database file is whole, for the commands that only read it: its header must agree
+// with its size, and the engine's whole-file check must have passed on this very file as it
+// stands (same size, modification time and change counter) — remembered in the user's cache
+// folder, so the check that costs a multiple of a query runs once per change of the file, not
+// once per look. False with the reason.
+bool CheckFileIntact(const QString &path, QString *problem);
 
 // Each command: returns the exit code; writes results to stdout (tab-separated), errors to stderr.
 int RunHelpCommand(const CliContext &context);

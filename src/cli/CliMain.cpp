@@ -3,7 +3,8 @@
 #include "cli/CliCommands.h"
 #include "common/Home.h"
 
-#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
 
 #include <cstdio>
 #include <string_view>
@@ -23,7 +24,13 @@ constexpr Command kCommands[] = {
     {"home", "home", &RunHomeCommand},
     {"lunar", "lunar [DATE...]", &RunLunarCommand},
     {"list", "list", &RunListCommand},
-    {"add", "add [--date DATE|--lunar Y-M-D-L] [--time TIME|--countdown h:m:s] ...",
+    {"add",
+     "add [--date DATE|--lunar Y-M-D-L] [--time TIME|--countdown h:m:s]\n"
+     "      [--mode once|daily|weekly|monthly|yearly|loop] [--repeat N] [--count N] [--unit 1-8]\n"
+     "      [--task remind|shutdown|logoff|restart|monitor-off|lock] [--advance N]\n"
+     "      [--until \"DATE TIME\"] [--skip-weekdays 1-7] [--content TEXT] [--sound FILE]\n"
+     "      [--program FILE] [--web URL] [--close-after N] [--shutdown-delay N]\n"
+     "      [--protect] [--force] [--no-popup] [--paused]",
      &RunAddCommand},
     {"delete", "delete ID", &RunDeleteCommand},
     {"on", "on DATE", &RunOnCommand},
@@ -42,8 +49,10 @@ int RunHelpCommand(const CliContext &) {
 }
 
 int RunCli(int argc, char *argv[]) {
-  QCoreApplication app(argc, argv);
-  QStringList words = QCoreApplication::arguments().mid(1);
+  // No application object: a command needs neither an event loop nor plugins, and setting one
+  // up costs more than some commands themselves. Arguments are in the locale's encoding.
+  QStringList words;
+  for (int i = 1; i < argc; ++i) words << QFile::decodeName(argv[i]);
   CliContext context;
   bool homeGiven = false;
   // --home is accepted before or after the command.

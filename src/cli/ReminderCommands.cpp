@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "reminders/ReminderStore.h"
+#include "reminders/ReminderValidator.h"
 #include "reminders/TickReplay.h"
 
 #include <QFileInfo>
@@ -11,7 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -35,6 +38,29 @@ QString OneLine(QString text) {
   return text;
 }
 
+void Write(std::FILE *stream, QByteArray *bytes) {
+  std::fwrite(bytes->constData(), 1, static_cast<std::size_t>(bytes->size()), stream);
+  bytes->clear();
+}
+
+// Appends the text as UTF-8 without a temporary for the common all-ASCII case; with oneLine,
+// tabs and line breaks become blanks as in OneLine.
+void AppendUtf8(QByteArray *out, const QString &text, bool oneLine = false) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) {
+      *out += (oneLine ? OneLine(text) : text).toUtf8();
+      return;
+    }
+  }
+  const qsizetype start = out->size();
+  out->resize(start + text.size());
+  char *p = out->data() + start;
+  for (const QChar c : text) {
+    const char b = static_cast<char>(c.unicode());
+    *p++ = oneLine && (b == '\t' || b == '\n' || b == '\r') ? ' ' : b;
+  }
+}
+
 int Fail(const QString &message) {
   Print(stderr, QStringLiteral("quellora-cli: ") + message);
   return 1;
@@ -45,42 +71,95 @@ int Usage(const QString &message) {
   return 2;
 }
 
-// The reminder file of the home; a missing or unreadable file is an error, never an empty answer.
-bool OpenStore(const CliContext &context, ReminderStore &store, int *code,
-               bool forReading = false) {
-  // This process has one thread: the engine need not take its locks on every call. Possible
-  // only before the engine's first use; later it keeps its default and still works.
-  sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
-  const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
-  if (!QFileInfo(paths.reminderDb).isFile()) {
-    *code = Fail(QStringLiteral("reminder database not found: %1 (quellora-cli home creates it)")
-                     .arg(paths.reminderDb));
+// The reminder store of the home as every command sets it up: the calendar and the store on
+// the given clock. A missing, damaged or foreign file is an error, never an empty answer.
+class CliStore {
+ public:
+  explicit CliStore(const Clock &clock) : store(clock, calendar) {}
+
+  // For a look: the file must be there; nothing is created or written.
+  bool OpenToRead(const CliContext &context, int *code) {
+    // This process has one thread: the engine need not take its locks on every call. Possible
+    // only before the engine's first use; later it keeps its default and still works.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    // Nor need it count every allocation for statistics nobody reads.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
+    if (!QFileInfo(paths.reminderDb).isFile()) {
+      *code = Fail(QStringLiteral("reminder database not found: %1 (quellora-cli home creates it)")
+                       .arg(paths.reminderDb));
+      return false;
+    }
+    QString problem;
+    if (!CheckFileIntact(paths.reminderDb, &problem)) {
+      *code = Fail(QStringLiteral("cannot open %1: %2").arg(paths.reminderDb, problem));
+      return false;
+    }
+    if (!store.OpenForReading(paths.reminderDb)) return Failed(paths.reminderDb, code);
+    return HasTable(paths.reminderDb, code);
+  }
+
+  // For a change: the home is created as `home` creates it, then the file is opened with the
+  // whole-file check.
+  bool OpenToWrite(const CliContext &context, int *code) {
+    const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
+    QStringList problems;
+    PrepareHome(paths, &problems);
+    if (!problems.isEmpty()) {
+      for (const QString &problem : problems) *code = Fail(problem);
+      return false;
+    }
+    if (!store.Open(QString(), paths.reminderDb)) return Failed(paths.reminderDb, code);
+    return HasTable(paths.reminderDb, code);
+  }
+
+  bool Load(int *code, LoadFields fields = LoadFields::Whole) {
+    if (!store.LoadWithoutWriting(fields)) {
+      *code = Fail(QStringLiteral("cannot read the reminders: %1").arg(store.LastErrorText()));
+      return false;
+    }
+    return true;
+  }
+
+  LunarCalendar calendar;
+  ReminderStore store;
+
+ private:
+  bool Failed(const QString &path, int *code) {
+    *code = Fail(QStringLiteral("cannot open %1: %2").arg(path, store.LastErrorText()));
     return false;
   }
-  const int opened =
-      forReading ? store.OpenForReading(paths.reminderDb) : store.Open(QString(), paths.reminderDb);
-  if (opened != 1) {
-    *code = Fail(QStringLiteral("cannot open %1: %2").arg(paths.reminderDb, store.LastErrorText()));
+  bool HasTable(const QString &path, int *code) {
+    if (store.HasReminderTable()) return true;
+    *code = Fail(QStringLiteral("cannot use %1: %2").arg(path, store.LastErrorText()));
     return false;
   }
+};
+
+// Exactly `count` ASCII digits at `from`.
+bool Digits(QStringView text, qsizetype from, qsizetype count, int *value) {
+  if (from + count > text.size()) return false;
+  int n = 0;
+  for (qsizetype i = from; i < from + count; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    n = n * 10 + (c - u'0');
+  }
+  *value = n;
   return true;
 }
 
-bool LoadStore(ReminderStore &store, int *code) {
-  if (!store.LoadWithoutWriting()) {
-    *code = Fail(QStringLiteral("cannot read the reminders: %1").arg(store.LastErrorText()));
-    return false;
-  }
-  return true;
+QString YearsText() {
+  return QStringLiteral("from %1 to %2").arg(kFirstCalendarYear).arg(kLastCalendarYear);
 }
 
-std::optional<DateTime> ParseDate(const QString &text) {
-  static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-  const auto match = pattern.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const int y = match.captured(1).toInt(), m = match.captured(2).toInt(),
-            d = match.captured(3).toInt();
-  if (y < 1901 || y > 2049 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) {
+std::optional<DateTime> ParseDate(QStringView text) {
+  int y = 0, m = 0, d = 0;
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-' || !Digits(text, 0, 4, &y) ||
+      !Digits(text, 5, 2, &m) || !Digits(text, 8, 2, &d)) {
+    return std::nullopt;
+  }
+  if (!InCalendarYears(y) || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) {
     return std::nullopt;
   }
   return DateTime::FromParts(y, m, d);
@@ -163,14 +242,14 @@ std::optional<QString> Value(const Options &options, const char *name) {
 
 void PrintFiring(const Firing &firing) {
   Print(stdout, QStringLiteral("%1\t%2\t%3\t%4")
-                    .arg(FormatDateTime(firing.moment, 0))
+                    .arg(FormatDateTime(firing.moment))
                     .arg(firing.id)
-                    .arg(firing.task)
+                    .arg(static_cast<int>(firing.task))
                     .arg(OneLine(firing.content)));
 }
 
-// The checks of the editor, refused instead of silently corrected: each message names the
-// option and the value.
+// The record an `add` describes. The options are read here; the values are checked by the
+// validator the editor uses, and a refusal names the option and the value.
 class AddBuilder {
  public:
   AddBuilder(const Options &options, const Clock &clock, const LunarCalendar &calendar)
@@ -180,21 +259,23 @@ class AddBuilder {
     ReminderRecord r;
     r.txlx = QStringLiteral("普通提醒");
     r.gjys = 30;
+    r.cfdw = LoopUnit::Minutes;
     const DateTime now = DateTime::FromTotalSeconds(clock_.Now().TotalSeconds());
 
-    if (!Choice("--mode", {"once", "daily", "weekly", "monthly", "yearly", "loop"}, &r.txfs) ||
+    int mode = 0, task = 0, unit = static_cast<int>(r.cfdw);
+    if (!Choice("--mode", {"once", "daily", "weekly", "monthly", "yearly", "loop"}, &mode) ||
         !Choice("--task", {"remind", "shutdown", "logoff", "restart", "monitor-off", "lock"},
-                &r.txrw) ||
-        !Number("--repeat", std::numeric_limits<int>::max(), &r.cfsj) ||
-        !Number("--count", std::numeric_limits<int>::max(), &r.xhcs) ||
-        !Number("--advance", std::numeric_limits<int>::max(), &r.tqsj) ||
-        !Number("--close-after", 9999, &r.gbsj) || !Number("--shutdown-delay", 9999, &r.gjys)) {
+                &task) ||
+        !Number("--repeat", &r.cfsj) || !Number("--count", &r.xhcs) ||
+        !Number("--advance", &r.tqsj) || !Number("--close-after", &r.gbsj) ||
+        !Number("--shutdown-delay", &r.gjys) || !Number("--unit", &unit)) {
       return std::nullopt;
     }
-    r.cfdw = kUnitMinutes;
-    if (!Number("--unit", 8, &r.cfdw)) return std::nullopt;
-    if (r.cfdw < 1) return Refuse("--unit", QString::number(r.cfdw), "a unit code from 1 to 8");
+    r.txfs = static_cast<ReminderMode>(mode);
+    r.txrw = static_cast<ReminderTask>(task);
+    r.cfdw = static_cast<LoopUnit>(unit);
 
+    // The combinations of date and time kinds the editor's choices rule out.
     const bool countdown = Value(options_, "--countdown").has_value();
     const bool lunar = Value(options_, "--lunar").has_value();
     if (countdown && Value(options_, "--time")) {
@@ -207,33 +288,13 @@ class AddBuilder {
     if (countdown && Value(options_, "--date")) {
       return Refuse("--countdown", *Value(options_, "--countdown"), "either --date or --countdown");
     }
-    if (r.txfs == kModeLoop && r.cfsj <= 0) {
-      return Rule(QStringLiteral("循环提醒方式的重复时间必须大于0！ (--repeat %1)").arg(r.cfsj));
-    }
-    if (countdown && r.txfs >= kModeDaily && r.txfs <= kModeYearly) {
+    if (countdown && r.txfs >= ReminderMode::Daily && r.txfs <= ReminderMode::Yearly) {
       return Rule(QStringLiteral(
                       "倒计时提醒暂时只支持提醒方式为[一次]和[循环]！ (--countdown with --mode %1)")
                       .arg(*Value(options_, "--mode")));
     }
     if (countdown && lunar)
       return Rule(QStringLiteral("倒计时提醒暂时不支持[农历提醒]！ (--countdown with --lunar)"));
-    if (lunar && r.txfs == kModeLoop) {
-      return Rule(
-          QStringLiteral("提醒方式为[循环]时，不支持农历日期！ (--lunar with --mode loop)"));
-    }
-    if (r.txfs == kModeLoop && r.txrw != kTaskRemind) {
-      return Rule(QStringLiteral("循环提醒方式只支持提醒任务！ (--task %1 with --mode loop)")
-                      .arg(*Value(options_, "--task")));
-    }
-    if (r.txfs != kModeLoop && r.cfdw != kUnitMinutes) {
-      return Rule(QStringLiteral("提醒方式为[%1]时,只支持默认重复时间单位[分]! (--unit %2)")
-                      .arg(ModeText(r.txfs))
-                      .arg(r.cfdw));
-    }
-    const bool force = options_.flags.contains(QStringLiteral("--force"));
-    if (force && (r.txrw < kTaskShutdown || r.txrw > kTaskRestart)) {
-      return Rule(QStringLiteral("强制执行选项只支持[关机]、[注销]、[重启]任务！ (--force)"));
-    }
 
     // The moment.
     if (countdown) {
@@ -257,7 +318,10 @@ class AddBuilder {
         r.nltx = 1;
       } else if (const auto text = Value(options_, "--date")) {
         const auto parsed = ParseDate(*text);
-        if (!parsed) return Refuse("--date", *text, "a date YYYY-MM-DD from 1901 to 2049");
+        if (!parsed) {
+          return Refuse("--date", *text,
+                        qPrintable(QStringLiteral("a date YYYY-MM-DD %1").arg(YearsText())));
+        }
         day = *parsed;
       }
       r.ksdate = day.AddSeconds(timeOfDay);
@@ -266,28 +330,20 @@ class AddBuilder {
     if (const auto text = Value(options_, "--until")) {
       const auto until = ParseMoment(*text);
       if (!until) return Refuse("--until", *text, "a moment \"YYYY-MM-DD hh:mm:ss\"");
-      if (IsEarlier(*until, r.ksdate)) {
-        return Refuse("--until", *text, "a moment not before the reminder's own");
-      }
       r.jsdate = *until;
     }
 
-    if (const auto text = Value(options_, "--skip-weekdays")) {
-      static const QRegularExpression pattern(QStringLiteral("^[1-7](-[1-7])*$"));
-      if (!pattern.match(*text).hasMatch() || text->size() > 20) {
-        return Refuse("--skip-weekdays", *text, "weekday numbers 1 (Sunday) to 7 joined by '-'");
-      }
-      r.txgl = *text;
-    }
-    if (!Text("--sound", &r.txyy) || !Text("--program", &r.txcx) || !Text("--web", &r.txwy)) {
-      return std::nullopt;
-    }
+    if (const auto text = Value(options_, "--skip-weekdays")) r.txgl = *text;
+    if (const auto text = Value(options_, "--sound")) r.txyy = *text;
+    if (const auto text = Value(options_, "--program")) r.txcx = *text;
+    if (const auto text = Value(options_, "--web")) r.txwy = *text;
 
+    const bool force = options_.flags.contains(QStringLiteral("--force"));
     if (const auto text = Value(options_, "--content")) {
       r.txnr = *text;
-    } else if (r.txrw >= kTaskShutdown && r.txrw <= kTaskRestart && force) {
+    } else if (r.txrw >= ReminderTask::Shutdown && r.txrw <= ReminderTask::Restart && force) {
       r.txnr = TaskText(r.txrw) + QStringLiteral("(不等待其它程序结束，直接关机)");
-    } else if (r.txrw > kTaskRemind) {
+    } else if (r.txrw != ReminderTask::Remind) {
       r.txnr = TaskText(r.txrw);
     }
     r.txbt = ReminderTitleOf(r.txnr);
@@ -295,6 +351,8 @@ class AddBuilder {
     r.qzzx = force ? 1 : 0;
     r.txdz = options_.flags.contains(QStringLiteral("--no-popup")) ? 1 : 0;
     r.txzt = options_.flags.contains(QStringLiteral("--paused")) ? 1 : 0;
+
+    if (const auto problem = CheckReminder(r, calendar_)) return Refused(*problem);
     return r;
   }
 
@@ -309,6 +367,48 @@ class AddBuilder {
   std::nullopt_t Rule(const QString &message) {
     error_ = message;
     return std::nullopt;
+  }
+
+  // The option that set a column, and the text it was given.
+  std::pair<const char *, QString> OptionOf(const QString &column) const {
+    static const std::pair<const char *, const char *> kOptions[] = {
+        {"txfs", "--mode"},           {"txrw", "--task"},          {"cfsj", "--repeat"},
+        {"xhcs", "--count"},          {"tqsj", "--advance"},       {"gbsj", "--close-after"},
+        {"gjys", "--shutdown-delay"}, {"cfdw", "--unit"},          {"jsdate", "--until"},
+        {"nlsj", "--lunar"},          {"txgl", "--skip-weekdays"}, {"txyy", "--sound"},
+        {"txcx", "--program"},        {"txwy", "--web"},           {"txbt", "--content"},
+        {"txlx", "--content"},        {"qzzx", "--force"}};
+    const char *option = nullptr;
+    if (column == QLatin1String("ksdate")) {
+      for (const char *candidate : {"--date", "--lunar", "--countdown", "--time"}) {
+        if (Value(options_, candidate)) {
+          option = candidate;
+          break;
+        }
+      }
+    }
+    for (const auto &[name, candidate] : kOptions) {
+      if (column == QLatin1String(name)) option = candidate;
+    }
+    if (option == nullptr) return {nullptr, QString()};
+    QString value = Value(options_, option).value_or(QString());
+    if (value.size() > 60) value = value.left(40) + QStringLiteral("…");
+    return {option, value};
+  }
+
+  std::nullopt_t Refused(const ReminderProblem &problem) {
+    const auto [option, value] = OptionOf(problem.column);
+    if (problem.IsRule()) {
+      return Rule(
+          option == nullptr ? problem.rule
+          : value.isEmpty()
+              ? QStringLiteral("%1 (%2)").arg(problem.rule, QLatin1String(option))
+              : QStringLiteral("%1 (%2 %3)").arg(problem.rule, QLatin1String(option), value));
+    }
+    if (option == nullptr) {
+      return Rule(QStringLiteral("invalid %1: expected %2").arg(problem.column, problem.expected));
+    }
+    return Refuse(option, value, qPrintable(problem.expected));
   }
 
   bool Choice(const char *option, std::initializer_list<const char *> names, int *out) {
@@ -328,64 +428,41 @@ class AddBuilder {
     return false;
   }
 
-  bool Number(const char *option, int maximum, int *out) {
+  // Digits only; the range is the validator's.
+  bool Number(const char *option, int *out) {
     const auto text = Value(options_, option);
     if (!text) return true;
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
-    bool ok = digits.match(*text).hasMatch();
-    const qint64 value = ok ? text->toLongLong(&ok) : 0;
-    if (!ok || value > maximum) {
-      Refuse(option, *text, qPrintable(QStringLiteral("a whole number from 0 to %1").arg(maximum)));
+    const bool digits = !text->isEmpty() && text->size() <= 10 &&
+                        std::all_of(text->begin(), text->end(), [](QChar c) {
+                          return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                        });
+    const qint64 value = digits ? text->toLongLong() : -1;
+    if (value < 0 || value > std::numeric_limits<int>::max()) {
+      Refuse(option, *text, "a whole number");
       return false;
     }
     *out = static_cast<int>(value);
     return true;
   }
 
-  bool Text(const char *option, QString *out) {
-    const auto text = Value(options_, option);
-    if (!text) return true;
-    if (text->size() > 255) {
-      Refuse(option, text->left(40) + QStringLiteral("…"), "at most 255 characters");
-      return false;
-    }
-    *out = *text;
-    return true;
-  }
-
   // Y-M-D-L: a lunar day that exists; answers its Gregorian date and the stored text.
   std::optional<DateTime> LunarDay(const QString &text, QString *nlsj) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})-([01])$"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch()) {
-      Refuse("--lunar", text, "a lunar date Y-M-D-L (L 1 for a leap month, else 0)");
+    if (const auto problem = CheckLunarDate(text, calendar_)) {
+      Refuse("--lunar", text, qPrintable(problem->expected));
       return std::nullopt;
     }
-    const int y = match.captured(1).toInt(), m = match.captured(2).toInt(),
-              d = match.captured(3).toInt();
-    const bool leap = match.captured(4) == QLatin1String("1");
-    if (y < 1901 || y > 2049 || m < 1 || m > 12) {
-      Refuse("--lunar", text, "a lunar year from 1901 to 2049 and a month from 1 to 12");
-      return std::nullopt;
-    }
-    if (leap && calendar_.LeapMonth(y) != m) {
-      Refuse("--lunar", text, "a leap month that the lunar year has");
-      return std::nullopt;
-    }
-    const int days = calendar_.MonthDays(y, m, leap);
-    const auto solar = d >= 1 && d <= days ? calendar_.ToSolar(LunarDate{y, m, d, leap})
-                                           : std::optional<SolarDate>();
+    const LunarParts parts = ParseLunarParts(text);
+    const auto solar =
+        calendar_.ToSolar(LunarDate{parts.year, parts.month, parts.day, parts.leap == 1});
     if (!solar) {
-      Refuse("--lunar", text,
-             qPrintable(QStringLiteral("a day from 1 to %1 of that lunar month").arg(days)));
+      Refuse("--lunar", text, "a lunar day the calendar has");
       return std::nullopt;
     }
     *nlsj = QStringLiteral("%1-%2-%3-%4")
-                .arg(y)
-                .arg(m, 2, 10, QLatin1Char('0'))
-                .arg(d, 2, 10, QLatin1Char('0'))
-                .arg(leap ? 1 : 0);
+                .arg(parts.year)
+                .arg(parts.month, 2, 10, QLatin1Char('0'))
+                .arg(parts.day, 2, 10, QLatin1Char('0'))
+                .arg(parts.leap);
     return DateTime::FromParts(solar->year, solar->month, solar->day);
   }
 
@@ -400,36 +477,47 @@ class AddBuilder {
 int RunListCommand(const CliContext &context) {
   if (!context.args.isEmpty()) return Usage(QStringLiteral("list takes no arguments"));
   SystemClock clock;
-  LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  CliStore cli(clock);
   int code = 0;
-  if (!OpenStore(context, store, &code, true) || !LoadStore(store, &code)) return code;
+  if (!cli.OpenToRead(context, &code) || !cli.Load(&code, LoadFields::ListRows)) return code;
   ReminderRows rows;
-  store.FillList(rows);
+  cli.store.FillList(rows);
+  QByteArray out;
+  out.reserve(1 << 17);
   for (const ReminderRow &row : rows) {
-    Print(stdout, QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                      .arg(row.id)
-                      .arg(row.icon)
-                      .arg(row.date, row.time, OneLine(row.text)));
+    out += QByteArray::number(row.id);
+    out += '\t';
+    out += QByteArray::number(static_cast<int>(row.icon));
+    out += '\t';
+    AppendUtf8(&out, row.date);
+    out += '\t';
+    AppendUtf8(&out, row.time);
+    out += '\t';
+    AppendUtf8(&out, row.text, true);
+    out += '\n';
+    if (out.size() > (1 << 16)) Write(stdout, &out);
   }
-  return 0;
+  Write(stdout, &out);
+  std::fflush(stdout);
+  // Nothing is left to write or close: ending here spares taking apart every record and row
+  // one by one, which costs as much as the listing itself on a long list.
+  std::_Exit(std::ferror(stdout) ? 1 : 0);
 }
 
 int RunOnCommand(const CliContext &context) {
   if (context.args.size() != 1) return Usage(QStringLiteral("usage: on YYYY-MM-DD"));
   const auto date = ParseDate(context.args[0]);
   if (!date) {
-    return Usage(QStringLiteral("invalid date '%1': expected YYYY-MM-DD from 1901 to 2049")
-                     .arg(context.args[0]));
+    return Usage(QStringLiteral("invalid date '%1': expected YYYY-MM-DD %2")
+                     .arg(context.args[0], YearsText()));
   }
   SystemClock clock;
-  LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  CliStore cli(clock);
   int code = 0;
-  if (!OpenStore(context, store, &code, true)) return code;
+  if (!cli.OpenToRead(context, &code)) return code;
   // The day's reminders are written as the table is read; nothing is kept in memory.
   QByteArray out;
-  const bool read = store.ScanDate(*date, [&out](const ReminderRecord &r) {
+  const bool read = cli.store.ScanDate(*date, [&out](const ReminderRecord &r) {
     out += QByteArray::number(r.id);
     out += '\t';
     if (r.txjm == 1) {
@@ -444,14 +532,12 @@ int RunOnCommand(const CliContext &context) {
     out += '\t';
     out += OneLine(RowContentText(r)).toUtf8();
     out += '\n';
-    if (out.size() > (1 << 16)) {
-      std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
-      out.clear();
-    }
+    if (out.size() > (1 << 16)) Write(stdout, &out);
   });
-  std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
-  if (!read)
-    return Fail(QStringLiteral("cannot read the reminders: %1").arg(store.LastErrorText()));
+  Write(stdout, &out);
+  if (!read) {
+    return Fail(QStringLiteral("cannot read the reminders: %1").arg(cli.store.LastErrorText()));
+  }
   return 0;
 }
 
@@ -471,12 +557,11 @@ int RunFireCommand(const CliContext &context) {
   if (IsEarlier(*to, *from)) return Usage(QStringLiteral("--to is earlier than --from"));
 
   ManualClock clock(*from);
-  LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  CliStore cli(clock);
   int code = 0;
-  if (!OpenStore(context, store, &code, true) || !LoadStore(store, &code)) return code;
-  store.Close();  // the replay works on the records in memory only
-  ReplayTick(store, clock, *from, *to, &PrintFiring);
+  if (!cli.OpenToRead(context, &code) || !cli.Load(&code)) return code;
+  cli.store.Close();  // the replay works on the records in memory only
+  ReplayTick(cli.store, clock, *from, *to, &PrintFiring);
   return 0;
 }
 
@@ -497,15 +582,14 @@ int RunAddCommand(const CliContext &context) {
     return Usage(QStringLiteral("unexpected argument '%1'").arg(options.positional.first()));
   }
   SystemClock clock;
-  LunarCalendar calendar;
-  AddBuilder builder(options, clock, calendar);
+  CliStore cli(clock);
+  AddBuilder builder(options, clock, cli.calendar);
   std::optional<ReminderRecord> record = builder.Build();
   if (!record) return Usage(builder.error());
-  ReminderStore store(clock, calendar);
   int code = 0;
-  if (!OpenStore(context, store, &code)) return code;
-  if (store.Save(*record) != 1) {
-    return Fail(QStringLiteral("添加提醒失败！ %1").arg(store.LastErrorText()));
+  if (!cli.OpenToWrite(context, &code)) return code;
+  if (!cli.store.Save(*record)) {
+    return Fail(QStringLiteral("添加提醒失败！ %1").arg(cli.store.LastErrorText()));
   }
   Print(stdout, QString::number(record->id));
   return 0;
@@ -518,15 +602,15 @@ int RunDeleteCommand(const CliContext &context) {
   }
   const int id = context.args[0].toInt();
   SystemClock clock;
-  LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  CliStore cli(clock);
   int code = 0;
-  if (!OpenStore(context, store, &code)) return code;
-  if (store.LoadById(id).id != id || id == 0) {
+  if (!cli.OpenToWrite(context, &code)) return code;
+  if (id == 0 || cli.store.LoadById(id).id != id) {
     return Fail(QStringLiteral("no reminder with id %1").arg(id));
   }
-  if (store.Delete(id) != 1) {
-    return Fail(QStringLiteral("cannot delete reminder %1: %2").arg(id).arg(store.LastErrorText()));
+  if (!cli.store.Delete(id)) {
+    return Fail(
+        QStringLiteral("cannot delete reminder %1: %2").arg(id).arg(cli.store.LastErrorText()));
   }
   return 0;
 }

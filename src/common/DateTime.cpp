@@ -54,7 +54,18 @@ double JoinValue(qint64 day, qint64 secondOfDay) {
   return day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
 }
 
-QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString Two(int n) {
+  const QChar digits[2] = {QChar(u'0' + n / 10 % 10), QChar(u'0' + n % 10)};
+  return QString(digits, 2);
+}
+
+// Appends n as two digits; lists format thousands of moments, so the common kinds are built in
+// one buffer.
+QChar *PutTwo(QChar *out, int n) {
+  out[0] = QChar(u'0' + n / 10 % 10);
+  out[1] = QChar(u'0' + n % 10);
+  return out + 2;
+}
 
 }  // namespace
 
@@ -165,28 +176,47 @@ bool IsSameDate(DateTime a, DateTime b) { return a.DayNumber() == b.DayNumber();
 
 int DaysInMonth(int year, int month) { return civil::DaysInMonth(year, month); }
 
-QString FormatDateTime(DateTime value, int kind) {
+QString FormatDateTime(DateTime value, DateTimeFormat kind) {
   const Civil c = CivilOfDayNumber(value.DayNumber());
-  const QString year = QString::number(c.year);
   const int sec = value.SecondOfDay();
   const int h = sec / 3600, mi = sec / 60 % 60, s = sec % 60;
-  switch (kind) {
-    case 1:
-      return year + u'-' + Two(c.month) + u'-' + Two(c.day);
-    case 2:
-      return Two(h) + u':' + Two(mi) + u':' + Two(s);
-    case 3:
-      return year + u'年' + Two(c.month) + u'月' + Two(c.day) + u'日';
-    case 4:
-      return Two(h) + u'时' + Two(mi) + u'分' + Two(s) + u'秒';
-    case 5:
-      return year + Two(c.month) + Two(c.day);
-    case 6:
-      return year + u'年' + QString::number(c.month) + u'月' + QString::number(c.day) + u'日';
-    default:
-      return year + u'-' + Two(c.month) + u'-' + Two(c.day) + u' ' + Two(h) + u':' + Two(mi) +
-             u':' + Two(s);
+  if (kind == DateTimeFormat::Time) {
+    QChar text[8];
+    QChar *p = PutTwo(text, h);
+    *p++ = u':';
+    p = PutTwo(p, mi);
+    *p++ = u':';
+    PutTwo(p, s);
+    return QString(text, 8);
   }
+  if (kind == DateTimeFormat::Date && c.year >= 1000 && c.year <= 9999) {
+    QChar text[10];
+    for (int i = 0, y = c.year; i < 4; ++i, y /= 10) text[3 - i] = QChar(u'0' + y % 10);
+    text[4] = u'-';
+    QChar *p = PutTwo(text + 5, c.month);
+    *p++ = u'-';
+    PutTwo(p, c.day);
+    return QString(text, 10);
+  }
+  const QString year = QString::number(c.year);
+  switch (kind) {
+    case DateTimeFormat::Date:
+      return year + u'-' + Two(c.month) + u'-' + Two(c.day);
+    case DateTimeFormat::Time:
+      break;
+    case DateTimeFormat::ChineseDate:
+      return year + u'年' + Two(c.month) + u'月' + Two(c.day) + u'日';
+    case DateTimeFormat::ChineseTime:
+      return Two(h) + u'时' + Two(mi) + u'分' + Two(s) + u'秒';
+    case DateTimeFormat::Compact:
+      return year + Two(c.month) + Two(c.day);
+    case DateTimeFormat::ChineseDateUnpadded:
+      return year + u'年' + QString::number(c.month) + u'月' + QString::number(c.day) + u'日';
+    case DateTimeFormat::DateAndTime:
+      break;
+  }
+  return year + u'-' + Two(c.month) + u'-' + Two(c.day) + u' ' + Two(h) + u':' + Two(mi) + u':' +
+         Two(s);
 }
 
 qint64 ElapsedUnits(DateTime a, DateTime b, IntervalUnit unit) {

@@ -72,9 +72,18 @@ bool IsSameDate(DateTime a, DateTime b);
 
 int DaysInMonth(int year, int month);  // Gregorian; 0 for a month outside 1..12
 
-// Kinds: 0 "yyyy-MM-dd HH:mm:ss", 1 "yyyy-MM-dd", 2 "HH:mm:ss", 3 "yyyy年MM月dd日",
-// 4 "HH时mm分ss秒", 5 "yyyyMMdd", 6 "yyyy年M月d日". Any other kind gives kind 0.
-QString FormatDateTime(DateTime value, int kind);
+// The kinds of FormatDateTime; the year is never padded, the other parts are two digits except
+// in ChineseDateUnpadded.
+enum class DateTimeFormat : int {
+  DateAndTime = 0,          // "yyyy-MM-dd HH:mm:ss"
+  Date = 1,                 // "yyyy-MM-dd"
+  Time = 2,                 // "HH:mm:ss"
+  ChineseDate = 3,          // "yyyy年MM月dd日"
+  ChineseTime = 4,          // "HH时mm分ss秒"
+  Compact = 5,              // "yyyyMMdd"
+  ChineseDateUnpadded = 6,  // "yyyy年M月d日"
+};
+QString FormatDateTime(DateTime value, DateTimeFormat kind = DateTimeFormat::DateAndTime);
 
 // The units ElapsedUnits counts in; the numbers are those stored with the reminders.
 enum class IntervalUnit : int {

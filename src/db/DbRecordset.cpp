@@ -411,11 +411,11 @@ QString DbRecordset::CellText(const Cell &cell, const Column &column) const {
   switch (cell.kind) {
     case Cell::Int:
       if (column.type == DbFieldType::DateTime) {
-        return FormatDateTime(DateTime(static_cast<double>(cell.i)), 0);
+        return FormatDateTime(DateTime(static_cast<double>(cell.i)));
       }
       return QString::number(cell.i);
     case Cell::Real:
-      if (column.type == DbFieldType::DateTime) return FormatDateTime(DateTime(cell.d), 0);
+      if (column.type == DbFieldType::DateTime) return FormatDateTime(DateTime(cell.d));
       return QString::number(cell.d, 'g', QLocale::FloatingPointShortest);
     case Cell::Text:
       return texts_.Text(cell.i);

@@ -1,26 +1,11 @@
 #include "reminders/ReminderRecord.h"
 
+#include "common/Numbers.h"
+
 #include <QStringList>
 
 namespace quellora {
 namespace {
-
-// A number read the forgiving way old data needs: leading sign and digits, anything else 0.
-int PieceNumber(QStringView text) {
-  const QStringView t = text.trimmed();
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-    negative = t[i] == QLatin1Char('-');
-    ++i;
-  }
-  qint64 value = 0;
-  for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i) {
-    value = value * 10 + (t[i].unicode() - '0');
-    if (value > 0x7fffffff) return 0;  // no sensible field holds such a number
-  }
-  return static_cast<int>(negative ? -value : value);
-}
 
 // Calls visit(piece) for each piece of text between '-' separators; answers the piece count.
 template <typename Visit>
@@ -43,7 +28,7 @@ std::uint8_t WeekdayFilterMask(const QString &txgl) {
   std::uint8_t mask = 0;
   if (txgl.isEmpty()) return mask;
   ForEachPiece(txgl, [&mask](int, QStringView piece) {
-    const int day = PieceNumber(piece);
+    const int day = LeadingNumber(piece);
     if (day >= 1 && day <= 7) mask |= static_cast<std::uint8_t>(1u << day);
   });
   return mask;
@@ -54,7 +39,7 @@ LunarParts ParseLunarParts(const QString &nlsj) {
   if (nlsj.isEmpty()) return parts;
   int values[4] = {0, 0, 0, 0};
   const int count = ForEachPiece(nlsj, [&values](int index, QStringView piece) {
-    if (index < 4) values[index] = PieceNumber(piece);
+    if (index < 4) values[index] = LeadingNumber(piece);
   });
   if (count != 4) return parts;
   parts.valid = true;
@@ -65,23 +50,29 @@ LunarParts ParseLunarParts(const QString &nlsj) {
   return parts;
 }
 
-QString ModeText(int code) {
-  static const char16_t *const kTexts[] = {u"一次", u"每天", u"每周", u"每月", u"每年", u"循环"};
-  if (code < 0 || code > 5) return {};
-  return QString::fromUtf16(kTexts[code]);
+// The texts are shared literals: a long list asks for them once per row.
+QString ModeText(ReminderMode mode) {
+  static const QString kTexts[] = {QStringLiteral("一次"), QStringLiteral("每天"),
+                                   QStringLiteral("每周"), QStringLiteral("每月"),
+                                   QStringLiteral("每年"), QStringLiteral("循环")};
+  const int code = static_cast<int>(mode);
+  return code < 0 || code > 5 ? QString() : kTexts[code];
 }
 
-QString TaskText(int code) {
-  static const char16_t *const kTexts[] = {u"提醒", u"关机",       u"注销",
-                                           u"重启", u"关闭显示器", u"锁定计算机"};
-  if (code < 0 || code > 5) return {};
-  return QString::fromUtf16(kTexts[code]);
+QString TaskText(ReminderTask task) {
+  static const QString kTexts[] = {QStringLiteral("提醒"),       QStringLiteral("关机"),
+                                   QStringLiteral("注销"),       QStringLiteral("重启"),
+                                   QStringLiteral("关闭显示器"), QStringLiteral("锁定计算机")};
+  const int code = static_cast<int>(task);
+  return code < 0 || code > 5 ? QString() : kTexts[code];
 }
 
-QString UnitText(int code) {
-  static const char16_t *const kTexts[] = {u"秒", u"分", u"时", u"天", u"周", u"月", u"年", u"号~"};
-  if (code < 0 || code > 7) return {};
-  return QString::fromUtf16(kTexts[code]);
+QString UnitText(LoopUnit unit) {
+  static const QString kTexts[] = {QStringLiteral("秒"), QStringLiteral("分"), QStringLiteral("时"),
+                                   QStringLiteral("天"), QStringLiteral("周"), QStringLiteral("月"),
+                                   QStringLiteral("年"), QStringLiteral("号~")};
+  const int code = static_cast<int>(unit);
+  return code < 0 || code > 7 ? QString() : kTexts[code];
 }
 
 }  // namespace quellora

@@ -8,36 +8,36 @@
 
 namespace quellora {
 
-// Mode codes (txfs).
-enum ReminderMode : int {
-  kModeOnce = 0,
-  kModeDaily = 1,
-  kModeWeekly = 2,
-  kModeMonthly = 3,
-  kModeYearly = 4,
-  kModeLoop = 5,
+// Mode codes (txfs); the numbers are the stored ones.
+enum class ReminderMode : int {
+  Once = 0,
+  Daily = 1,
+  Weekly = 2,
+  Monthly = 3,
+  Yearly = 4,
+  Loop = 5,
 };
 
 // Task codes (txrw).
-enum ReminderTask : int {
-  kTaskRemind = 0,
-  kTaskShutdown = 1,
-  kTaskLogoff = 2,
-  kTaskRestart = 3,
-  kTaskMonitorOff = 4,
-  kTaskLock = 5,
+enum class ReminderTask : int {
+  Remind = 0,
+  Shutdown = 1,
+  Logoff = 2,
+  Restart = 3,
+  MonitorOff = 4,
+  Lock = 5,
 };
 
 // Loop unit codes (cfdw).
-enum LoopUnit : int {
-  kUnitMinutes = 1,
-  kUnitHours = 2,
-  kUnitDays = 3,
-  kUnitWeeks = 4,
-  kUnitMonths = 5,
-  kUnitYears = 6,
-  kUnitDayCycle = 7,
-  kUnitFreshMinutes = 8,
+enum class LoopUnit : int {
+  Minutes = 1,
+  Hours = 2,
+  Days = 3,
+  Weeks = 4,
+  Months = 5,
+  Years = 6,
+  DayCycle = 7,
+  FreshMinutes = 8,
 };
 
 // Bytes of content kept in memory; the full text stays in the table.
@@ -54,8 +54,8 @@ struct ReminderRecord {
   int gjys = 0;
   int tqsj = 0;
   int cfsj = 0;
-  int txfs = 0;
-  int txrw = 0;
+  ReminderMode txfs = ReminderMode::Once;
+  ReminderTask txrw = ReminderTask::Remind;
   int txzt = 0;
   int txjh = 0;
   QString txlx;
@@ -71,7 +71,7 @@ struct ReminderRecord {
   int jmtx = 0;
   int gzjd = 0;
   int gbsj = 0;
-  int cfdw = 0;
+  LoopUnit cfdw = LoopUnit{0};
   int xhcs = 0;
   int firings = 0;  // firings counted against xhcs; never stored
   int bytx = 0;
@@ -102,8 +102,9 @@ struct LunarParts {
 };
 LunarParts ParseLunarParts(const QString &nlsj);
 
-QString ModeText(int code);
-QString TaskText(int code);
-QString UnitText(int code);
+// The texts of the codes; a code outside the table gives no text.
+QString ModeText(ReminderMode mode);
+QString TaskText(ReminderTask task);
+QString UnitText(LoopUnit unit);
 
 }  // namespace quellora

@@ -3,14 +3,18 @@
 #include "common/Clock.h"
 #include "common/Gbk.h"
 #include "db/LockDigest.h"
-#include "db/SqlSupport.h"
+#include "reminders/ReminderColumns.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace quellora {
 namespace {
@@ -32,41 +36,30 @@ QString CutContent(const QString &text, int bytes) {
   return text;
 }
 
-// The select list for the given columns; a column an old table lacks reads as Null, and only the
-// first 60 characters of the content are fetched, which always hold its first 60 bytes.
-template <std::size_t N>
-QString SelectList(const char *const (&columns)[N], const QStringList &present) {
-  QStringList select;
-  for (const char *name : columns) {
-    const QString column = QString::fromLatin1(name);
-    if (!present.contains(column)) {
-      select << QStringLiteral("null");
-    } else if (column == QLatin1String("txnr")) {
-      select << QStringLiteral("substr(txnr,1,%1)").arg(kMemoryContentBytes);
-    } else {
-      select << column;
-    }
+// One prepared statement on the store's connection, finalized when it goes.
+struct Finalizer {
+  void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+
+Statement Prepare(sqlite3 *db, const QString &sql, QString *error) {
+  sqlite3_stmt *statement = nullptr;
+  const QByteArray text = sql.toUtf8();
+  if (db == nullptr) {
+    *error = QStringLiteral("the reminder file is not open");
+    return Statement();
   }
-  return select.join(u',');
+  if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement,
+                         nullptr) != SQLITE_OK) {
+    *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    return Statement();
+  }
+  return Statement(statement);
 }
 
-QString ColumnText(sqlite3_stmt *st, int c) {
-  const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-  const int size = sqlite3_column_bytes(st, c);
-  return size > 0 ? QString::fromUtf8(bytes, size) : QString();
-}
-
-// Moments are stored as day numbers; a text moment (an import from elsewhere) is read as ISO.
-DateTime ColumnMoment(sqlite3_stmt *st, int c) {
-  switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      return DateTime(sqlite3_column_double(st, c));
-    case SQLITE_TEXT:
-      return DateTime::FromQDateTime(QDateTime::fromString(ColumnText(st, c), Qt::ISODate));
-    default:
-      return DateTime();
-  }
+QString StepError(sqlite3_stmt *statement) {
+  return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
 }
 
 }  // namespace
@@ -84,23 +77,30 @@ bool ReminderStore::NotBefore(DateTime a, DateTime b) const {
   return ElapsedUnits(a, b, IntervalUnit::Seconds) >= 0;
 }
 
-int ReminderStore::Open(const QString &password, const QString &path) {
-  connection_.Close();
-  if (path.isEmpty()) return 0;
-  if (!connection_.OpenAccessFile(path, password)) return 0;
-  cursor_.Attach(connection_);
-  return 1;
+bool ReminderStore::Fail(const QString &message) {
+  error_ = message;
+  return false;
 }
 
-int ReminderStore::OpenForReading(const QString &path) {
+bool ReminderStore::Open(const QString &password, const QString &path) {
+  error_.clear();
+  connection_.Close();
+  if (path.isEmpty()) return false;
+  if (!connection_.OpenAccessFile(path, password)) return false;
+  cursor_.Attach(connection_);
+  return true;
+}
+
+bool ReminderStore::OpenForReading(const QString &path) {
+  error_.clear();
   connection_.Close();
   // Open() would create a missing file; a look must find the file there.
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return 0;
-  if (!connection_.Open(path)) return 0;
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  if (!connection_.Open(path)) return false;
   // A look reads the table once from end to end: mapping the file spares copying every page.
   connection_.Execute(QStringLiteral("PRAGMA mmap_size=1073741824"));
   cursor_.Attach(connection_);
-  return 1;
+  return true;
 }
 
 void ReminderStore::Close() {
@@ -108,22 +108,60 @@ void ReminderStore::Close() {
   connection_.Close();
 }
 
-bool ReminderStore::Load() { return LoadRows(true); }
+bool ReminderStore::PresentColumns(QStringList *present) {
+  // Preparing is enough to learn the columns; no row is read.
+  QString error;
+  const Statement statement =
+      Prepare(connection_.Handle(), QStringLiteral("select * from txsj"), &error);
+  if (!statement) return Fail(error);
+  present->clear();
+  const int count = sqlite3_column_count(statement.get());
+  for (int c = 0; c < count; ++c) {
+    *present << QString::fromUtf8(sqlite3_column_name(statement.get(), c)).toLower();
+  }
+  return true;
+}
 
-bool ReminderStore::LoadWithoutWriting() { return LoadRows(false); }
-
-bool ReminderStore::LoadRows(bool write) {
-  if (!connection_.IsOpen()) return false;
-  if (!cursor_.OpenSql(QStringLiteral("select * from txsj limit 1"))) return false;
+bool ReminderStore::HasReminderTable() {
+  error_.clear();
   QStringList present;
-  for (int c = 0; c < cursor_.FieldCount(); ++c) present << cursor_.FieldName(c).toLower();
-  cursor_.Close();
+  if (!connection_.IsOpen()) return Fail(QStringLiteral("the reminder file is not open"));
+  if (!PresentColumns(&present)) {
+    // A damaged file is reported as such; only a sound one can lack the table.
+    if (!error_.startsWith(QLatin1String("no such table"))) return false;
+    return Fail(QStringLiteral("the file holds no reminder table (txsj)"));
+  }
+  // Only the repeat columns may be missing: a load adds them.
+  for (const ReminderColumn &column : ReminderColumns()) {
+    const QString name = QLatin1String(column.name);
+    if (name == QLatin1String("txdate") || name == QLatin1String("cftx") ||
+        name == QLatin1String("gqtx")) {
+      continue;
+    }
+    if (!present.contains(name)) {
+      return Fail(QStringLiteral("the reminder table (txsj) has no column %1").arg(name));
+    }
+  }
+  return true;
+}
+
+bool ReminderStore::Load() { return LoadRows(true, kUseLoad); }
+
+bool ReminderStore::LoadWithoutWriting(LoadFields fields) {
+  return LoadRows(false, fields == LoadFields::Whole ? kUseLoad : kUseList);
+}
+
+bool ReminderStore::LoadRows(bool write, unsigned use) {
+  error_.clear();
+  if (!connection_.IsOpen()) return false;
+  QStringList present;
+  if (!PresentColumns(&present)) return false;
   if (write && present.size() < 35) {
     // Tables of older versions lack the repeat columns; a table that has them refuses harmlessly.
     connection_.Execute(QStringLiteral("alter table txsj add txdate DATETIME"));
     connection_.Execute(QStringLiteral("alter table txsj add cftx int"));
     connection_.Execute(QStringLiteral("alter table txsj add gqtx int"));
-    present << QStringLiteral("txdate") << QStringLiteral("cftx") << QStringLiteral("gqtx");
+    if (!PresentColumns(&present)) return false;
   }
   int count = 0;
   if (!cursor_.OpenSql(QStringLiteral("select count(*) from txsj"))) return false;
@@ -145,7 +183,7 @@ bool ReminderStore::LoadRows(bool write) {
   }
   std::vector<ReminderRecord> loaded;
   loaded.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  if (!ReadRows(present, !write,
+  if (!ReadRows(present, !write, use,
                 [&loaded](ReminderRecord &r) { loaded.push_back(std::move(r)); })) {
     return false;
   }
@@ -158,15 +196,20 @@ bool ReminderStore::LoadRows(bool write) {
 
 bool ReminderStore::ScanDate(DateTime date,
                              const std::function<void(const ReminderRecord &)> &visit) {
+  error_.clear();
   if (!connection_.IsOpen()) return false;
-  if (!cursor_.OpenSql(QStringLiteral("select * from txsj limit 1"))) return false;
   QStringList present;
-  for (int c = 0; c < cursor_.FieldCount(); ++c) present << cursor_.FieldName(c).toLower();
-  cursor_.Close();
+  if (!PresentColumns(&present)) return false;
   // The rule columns come first; the rest is read only for a reminder that falls on the day.
-  static const char *const kColumns[] = {"ksdate", "jsdate", "txfs", "nlsj", "txgl", "nltx",
-                                         "cfsj",   "cfdw",   "id",   "txrw", "txjm", "txnr"};
-  const QString select = SelectList(kColumns, present);
+  static const char *const kNames[] = {"ksdate", "jsdate", "txfs", "nlsj", "txgl", "nltx",
+                                       "cfsj",   "cfdw",   "id",   "txrw", "txjm", "txnr"};
+  const ReminderColumn *columns[std::size(kNames)];
+  QStringList select;
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    columns[i] = FindReminderColumn(kNames[i]);
+    select << (present.contains(QLatin1String(kNames[i])) ? QLatin1String(kNames[i])
+                                                          : QLatin1String("null"));
+  }
   // Rows that cannot fall on the day stay in the engine: one-off reminders of another day and
   // reminders whose date range misses it (two seconds of slack for rounding to the second), and
   // weekly ones of another weekday (whichever day their moment rounds to).
@@ -177,229 +220,166 @@ bool ReminderStore::ScanDate(DateTime date,
       QStringLiteral(
           "select %1 from txsj where (bytx=0 or bytx=1 or bytx is null) and not ("
           "typeof(ksdate) in ('real','integer') and typeof(jsdate) in ('real','integer') and "
-          "((txfs=0 and (ksdate<? or ksdate>=?)) or (abs(jsdate-ksdate)>? and "
-          "(ksdate>=? or jsdate<?)) or (txfs=2 and ksdate>=0 and "
-          "(cast(ksdate as integer)-?)%7<>0 and (cast(ksdate+? as integer)-?)%7<>0))) "
+          "((txfs=0 and (ksdate<?1 or ksdate>=?2)) or (abs(jsdate-ksdate)>?3 and "
+          "(ksdate>=?2 or jsdate<?1)) or (txfs=2 and ksdate>=0 and "
+          "(cast(ksdate as integer)-?4)%7<>0 and (cast(ksdate+?5 as integer)-?4)%7<>0))) "
           "order by id")
-          .arg(select);
+          .arg(select.join(u','));
   QString error;
-  detail::Statement statement = detail::Prepare(connection_.Handle(), sql, &error);
-  if (!statement ||
-      !detail::BindValues(statement.get(),
-                          {first, last, 2.0 / 86400, last, first, day, 1.0 / 86400, day}, 1,
-                          &error)) {
-    return false;
-  }
+  const Statement statement = Prepare(connection_.Handle(), sql, &error);
+  if (!statement) return Fail(error);
   sqlite3_stmt *st = statement.get();
-  const auto text = [st](int c) { return ColumnText(st, c); };
-  const auto moment = [st](int c) { return ColumnMoment(st, c); };
+  sqlite3_bind_double(st, 1, first);
+  sqlite3_bind_double(st, 2, last);
+  sqlite3_bind_double(st, 3, 2.0 / 86400);
+  sqlite3_bind_int64(st, 4, day);
+  sqlite3_bind_double(st, 5, 1.0 / 86400);
   const DayMatcher matcher(date, calendar_);
+  const auto read = [&](int c, ReminderRecord &r) { ReadReminderColumn(st, c, *columns[c], r); };
   ReminderRecord r;
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     // Each mode's rule reads only some columns; the others are not fetched.
-    r.txfs = sqlite3_column_int(st, 2);
-    r.ksdate = moment(0);
-    r.jsdate = moment(1);
-    const bool calendarDay = r.txfs == kModeMonthly || r.txfs == kModeYearly;
-    const bool loop = r.txfs == kModeLoop;
-    r.nltx = calendarDay ? sqlite3_column_int(st, 5) : 0;
-    r.nlsj = calendarDay && r.nltx != 0 ? text(3) : QString();
-    r.txgl = r.txfs == kModeDaily || loop ? text(4) : QString();
-    r.cfsj = loop ? sqlite3_column_int(st, 6) : 0;
-    r.cfdw = loop ? sqlite3_column_int(st, 7) : 0;
+    read(2, r);
+    read(0, r);
+    read(1, r);
+    const bool calendarDay = r.txfs == ReminderMode::Monthly || r.txfs == ReminderMode::Yearly;
+    const bool loop = r.txfs == ReminderMode::Loop;
+    r.nltx = 0;
+    if (calendarDay) read(5, r);
+    r.nlsj.clear();
+    if (calendarDay && r.nltx != 0) read(3, r);
+    r.txgl.clear();
+    if (r.txfs == ReminderMode::Daily || loop) read(4, r);
+    r.cfsj = 0;
+    r.cfdw = LoopUnit{0};
+    if (loop) {
+      read(6, r);
+      read(7, r);
+    }
     if (!matcher.Matches(r)) continue;
-    r.id = sqlite3_column_int(st, 8);
-    r.txrw = sqlite3_column_int(st, 9);
-    r.txjm = sqlite3_column_int64(st, 10) != 0 ? 1 : 0;
-    r.txnr = CutContent(text(11), kMemoryContentBytes);
+    read(8, r);
+    read(9, r);
+    read(10, r);
+    read(11, r);
+    r.txnr = CutContent(r.txnr, kMemoryContentBytes);
     visit(r);
   }
-  return rc == SQLITE_DONE;
+  if (rc != SQLITE_DONE) return Fail(StepError(st));
+  return true;
 }
 
-bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory,
+bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory, unsigned use,
                              const std::function<void(ReminderRecord &)> &take) {
-  // The columns the list keeps, in one pass straight from the engine; only the first 60
-  // characters of the content are fetched, which always hold its first 60 bytes. A column an old
-  // table lacks reads as Null.
-  static const char *const kColumns[] = {
-      "id",   "ksdate", "jsdate", "nlsj", "qzzx", "gjys", "tqsj",   "cfsj", "txfs", "txrw", "txzt",
-      "txjh", "txlx",   "txbt",   "txjm", "txnr", "txyy", "txwy",   "txcx", "txgl", "nltx", "txdz",
-      "jmtx", "gzjd",   "gbsj",   "cfdw", "xhcs", "bytx", "txdate", "cftx", "gqtx"};
-  const QString select = SelectList(kColumns, present);
-  // Without writing, the resets of a load are applied to the records read instead.
-  QString where = resetInMemory ? QStringLiteral("(bytx=0 or bytx=1 or bytx is null)")
-                                : QStringLiteral("bytx=0");
+  // The columns the list keeps, in one pass straight from the engine. Without writing, the
+  // resets of a load are applied to the records read instead.
+  const QString where = resetInMemory ? QStringLiteral("(bytx=0 or bytx=1 or bytx is null)")
+                                      : QStringLiteral("bytx=0");
   QString error;
-  detail::Statement statement = detail::Prepare(
-      connection_.Handle(),
-      QStringLiteral("select %1 from txsj where %2 order by id").arg(select, where), &error);
-  if (!statement) return false;
+  const Statement statement = Prepare(connection_.Handle(),
+                                      QStringLiteral("select %1 from txsj where %2 order by id")
+                                          .arg(ReminderSelectList(use, present, true), where),
+                                      &error);
+  if (!statement) return Fail(error);
   sqlite3_stmt *st = statement.get();
-
-  const auto integer = [st](int c) { return sqlite3_column_int(st, c); };
-  const auto flag = [st](int c) { return sqlite3_column_int64(st, c) != 0 ? 1 : 0; };
-  const auto text = [st](int c) { return ColumnText(st, c); };
-  const auto moment = [st](int c) { return ColumnMoment(st, c); };
   // Most rows carry the same kind text; sharing one copy saves memory per reminder.
   QString sharedKind;
   const DateTime now = Now();
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     ReminderRecord r;
-    r.id = integer(0);
-    r.ksdate = moment(1);
-    r.jsdate = moment(2);
-    r.nlsj = text(3);
-    r.cfsj = integer(7);
-    r.txfs = integer(8);
-    r.txrw = integer(9);
-    r.txjm = flag(14);
-    r.txnr = CutContent(text(15), kMemoryContentBytes);
-    r.txgl = text(19);
-    r.nltx = integer(20);
-    r.cfdw = integer(25);
-    r.bytx = integer(27);
-    r.qzzx = flag(4);
-    r.gjys = integer(5);
-    r.tqsj = integer(6);
-    r.txzt = integer(10);
-    r.txjh = integer(11);
-    r.txlx = text(12);
+    ReadReminderRow(st, use, r);
+    r.txnr = CutContent(r.txnr, kMemoryContentBytes);
     if (r.txlx == sharedKind) {
       r.txlx = sharedKind;
     } else {
       sharedKind = r.txlx;
     }
-    r.txbt = text(13);
-    r.txyy = text(16);
-    r.txwy = text(17);
-    r.txcx = text(18);
-    r.txdz = integer(21);
-    r.jmtx = flag(22);
-    r.gzjd = integer(23);
-    r.gbsj = integer(24);
-    r.xhcs = integer(26);
-    r.txdate = moment(28);
-    r.cftx = integer(29);
-    r.gqtx = integer(30);
     if (resetInMemory) {
       r.bytx = 0;
-      if (r.txfs == kModeLoop) {
+      if (r.txfs == ReminderMode::Loop) {
         r.txdate = r.ksdate;
         r.cftx = 1;
       }
     }
-    if (r.cftx == 1 && r.cfdw == kUnitFreshMinutes && NotBefore(now, r.ksdate) &&
+    if (r.cftx == 1 && r.cfdw == LoopUnit::FreshMinutes && NotBefore(now, r.ksdate) &&
         NotBefore(now, r.txdate)) {
       r.txdate = now;
     }
     take(r);
   }
-  return rc == SQLITE_DONE;
+  if (rc != SQLITE_DONE) return Fail(StepError(st));
+  return true;
 }
 
-ReminderRecord ReminderStore::ReadCurrentRow(bool fullContent) const {
+std::optional<ReminderRecord> ReminderStore::ReadById(int id, unsigned use) {
+  QStringList present;
+  if (!connection_.IsOpen() || !PresentColumns(&present)) return std::nullopt;
+  QString error;
+  const Statement statement = Prepare(
+      connection_.Handle(),
+      QStringLiteral("select %1 from txsj where id=?").arg(ReminderSelectList(use, present, false)),
+      &error);
+  if (!statement) {
+    Fail(error);
+    return std::nullopt;
+  }
+  sqlite3_bind_int64(statement.get(), 1, id);
+  const int rc = sqlite3_step(statement.get());
+  if (rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE) Fail(StepError(statement.get()));
+    return std::nullopt;
+  }
   ReminderRecord r;
-  r.id = cursor_.GetInt("id");
-  r.ksdate = cursor_.GetDateTime("ksdate");
-  r.jsdate = cursor_.GetDateTime("jsdate");
-  r.nlsj = cursor_.GetText("nlsj");
-  r.qzzx = cursor_.GetBool("qzzx") ? 1 : 0;
-  r.gjys = cursor_.GetInt("gjys");
-  r.tqsj = cursor_.GetInt("tqsj");
-  r.cfsj = cursor_.GetInt("cfsj");
-  r.txfs = cursor_.GetInt("txfs");
-  r.txrw = cursor_.GetInt("txrw");
-  r.txzt = cursor_.GetInt("txzt");
-  r.txjh = cursor_.GetInt("txjh");
-  r.txlx = cursor_.GetText("txlx");
-  r.txjm = cursor_.GetBool("txjm") ? 1 : 0;
-  r.txbt = cursor_.GetText("txbt");
-  r.txnr = cursor_.GetText("txnr");
-  if (!fullContent) r.txnr = CutContent(r.txnr, kMemoryContentBytes);
-  r.txyy = cursor_.GetText("txyy");
-  r.txwy = cursor_.GetText("txwy");
-  r.txcx = cursor_.GetText("txcx");
-  r.txgl = cursor_.GetText("txgl");
-  r.nltx = cursor_.GetInt("nltx");
-  r.txdz = cursor_.GetInt("txdz");
-  r.jmtx = cursor_.GetBool("jmtx") ? 1 : 0;
-  r.gzjd = cursor_.GetInt("gzjd");
-  r.gbsj = cursor_.GetInt("gbsj");
-  r.cfdw = cursor_.GetInt("cfdw");
-  r.xhcs = cursor_.GetInt("xhcs");
-  r.bytx = cursor_.GetInt("bytx");
+  ReadReminderRow(statement.get(), use, r);
   return r;
 }
 
-void ReminderStore::WriteColumns(const ReminderRecord &r) {
-  cursor_.SetDateTime("ksdate", r.ksdate);
-  cursor_.SetDateTime("jsdate", r.jsdate);
-  cursor_.SetText("nlsj", r.nlsj);
-  cursor_.SetBool("qzzx", r.qzzx != 0);
-  cursor_.SetInt("gjys", r.gjys);
-  cursor_.SetInt("tqsj", r.tqsj);
-  cursor_.SetInt("cfsj", r.cfsj);
-  cursor_.SetInt("txfs", r.txfs);
-  cursor_.SetInt("txrw", r.txrw);
-  cursor_.SetInt("txzt", r.txzt);
-  cursor_.SetInt("txjh", r.txjh);
-  cursor_.SetText("txlx", r.txlx);
-  cursor_.SetBool("txjm", r.txjm != 0);
-  cursor_.SetText("txbt", r.txbt);
-  cursor_.SetText("txnr", r.txnr);
-  cursor_.SetText("txyy", r.txyy);
-  cursor_.SetText("txwy", r.txwy);
-  cursor_.SetText("txcx", r.txcx);
-  cursor_.SetInt("nltx", r.nltx);
-  cursor_.SetInt("txdz", r.txdz);
-  cursor_.SetDateTime("gxdate", Now());
-  cursor_.SetBool("jmtx", r.jmtx != 0);
-  cursor_.SetInt("gzjd", r.gzjd);
-  cursor_.SetInt("gbsj", r.gbsj);
-  cursor_.SetInt("cfdw", r.cfdw);
-  cursor_.SetInt("xhcs", r.xhcs);
-  cursor_.SetText("txgl", r.txgl);
-  cursor_.SetInt("gqtx", r.gqtx);
-  cursor_.SetInt("cftx", r.txfs == kModeLoop ? 1 : 0);
-  cursor_.SetDateTime("txdate", r.ksdate);
+bool ReminderStore::WriteColumns(const ReminderRecord &r) {
+  for (const ReminderColumn &column : ReminderColumns()) {
+    if ((column.uses & kUseSave) != 0 && !WriteReminderColumn(cursor_, column, r)) return false;
+  }
+  return cursor_.SetDateTime("gxdate", Now()) &&
+         cursor_.SetInt("cftx", r.txfs == ReminderMode::Loop ? 1 : 0) &&
+         cursor_.SetDateTime("txdate", r.ksdate);
 }
 
-int ReminderStore::Save(ReminderRecord &record) {
-  if (!connection_.IsOpen()) return 0;
+bool ReminderStore::Save(ReminderRecord &record) {
+  error_.clear();
+  if (!connection_.IsOpen()) return false;
   const bool change = record.id > 0;
   int storedBytx = 0;
   if (change) {
     if (!cursor_.OpenSql(QStringLiteral("select * from txsj where id=?"), {record.id}) ||
         cursor_.RecordCount() != 1) {
       cursor_.Close();
-      return 0;
+      return false;
     }
     storedBytx = cursor_.GetInt("bytx");
   } else {
     if (!cursor_.OpenSql(QStringLiteral("select * from txsj limit 1")) || !cursor_.AddNew()) {
       cursor_.Close();
-      return 0;
+      return false;
     }
     // A new row is never set aside.
     cursor_.SetInt("bytx", 0);
   }
-  WriteColumns(record);
-  if (!cursor_.Update()) {
+  // A value the table refuses would leave its column as it was while the list took the new one:
+  // the whole save fails instead.
+  if (!WriteColumns(record) || !cursor_.Update()) {
+    const QString reason = cursor_.LastErrorText();
     cursor_.CancelUpdate();
     cursor_.Close();
-    return 0;
+    return Fail(reason);
   }
   const qint64 newId = change ? record.id : cursor_.LastInsertId();
   cursor_.Close();
 
-  record.cftx = record.txfs == kModeLoop ? 1 : 0;
+  record.cftx = record.txfs == ReminderMode::Loop ? 1 : 0;
   record.txdate = record.ksdate;
   record.freshLoop = false;
   const DateTime now = Now();
-  if (record.cftx == 1 && record.cfdw == kUnitFreshMinutes && NotBefore(now, record.ksdate)) {
+  if (record.cftx == 1 && record.cfdw == LoopUnit::FreshMinutes && NotBefore(now, record.ksdate)) {
     record.txdate = now;
     record.freshLoop = true;
   }
@@ -418,26 +398,28 @@ int ReminderStore::Save(ReminderRecord &record) {
     records_.push_back(record);
     scanner_.Appended(records_.size() - 1);
   }
-  return 1;
+  return true;
 }
 
-int ReminderStore::Delete(int id, const QString &scope) {
-  if (scope == QStringLiteral("选中")) {
-    if (!connection_.Execute(QStringLiteral("delete from txsj where id=?"), {id})) return 0;
-    const int index = IndexOf(id);
-    if (index >= 0) {
-      records_.erase(records_.begin() + index);
-      scanner_.InvalidateAll();
+bool ReminderStore::Delete(int id, DeleteScope scope) {
+  error_.clear();
+  switch (scope) {
+    case DeleteScope::Selected: {
+      if (!connection_.Execute(QStringLiteral("delete from txsj where id=?"), {id})) return false;
+      const int index = IndexOf(id);
+      if (index >= 0) {
+        records_.erase(records_.begin() + index);
+        scanner_.InvalidateAll();
+      }
+      return true;
     }
-    return 1;
+    case DeleteScope::All:
+      if (!connection_.Execute(QStringLiteral("delete from txsj"))) return false;
+      records_.clear();
+      scanner_.InvalidateAll();
+      return true;
   }
-  if (scope == QStringLiteral("全部")) {
-    if (!connection_.Execute(QStringLiteral("delete from txsj"))) return 0;
-    records_.clear();
-    scanner_.InvalidateAll();
-    return 1;
-  }
-  return 0;
+  return false;
 }
 
 int ReminderStore::IndexOf(int id) const {
@@ -452,34 +434,53 @@ ReminderRecord *ReminderStore::RecordById(int id) {
   return index < 0 ? nullptr : &records_[static_cast<std::size_t>(index)];
 }
 
-int ReminderStore::StatusIcon(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return 0;
-  ReminderRecord &r = records_[static_cast<std::size_t>(index)];
-  if (r.bytx != 0) return 8;
+namespace {
+
+// The icon of a record at a moment; the rule of StatusIcon.
+RowIcon IconAt(const ReminderRecord &r, DateTime now) {
+  if (r.bytx != 0) return RowIcon::SetAside;
   const int lunar = r.nltx == 1 ? 4 : 0;
-  if (r.txzt == 1) return 3 + lunar;
-  if (r.txzt != 0) return 0;
-  const DateTime now = Now();
-  const auto before = [&](DateTime x) { return !NotBefore(now, x); };
-  const int plain = r.cfsj < 1 ? 0 : 2;
+  const auto icon = [lunar](RowIcon base) {
+    return static_cast<RowIcon>(static_cast<int>(base) + lunar);
+  };
+  if (r.txzt == 1) return icon(RowIcon::Paused);
+  if (r.txzt != 0) return RowIcon::Active;
+  const auto before = [now](DateTime x) { return ElapsedUnits(now, x, IntervalUnit::Seconds) < 0; };
+  const RowIcon plain = r.cfsj < 1 ? RowIcon::Active : RowIcon::Repeating;
+  const RowIcon pending = before(r.txdate) ? RowIcon::Repeating : RowIcon::Expired;
   if (r.HasDateRange()) {
     if (before(r.jsdate)) {
-      if (r.cftx == 1 && before(r.txdate)) return 2 + lunar;
-      return plain + lunar;
+      if (r.cftx == 1 && before(r.txdate)) return icon(RowIcon::Repeating);
+      return icon(plain);
     }
-    if (r.cftx != 1) return 1 + lunar;
-    return (before(r.txdate) ? 2 : 1) + lunar;
+    return icon(r.cftx != 1 ? RowIcon::Expired : pending);
   }
   if (r.cftx == 1) {
-    if (r.txfs == kModeOnce) return (before(r.txdate) ? 2 : 1) + lunar;
-    if (before(r.txdate) || r.cfsj != 0) return 2 + lunar;
-    // A repeat whose moment passed without an interval is over.
-    r.cftx = 0;
-    scanner_.Invalidate(static_cast<std::size_t>(index));
-    return lunar;
+    if (r.txfs == ReminderMode::Once) return icon(pending);
+    // A repeat whose moment passed without an interval is over (EndFinishedRepeat).
+    return icon(before(r.txdate) || r.cfsj != 0 ? RowIcon::Repeating : RowIcon::Active);
   }
-  if (r.txfs == kModeOnce) return (before(r.ksdate) ? plain : 1) + lunar;
-  return plain + lunar;
+  if (r.txfs == ReminderMode::Once) return icon(before(r.ksdate) ? plain : RowIcon::Expired);
+  return icon(plain);
+}
+
+}  // namespace
+
+RowIcon ReminderStore::StatusIcon(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return RowIcon::Active;
+  return IconAt(records_[static_cast<std::size_t>(index)], Now());
+}
+
+bool ReminderStore::EndFinishedRepeat(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return false;
+  ReminderRecord &r = records_[static_cast<std::size_t>(index)];
+  if (r.bytx != 0 || r.txzt != 0 || r.HasDateRange() || r.cftx != 1 ||
+      r.txfs == ReminderMode::Once || r.cfsj != 0 || !NotBefore(Now(), r.txdate)) {
+    return false;
+  }
+  r.cftx = 0;
+  scanner_.Invalidate(static_cast<std::size_t>(index));
+  return true;
 }
 
 QString ReminderStore::ContentOf(int id) {
@@ -505,50 +506,61 @@ void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
   if (r.nltx == 1) {
     row.date = r.nlsj.split(QLatin1Char('-')).mid(0, 3).join(QLatin1Char('-'));
   } else {
-    row.date = FormatDateTime(r.ksdate, 1);
+    row.date = FormatDateTime(r.ksdate, DateTimeFormat::Date);
   }
-  row.time = FormatDateTime(r.ksdate, 2);
-  if (r.txfs == kModeLoop && r.cfdw == kUnitFreshMinutes) {
-    row.date = FormatDateTime(r.txdate, 1);
-    row.time = FormatDateTime(r.txdate, 2);
+  row.time = FormatDateTime(r.ksdate, DateTimeFormat::Time);
+  if (r.txfs == ReminderMode::Loop && r.cfdw == LoopUnit::FreshMinutes) {
+    row.date = FormatDateTime(r.txdate, DateTimeFormat::Date);
+    row.time = FormatDateTime(r.txdate, DateTimeFormat::Time);
   }
   row.text = RowContentText(r, contentBytes);
 }
 
 QString RowContentText(const ReminderRecord &r, int contentBytes) {
   if (r.txjm == 1) return kProtectedText;
-  const QString mode = r.txfs == kModeLoop
-                           ? QStringLiteral("(循环)[%1%2]").arg(r.cfsj).arg(UnitText(r.cfdw))
-                           : QStringLiteral("(") + ModeText(r.txfs) + QStringLiteral(")");
-  return mode + (r.txrw > 0 ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes));
+  QString text;
+  text.reserve(48);
+  text += QLatin1Char('(');
+  if (r.txfs == ReminderMode::Loop) {
+    text += ModeText(r.txfs) + QStringLiteral(")[") + QString::number(r.cfsj) + UnitText(r.cfdw) +
+            QLatin1Char(']');
+  } else {
+    text += ModeText(r.txfs) + QLatin1Char(')');
+  }
+  return text +
+         (r.txrw != ReminderTask::Remind ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes));
 }
 
 void ReminderStore::FillList(ReminderRows &list) {
-  list.clear();
-  list.reserve(records_.size());
+  // The rows are made in list order, which walks the records once from end to end, and then put
+  // in order by the moment their date and time cells show, to the second; protected rows, whose
+  // stars the page shows instead, stay together at the top in list order.
+  ReminderRows made;
+  made.reserve(records_.size());
+  std::vector<std::pair<qint64, std::size_t>> order;
+  order.reserve(records_.size());
+  const DateTime now = Now();
   for (const ReminderRecord &r : records_) {
     ReminderRow row;
     row.id = r.id;
     if (r.txjm == 1) {
       row.date = kProtectedDate;
       row.time = kProtectedTime;
-      row.text = kProtectedText;
     } else {
-      row.date = FormatDateTime(r.txdate, 1);
-      row.time = FormatDateTime(r.txdate, 2);
-      row.text = r.txfs == kModeLoop ? QStringLiteral("(循环)[%1]").arg(r.cfsj)
-                                     : QStringLiteral("(") + ModeText(r.txfs) + QStringLiteral(")");
-      row.text += r.txrw > 0 ? TaskText(r.txrw) : r.txnr;
+      row.date = FormatDateTime(r.txdate, DateTimeFormat::Date);
+      row.time = FormatDateTime(r.txdate, DateTimeFormat::Time);
     }
-    list.push_back(std::move(row));
+    row.text = RowContentText(r, kMemoryContentBytes);
+    row.icon = IconAt(r, now);
+    order.emplace_back(r.txjm == 1 ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
+                       made.size());
+    made.push_back(std::move(row));
   }
-  // Date and time texts in these fixed formats sort as the moments do; protected rows, whose
-  // stars sort before any digit, stay together at the top in list order.
-  std::stable_sort(list.begin(), list.end(), [](const ReminderRow &a, const ReminderRow &b) {
-    const int byDate = a.date.compare(b.date);
-    return byDate != 0 ? byDate < 0 : a.time < b.time;
-  });
-  RefreshIcons(list);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  list.clear();
+  list.reserve(made.size());
+  for (const auto &[key, index] : order) list.push_back(std::move(made[index]));
 }
 
 int ReminderStore::RefreshIcons(ReminderRows &list) {
@@ -574,51 +586,47 @@ void ReminderStore::WriteRow(ReminderRows &list, bool setIcon, int row, int id) 
   }
   if (static_cast<std::size_t>(row) >= list.size()) return;
   ReminderRow &target = list[static_cast<std::size_t>(row)];
-  // A row set aside is not in memory: draw it from the table.
-  if (cursor_.OpenSql(QStringLiteral("select * from txsj where id=?"), {id}) &&
-      cursor_.RecordCount() >= 1 && cursor_.GetInt("bytx") != 0) {
-    ReminderRecord stored = ReadCurrentRow(true);
-    // A "分~" loop shows its base moment, which only the table row holds here.
-    stored.txdate = cursor_.GetDateTime("txdate");
-    cursor_.Close();
-    FillRowTexts(stored, target, 50);
-    if (setIcon) target.icon = 8;
+  // A row set aside is not in memory: draw it from the table, whose row alone holds the base
+  // moment a "分~" loop shows.
+  const std::optional<ReminderRecord> stored = ReadById(id, kUseLoad);
+  if (stored && stored->bytx != 0) {
+    FillRowTexts(*stored, target, 50);
+    if (setIcon) target.icon = RowIcon::SetAside;
     return;
   }
-  cursor_.Close();
   const int index = IndexOf(id);
   if (index < 0) return;
   FillRowTexts(records_[static_cast<std::size_t>(index)], target, kMemoryContentBytes);
   if (setIcon) target.icon = StatusIcon(index);
 }
 
-int ReminderStore::SetPaused(ReminderRows &list, int id, int row, const QString &action) {
-  const bool pause = action == QStringLiteral("暂停");
-  if (!pause && action != QStringLiteral("提醒")) return 0;
+bool ReminderStore::SetPaused(ReminderRows &list, int id, int row, PauseAction action) {
+  error_.clear();
+  const bool pause = action == PauseAction::Pause;
   if (!connection_.Execute(QStringLiteral("update txsj set txzt=? where id=?"),
                            {pause ? 1 : 0, id})) {
-    return 0;
+    return false;
   }
   const int index = IndexOf(id);
   ReminderRow *target = row >= 0 && static_cast<std::size_t>(row) < list.size()
                             ? &list[static_cast<std::size_t>(row)]
                             : nullptr;
-  if (index < 0) return 1;
+  if (index < 0) return true;
   ReminderRecord &r = records_[static_cast<std::size_t>(index)];
   scanner_.Invalidate(static_cast<std::size_t>(index));
   if (pause) {
     r.txzt = 1;
-    if (target) target->icon = r.nltx == 1 ? 7 : 3;
-    return 1;
+    if (target) target->icon = r.nltx == 1 ? RowIcon::LunarPaused : RowIcon::Paused;
+    return true;
   }
   r.txzt = 0;
   if (target) target->icon = StatusIcon(index);
   const DateTime now = Now();
-  if (r.cftx == 1 && r.cfdw == kUnitFreshMinutes && NotBefore(now, r.ksdate)) {
+  if (r.cftx == 1 && r.cfdw == LoopUnit::FreshMinutes && NotBefore(now, r.ksdate)) {
     r.txdate = now;
-    if (target) target->time = FormatDateTime(r.txdate, 2);
+    if (target) target->time = FormatDateTime(r.txdate, DateTimeFormat::Time);
   }
-  return 1;
+  return true;
 }
 
 int ReminderStore::RowOf(const ReminderRows &list, int id) {
@@ -649,7 +657,7 @@ int ReminderStore::CancelRepeat(int id) {
   const int index = IndexOf(id);
   if (index < 0) return index;
   ReminderRecord &r = records_[static_cast<std::size_t>(index)];
-  if (r.txfs == kModeLoop) {
+  if (r.txfs == ReminderMode::Loop) {
     r.txzt = 1;
   } else {
     r.cftx = 0;
@@ -659,18 +667,13 @@ int ReminderStore::CancelRepeat(int id) {
 }
 
 ReminderRecord ReminderStore::LoadById(int id) {
-  ReminderRecord r;
-  if (cursor_.OpenSql(QStringLiteral("select * from txsj where id=?"), {id}) &&
-      cursor_.RecordCount() >= 1) {
-    r = ReadCurrentRow(true);
-  }
-  cursor_.Close();
-  return r;
+  error_.clear();
+  return ReadById(id, kUseById).value_or(ReminderRecord());
 }
 
-int ReminderStore::IsProtected(int id) const {
+bool ReminderStore::IsProtected(int id) const {
   const int index = IndexOf(id);
-  return index < 0 ? 0 : records_[static_cast<std::size_t>(index)].txjm;
+  return index >= 0 && records_[static_cast<std::size_t>(index)].txjm != 0;
 }
 
 std::vector<ReminderRecord> ReminderStore::DueNow() { return scanner_.DueNow(records_, Now()); }
@@ -678,10 +681,6 @@ std::vector<ReminderRecord> ReminderStore::DueNow() { return scanner_.DueNow(rec
 std::vector<ReminderRecord> ReminderStore::RemindersOnDate(DateTime date) const {
   return quellora::RemindersOnDate(records_, date, calendar_);
 }
-
-}  // namespace quellora
-
-namespace quellora {
 
 QString ReminderStore::ReadLockDigest() {
   const QString digest = quellora::ReadLockDigest(cursor_);

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quellora {
@@ -17,11 +18,33 @@ namespace quellora {
 class Clock;
 class LunarCalendar;
 
+// The status icon of a list row; the numbers are the list's image indexes. A lunar reminder
+// (nltx 1) shows the lunar twin of each of the first four.
+enum class RowIcon : int {
+  Active = 0,  // no repeat interval
+  Expired = 1,
+  Repeating = 2,  // a repeat interval or a pending repeat
+  Paused = 3,
+  LunarActive = 4,
+  LunarExpired = 5,
+  LunarRepeating = 6,
+  LunarPaused = 7,
+  SetAside = 8,  // bytx not 0
+};
+inline bool IsExpiredIcon(RowIcon icon) {
+  return icon == RowIcon::Expired || icon == RowIcon::LunarExpired;
+}
+
+enum class DeleteScope { Selected, All };
+// What a look-only load reads: whole records, or only what the list rows show (FillList).
+enum class LoadFields { Whole, ListRows };
+enum class PauseAction { Pause, Resume };
+
 // One row of the reminder list as the list page shows it: the reminder id as the row's data
-// value, the status icon (0..8) and the three cell texts. The page copies these into its widget.
+// value, the status icon and the three cell texts. The page copies these into its widget.
 struct ReminderRow {
   int id = 0;
-  int icon = 0;
+  RowIcon icon = RowIcon::Active;
   QString date;
   QString time;
   QString text;
@@ -44,11 +67,11 @@ class ReminderStore {
   ReminderStore(const ReminderStore &) = delete;
   ReminderStore &operator=(const ReminderStore &) = delete;
 
-  // 1 when the file is open.
-  int Open(const QString &password, const QString &path);
+  // True when the file is open.
+  bool Open(const QString &password, const QString &path);
   // Opens the file for LoadWithoutWriting only: the whole-file check of Open is skipped, which
   // on a large file costs more than the look itself; a damaged file still fails on reading.
-  int OpenForReading(const QString &path);
+  bool OpenForReading(const QString &path);
   void Close();
   bool IsOpen() const { return connection_.IsOpen(); }
   // Upgrades the table when it lacks the repeat columns, then replaces the list with the table's
@@ -56,31 +79,40 @@ class ReminderStore {
   bool Load();
   // Load for a look only: nothing is written; the resets of a load are made to the records in
   // memory. False when the table cannot be read or is locked by a writer.
-  bool LoadWithoutWriting();
+  bool LoadWithoutWriting(LoadFields fields = LoadFields::Whole);
 
   void FillList(ReminderRows &list);
   int RefreshIcons(ReminderRows &list);
   void WriteRow(ReminderRows &list, bool setIcon, int row, int id);
-  int SetPaused(ReminderRows &list, int id, int row, const QString &action);
+  bool SetPaused(ReminderRows &list, int id, int row, PauseAction action);
   static int RowOf(const ReminderRows &list, int id);
 
-  // scope "选中" (one reminder) or "全部" (all); 1 when the statement succeeded.
-  int Delete(int id, const QString &scope = QStringLiteral("选中"));
+  // True when the statement succeeded.
+  bool Delete(int id, DeleteScope scope = DeleteScope::Selected);
   // Inserts (id 0) or changes the reminder; on success the record is brought up to date as it now
-  // stands in the list (an added one gets its new id). 1 when the row was written.
-  int Save(ReminderRecord &record);
+  // stands in the list (an added one gets its new id). True when the row was written whole; a
+  // value the table refuses fails the whole save and changes nothing, in the table or the list.
+  bool Save(ReminderRecord &record);
 
   int IndexOf(int id) const;
-  int StatusIcon(int index);
+  RowIcon StatusIcon(int index) const;
+  // Ends the pending repeat of a reminder whose repeat moment has passed without an interval
+  // to come back (a snoozed daily reminder after it fired again): the step the tick takes for
+  // each fired reminder before asking for its icon. True when a repeat was ended.
+  bool EndFinishedRepeat(int index);
   QString ContentOf(int id);
   void MarkExpired(int index, int id);
   void Snooze(int id, int minutes);
   int CancelRepeat(int id);
   ReminderRecord LoadById(int id);
-  int IsProtected(int id) const;
+  bool IsProtected(int id) const;
 
   std::vector<ReminderRecord> DueNow();
   std::vector<ReminderRecord> RemindersOnDate(DateTime date) const;
+  // Whether the open file holds the reminder table with the columns the store reads (an old
+  // table without the repeat columns counts). Cheap: reads the layout only.
+  bool HasReminderTable();
+
   // RemindersOnDate straight from the table, for a look without loading: each reminder that
   // falls on the day is handed over as it is read, with the fields its day rule and its list
   // text use (id, ksdate, jsdate, txfs, txrw, txjm, txnr, and as its mode needs nlsj, txgl,
@@ -91,17 +123,19 @@ class ReminderStore {
   bool WriteLockDigest(const QString &digest);
 
   const std::vector<ReminderRecord> &Records() const { return records_; }
-  QString LastErrorText() const { return connection_.LastErrorText(); }
+  QString LastErrorText() const { return error_.isEmpty() ? connection_.LastErrorText() : error_; }
 
  private:
   DateTime Now() const;
-  bool LoadRows(bool write);
-  bool ReadRows(const QStringList &present, bool resetInMemory,
+  bool LoadRows(bool write, unsigned use);
+  bool ReadRows(const QStringList &present, bool resetInMemory, unsigned use,
                 const std::function<void(ReminderRecord &)> &take);
+  bool PresentColumns(QStringList *present);
+  std::optional<ReminderRecord> ReadById(int id, unsigned use);
   ReminderRecord *RecordById(int id);
   void FillRowTexts(const ReminderRecord &record, ReminderRow &row, int contentBytes) const;
-  void WriteColumns(const ReminderRecord &record);
-  ReminderRecord ReadCurrentRow(bool fullContent) const;
+  bool WriteColumns(const ReminderRecord &record);
+  bool Fail(const QString &message);
   bool NotBefore(DateTime a, DateTime b) const;
 
   const Clock &clock_;
@@ -110,6 +144,7 @@ class ReminderStore {
   DbRecordset cursor_;
   std::vector<ReminderRecord> records_;
   DueScanner scanner_;
+  QString error_;  // the reason of the last failure found here rather than by the connection
 };
 
 }  // namespace quellora

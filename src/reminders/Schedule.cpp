@@ -42,33 +42,33 @@ bool CheckLoop(ReminderRecord &r, const RecordTraits &traits, const DueMoment &m
   const int n = r.cfsj;
   bool due = false;
   switch (r.cfdw) {
-    case kUnitMinutes:
+    case LoopUnit::Minutes:
       due = MinuteRhythm(now, w, n);
       break;
-    case kUnitHours:
+    case LoopUnit::Hours:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Hours) % n == 0 &&
             now.Minute() == w.Minute() && now.Second() == w.Second();
       break;
-    case kUnitDays:
+    case LoopUnit::Days:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Days) % n == 0 && IsSameTimeOfDay(now, w);
       break;
-    case kUnitWeeks:
+    case LoopUnit::Weeks:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Weeks) % n == 0 &&
             w.Weekday() == moment.weekday() && IsSameTimeOfDay(now, w);
       break;
-    case kUnitMonths:
+    case LoopUnit::Months:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Months) % n == 0 &&
             std::min(w.Day(), moment.monthDays()) == moment.day() && IsSameTimeOfDay(now, w);
       break;
-    case kUnitYears:
+    case LoopUnit::Years:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Years) % n == 0 &&
             w.Month() == now.Month() && std::min(w.Day(), moment.monthDays()) == moment.day() &&
             IsSameTimeOfDay(now, w);
       break;
-    case kUnitDayCycle:
+    case LoopUnit::DayCycle:
       due = (moment.day() - static_cast<qint64>(n)) % 10 == 0 && IsSameTimeOfDay(now, w);
       break;
-    case kUnitFreshMinutes:
+    case LoopUnit::FreshMinutes:
       // The flag only keeps the loop from firing in the very second it was saved. A loop first
       // checked later (its weekday was filtered out when it was saved) must keep its rhythm.
       if (r.freshLoop) {
@@ -108,7 +108,7 @@ qint64 NextStep(qint64 base, qint64 step, qint64 from) {
 
 qint64 LoopWake(const ReminderRecord &r, qint64 w, qint64 from) {
   if (r.cftx != 1) return kNeverWake;
-  if (r.cfdw == kUnitFreshMinutes && r.freshLoop) return from;
+  if (r.cfdw == LoopUnit::FreshMinutes && r.freshLoop) return from;
   if (r.HasDateRange()) {
     if (from > std::max(r.jsdate.TotalSeconds(), w) + 1) return kNeverWake;
     from = std::max(from, r.ksdate.TotalSeconds() - 1);
@@ -116,17 +116,17 @@ qint64 LoopWake(const ReminderRecord &r, qint64 w, qint64 from) {
   from = std::max(from, w - 1);
   const qint64 n = r.cfsj;
   switch (r.cfdw) {
-    case kUnitMinutes:
-    case kUnitFreshMinutes:
+    case LoopUnit::Minutes:
+    case LoopUnit::FreshMinutes:
       return n > 0 ? NextStep(w, n * 60, from) : kNeverWake;
-    case kUnitHours:
+    case LoopUnit::Hours:
       return n > 0 ? NextStep(w, n * 3600, from) : kNeverWake;
-    case kUnitDays:
-    case kUnitWeeks:
-    case kUnitMonths:
-    case kUnitYears:
+    case LoopUnit::Days:
+    case LoopUnit::Weeks:
+    case LoopUnit::Months:
+    case LoopUnit::Years:
       return n > 0 ? NextTimeOfDay(w, from) : kNeverWake;
-    case kUnitDayCycle:
+    case LoopUnit::DayCycle:
       return NextTimeOfDay(w, from);
     default:
       return kNeverWake;
@@ -135,14 +135,14 @@ qint64 LoopWake(const ReminderRecord &r, qint64 w, qint64 from) {
 
 qint64 ModeWake(const ReminderRecord &r, qint64 w, qint64 from) {
   switch (r.txfs) {
-    case kModeOnce:
+    case ReminderMode::Once:
       return Around(w, from);
-    case kModeDaily:
-    case kModeWeekly:
-    case kModeMonthly:
-    case kModeYearly:
+    case ReminderMode::Daily:
+    case ReminderMode::Weekly:
+    case ReminderMode::Monthly:
+    case ReminderMode::Yearly:
       return NextTimeOfDay(w, from);
-    case kModeLoop:
+    case ReminderMode::Loop:
       return LoopWake(r, w, from);
     default:
       return kNeverWake;
@@ -185,7 +185,7 @@ const DueMoment::Lunar &DueMoment::lunar() const {
 bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &moment) {
   const DateTime now = moment.now();
   if (r.bytx == 1) return false;
-  if (r.txzt == 1 && (r.txfs == kModeLoop || r.cftx != 1)) return false;
+  if (r.txzt == 1 && (r.txfs == ReminderMode::Loop || r.cftx != 1)) return false;
   DateTime w = r.cftx == 1 ? r.txdate : r.ksdate;
   const bool range = r.HasDateRange();
   if (range && r.cftx == 0 && IsLater(now, r.jsdate)) return false;
@@ -197,27 +197,27 @@ bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &mo
       w = advance;
     }
   }
-  if (r.txfs == kModeLoop) return CheckLoop(r, traits, moment, w);
+  if (r.txfs == ReminderMode::Loop) return CheckLoop(r, traits, moment, w);
 
   const bool beforeStart = range && IsEarlier(now, r.ksdate);
   bool holds = false;
   switch (r.txfs) {
-    case kModeOnce:
+    case ReminderMode::Once:
       holds = IsSameSecond(now, w);
       break;
-    case kModeDaily:
+    case ReminderMode::Daily:
       holds = !beforeStart && !WeekdayFiltered(traits.skipWeekdays, moment.weekday()) &&
               IsSameTimeOfDay(now, w);
       break;
-    case kModeWeekly:
+    case ReminderMode::Weekly:
       holds = !beforeStart && IsSameTimeOfDay(now, w) && r.ksdate.Weekday() == moment.weekday();
       break;
-    case kModeMonthly:
+    case ReminderMode::Monthly:
       holds = !beforeStart && IsSameTimeOfDay(now, w) &&
               (r.IsLunar() ? LunarDayMatches(traits, moment, false)
                            : std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
       break;
-    case kModeYearly:
+    case ReminderMode::Yearly:
       holds = !beforeStart && IsSameTimeOfDay(now, w) &&
               (r.IsLunar() ? LunarDayMatches(traits, moment, true)
                            : r.ksdate.Month() == now.Month() &&
@@ -247,7 +247,7 @@ bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &mo
 
 qint64 NextWake(const ReminderRecord &r, qint64 from) {
   if (r.bytx == 1) return kNeverWake;
-  if (r.txzt == 1 && (r.txfs == kModeLoop || r.cftx != 1)) return kNeverWake;
+  if (r.txzt == 1 && (r.txfs == ReminderMode::Loop || r.cftx != 1)) return kNeverWake;
   const qint64 base = (r.cftx == 1 ? r.txdate : r.ksdate).TotalSeconds();
   if (r.HasDateRange() && r.cftx == 0 && from > r.jsdate.TotalSeconds() + 1) return kNeverWake;
   if (r.tqsj > 0) {
@@ -304,17 +304,17 @@ bool FallsOn(const ReminderRecord &r, const RecordTraits &traits, const DayFacts
     return std::min(traits.lunar.day, f.lunarMonthDays) == lunar->day;
   };
   switch (r.txfs) {
-    case kModeOnce:
+    case ReminderMode::Once:
       return !range && f.dayNumber == ks.DayNumber() && IsSameDate(t, ks);
-    case kModeDaily:
+    case ReminderMode::Daily:
       return !WeekdayFiltered(traits.skipWeekdays, f.weekday);
-    case kModeWeekly:
+    case ReminderMode::Weekly:
       return f.weekday == ks.Weekday();
-    case kModeMonthly:
+    case ReminderMode::Monthly:
       return r.IsLunar() ? lunarDay(false) : gregorianDay();
-    case kModeYearly:
+    case ReminderMode::Yearly:
       return r.IsLunar() ? lunarDay(true) : f.month == ks.Month() && gregorianDay();
-    case kModeLoop:
+    case ReminderMode::Loop:
       break;
     default:
       return false;
@@ -323,25 +323,25 @@ bool FallsOn(const ReminderRecord &r, const RecordTraits &traits, const DayFacts
   const qint64 n = r.cfsj;
   const DateTime ksDate = ks.DatePart();
   switch (r.cfdw) {
-    case kUnitMinutes:
-    case kUnitHours: {
+    case LoopUnit::Minutes:
+    case LoopUnit::Hours: {
       if (n <= 0) return false;
-      const bool minutes = r.cfdw == kUnitMinutes;
+      const bool minutes = r.cfdw == LoopUnit::Minutes;
       qint64 a = ElapsedUnits(t, ks, minutes ? IntervalUnit::Minutes : IntervalUnit::Hours);
       if (a < 0) a = -a;
       return n - (a % n) < (minutes ? 1440 : 24) || a % n == 0 || IsSameDate(t, ks);
     }
-    case kUnitDays:
+    case LoopUnit::Days:
       return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Days) % n == 0;
-    case kUnitWeeks:
+    case LoopUnit::Weeks:
       return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Weeks) % n == 0 &&
              f.weekday == ks.Weekday();
-    case kUnitMonths:
+    case LoopUnit::Months:
       return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Months) % n == 0 && gregorianDay();
-    case kUnitYears:
+    case LoopUnit::Years:
       return n > 0 && ElapsedUnits(t, ksDate, IntervalUnit::Years) % n == 0 &&
              f.month == ks.Month() && gregorianDay();
-    case kUnitFreshMinutes:
+    case LoopUnit::FreshMinutes:
       return true;
     default:
       return false;

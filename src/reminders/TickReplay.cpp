@@ -13,9 +13,9 @@ int ReplayTick(ReminderStore &store, ManualClock &clock, DateTime from, DateTime
     const DateTime now = DateTime::FromTotalSeconds(second);
     clock.Set(now);
     for (const ReminderRecord &due : store.DueNow()) {
-      // The tick asks for the icon of every fired reminder; that is where a repeat that has run
-      // out is dropped, which later seconds depend on.
-      store.StatusIcon(store.IndexOf(due.id));
+      // As the tick does for every fired reminder: a repeat that has run out ends here, which
+      // later seconds depend on.
+      store.EndFinishedRepeat(store.IndexOf(due.id));
       ++count;
       if (onFiring) {
         onFiring(

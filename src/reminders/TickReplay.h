@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "reminders/ReminderRecord.h"
 
 #include <QString>
 
@@ -15,13 +16,13 @@ class ReminderStore;
 struct Firing {
   DateTime moment;
   int id = 0;
-  int task = 0;
+  ReminderTask task = ReminderTask::Remind;
   QString content;  // the in-memory content, or stars for a protected reminder
 };
 
 // Replays the periodic check second by second from `from` to `to` (both included) on the
-// store's in-memory records, as the running program would: the due check, then the status of
-// each fired reminder (which may end a finished repeat). Nothing is written to the table.
+// store's in-memory records, as the running program would: the due check, then the end of a
+// finished repeat for each fired reminder. Nothing is written to the table.
 // `clock` must be the store's clock; it is left at `to`. Returns the number of firings.
 int ReplayTick(ReminderStore &store, ManualClock &clock, DateTime from, DateTime to,
                const std::function<void(const Firing &)> &onFiring);

@@ -74,25 +74,6 @@ bool IsValidSettingValue(const SettingKey &key, const QString &text) {
   return false;
 }
 
-int LeadingNumber(const QString &text) {
-  qsizetype i = 0;
-  while (i < text.size() && text.at(i).isSpace()) ++i;
-  bool negative = false;
-  if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
-    negative = text.at(i) == u'-';
-    ++i;
-  }
-  qint64 value = 0;
-  for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-    value = value * 10 + (text.at(i).unicode() - u'0');
-    if (value > 2147483647) {
-      value = 2147483647;
-      break;
-    }
-  }
-  return static_cast<int>(negative ? -value : value);
-}
-
 QString ReadText(const SettingsStore &store, const SettingKey &key) { return Resolved(store, key); }
 
 bool ReadFlag(const SettingsStore &store, const SettingKey &key) {

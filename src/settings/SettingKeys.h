@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Numbers.h"
 #include "settings/SettingsStore.h"
 
 #include <QString>
@@ -85,8 +86,6 @@ std::span<const SettingKey> AllSettingKeys();
 
 // Whether text fits the key's kind (the empty text fits none but Text).
 bool IsValidSettingValue(const SettingKey &key, const QString &text);
-// Leading whitespace, an optional sign and the digits that follow; 0 when there are none.
-int LeadingNumber(const QString &text);
 
 // Typed reads: an invalid, empty or missing value gives the default; without a default, the raw
 // text (the leading number or 0 for a number). A flag is on only for the text "1"; an empty or

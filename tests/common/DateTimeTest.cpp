@@ -11,7 +11,7 @@ DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return DateTime::FromParts(y, mo, d, h, mi, s);
 }
 
-QString Text(DateTime t) { return FormatDateTime(t, 0); }
+QString Text(DateTime t) { return FormatDateTime(t); }
 
 TEST(DateTime, SerialNumbersMatchTheDayCount) {
   struct Case {
@@ -129,11 +129,14 @@ TEST(FormatDateTime, EveryKind) {
       QStringLiteral("20240305"),
       QStringLiteral("2024年3月5日"),
   };
-  for (int kind = 0; kind <= 6; ++kind) EXPECT_EQ(FormatDateTime(t, kind), expected[kind]) << kind;
-  EXPECT_EQ(FormatDateTime(At(2024, 11, 25, 23, 59, 58), 6), QStringLiteral("2024年11月25日"));
+  for (int kind = 0; kind <= 6; ++kind) {
+    EXPECT_EQ(FormatDateTime(t, static_cast<DateTimeFormat>(kind)), expected[kind]) << kind;
+  }
+  EXPECT_EQ(FormatDateTime(At(2024, 11, 25, 23, 59, 58), DateTimeFormat::ChineseDateUnpadded),
+            QStringLiteral("2024年11月25日"));
   // The year is never padded.
-  EXPECT_EQ(FormatDateTime(At(100, 1, 1), 1), QStringLiteral("100-01-01"));
-  EXPECT_EQ(FormatDateTime(t, 99), expected[0]);
+  EXPECT_EQ(FormatDateTime(At(100, 1, 1), DateTimeFormat::Date), QStringLiteral("100-01-01"));
+  EXPECT_EQ(FormatDateTime(t, static_cast<DateTimeFormat>(99)), expected[0]);
 }
 
 TEST(ElapsedUnits, CountsWithTheCorrectionsForEarlierMoments) {

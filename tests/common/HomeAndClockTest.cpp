@@ -83,16 +83,16 @@ TEST(Home, PathsAndFolders) {
 TEST(Clock, ManualClockStepsWallAndBootTimeTogether) {
   ManualClock clock(DateTime::FromParts(2024, 1, 31, 23, 59, 59), 5000);
   clock.AdvanceSeconds(1);
-  EXPECT_EQ(FormatDateTime(clock.Now(), 0), QStringLiteral("2024-02-01 00:00:00"));
+  EXPECT_EQ(FormatDateTime(clock.Now()), QStringLiteral("2024-02-01 00:00:00"));
   EXPECT_EQ(clock.MillisecondsSinceBoot(), 6000);
   clock.AdvanceMilliseconds(999);
   EXPECT_EQ(clock.Now().Second(), 0);
   clock.AdvanceMilliseconds(1);
   EXPECT_EQ(clock.Now().Second(), 1);
   clock.AdvanceMinutes(-2);
-  EXPECT_EQ(FormatDateTime(clock.Now(), 0), QStringLiteral("2024-01-31 23:58:01"));
+  EXPECT_EQ(FormatDateTime(clock.Now()), QStringLiteral("2024-01-31 23:58:01"));
   clock.Set(DateTime::FromParts(2030, 5, 5));
-  EXPECT_EQ(FormatDateTime(clock.Now(), 1), QStringLiteral("2030-05-05"));
+  EXPECT_EQ(FormatDateTime(clock.Now(), DateTimeFormat::Date), QStringLiteral("2030-05-05"));
   EXPECT_EQ(clock.MillisecondsSinceBoot(), 7000 - 120000);
 }
 

@@ -9,10 +9,13 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quellora {
@@ -91,14 +94,14 @@ TEST_F(ReminderCliTest, AddStoresEveryOptionAndDeleteRemovesIt) {
   ManualClock clock(At("2026-03-01 00:00:00"));
   LunarCalendar calendar;
   ReminderStore store(clock, calendar);
-  ASSERT_EQ(store.Open(QString(), dbPath_), 1);
+  ASSERT_TRUE(store.Open(QString(), dbPath_));
   const ReminderRecord r = store.LoadById(id);
-  EXPECT_EQ(FormatDateTime(r.ksdate, 0), QStringLiteral("2026-03-02 08:00:00"));
-  EXPECT_EQ(FormatDateTime(r.jsdate, 0), QStringLiteral("2026-03-09 08:00:00"));
-  EXPECT_EQ(r.txfs, kModeLoop);
+  EXPECT_EQ(FormatDateTime(r.ksdate), QStringLiteral("2026-03-02 08:00:00"));
+  EXPECT_EQ(FormatDateTime(r.jsdate), QStringLiteral("2026-03-09 08:00:00"));
+  EXPECT_EQ(r.txfs, ReminderMode::Loop);
   EXPECT_EQ(r.cfsj, 15);
   EXPECT_EQ(r.xhcs, 3);
-  EXPECT_EQ(r.cfdw, 8);
+  EXPECT_EQ(r.cfdw, LoopUnit::FreshMinutes);
   EXPECT_EQ(r.txgl, QStringLiteral("1-7"));
   EXPECT_EQ(r.tqsj, 5);
   EXPECT_EQ(r.txnr, QStringLiteral("喝水"));
@@ -164,7 +167,7 @@ TEST_F(ReminderCliTest, ACountdownMayHoldNinetyMinutes) {
   ManualClock clock(At("2026-03-01 00:00:00"));
   LunarCalendar calendar;
   ReminderStore store(clock, calendar);
-  ASSERT_EQ(store.Open(QString(), dbPath_), 1);
+  ASSERT_TRUE(store.Open(QString(), dbPath_));
   const qint64 due = store.LoadById(added.out.trimmed().toInt()).ksdate.TotalSeconds();
   EXPECT_GE(due, before + 5400);
   EXPECT_LE(due, after + 5400);
@@ -189,11 +192,11 @@ TEST_F(ReminderCliTest, AContentOfSeveralLinesStaysOnOneOutputLine) {
   }
 }
 
+// A look finds nothing to look at; a change creates the home as `home` does.
 TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {
   QFile::remove(dbPath_);
   for (const QStringList &args :
-       {QStringList{"list"}, QStringList{"on", "2026-03-02"}, QStringList{"delete", "1"},
-        QStringList{"add"},
+       {QStringList{"list"}, QStringList{"on", "2026-03-02"},
         QStringList{"fire", "--from", "2026-03-02 00:00:00", "--to", "2026-03-02 00:00:01"}}) {
     const CliRun run = Cli(args);
     EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
@@ -202,6 +205,14 @@ TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {
   }
   EXPECT_EQ(Cli({"on", "2026-02-30"}).code, 2);
   EXPECT_EQ(Cli({"fire", "--from", "2026-03-02 00:00:00"}).code, 2);
+  EXPECT_FALSE(QFile::exists(dbPath_));
+  const CliRun deleted = Cli({"delete", "1"});
+  EXPECT_EQ(deleted.code, 1);
+  EXPECT_TRUE(deleted.err.contains(QStringLiteral("no reminder with id 1")))
+      << deleted.err.toStdString();
+  EXPECT_TRUE(QFile::exists(dbPath_));
+  QFile::remove(dbPath_);
+  EXPECT_EQ(Cli({"add"}).out, QStringLiteral("1\n"));
 }
 
 TEST_F(ReminderCliTest, OnListsTheRemindersOfTheDayInListOrder) {
@@ -266,30 +277,136 @@ TEST_F(ReminderCliTest, FireOverADayAgreesWithTheTickSecondBySecond) {
   rs.Close();
   raw.Close();
 
-  ManualClock clock(At("2026-03-02 00:00:00"));
-  LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
-  ASSERT_EQ(store.Open(QString(), dbPath_), 1);
-  ASSERT_TRUE(store.Load());
-  QStringList expected;
-  for (int second = 0; second < 86400; ++second) {
-    for (const ReminderRecord &due : store.DueNow()) {
-      store.StatusIcon(store.IndexOf(due.id));
-      expected << QStringLiteral("%1\t%2\t%3\t%4")
-                      .arg(FormatDateTime(clock.Now(), 0))
-                      .arg(due.id)
-                      .arg(due.txrw)
-                      .arg(due.txjm == 1 ? QStringLiteral("********") : due.txnr);
-    }
-    clock.AdvanceSeconds(1);
+  // The firings worked out by hand from the rules, in time order and list order within a
+  // second: the repeat of the first runs out after two, the daily one fires at its time only
+  // (its advance belonged to its first day, the day before), the loop stops after five repeats, the
+  // fresh-minutes loop counts from the first second of the span, and the row set aside is back
+  // after the load.
+  std::vector<std::pair<QString, QString>> firings = {
+      {"08:00:00", "1\t0\tonce"},  {"08:30:00", "1\t0\tonce"},       {"09:00:00", "1\t0\tonce"},
+      {"07:15:00", "2\t0\tdaily"}, {"09:00:00", "3\t0\tloop"},       {"09:45:00", "3\t0\tloop"},
+      {"10:30:00", "3\t0\tloop"},  {"11:15:00", "3\t0\tloop"},       {"12:00:00", "3\t0\tloop"},
+      {"12:45:00", "3\t0\tloop"},  {"12:00:00", "5\t5\t锁定计算机"}, {"18:00:00", "6\t0\t********"},
+  };
+  for (int minute = 0; minute < 24 * 60; minute += 7) {
+    firings.push_back({QStringLiteral("%1:%2:00")
+                           .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                           .arg(minute % 60, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("4\t0\tfresh")});
   }
-  EXPECT_GE(expected.size(), 20);
-  EXPECT_EQ(fired.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+  std::stable_sort(firings.begin(), firings.end(), [](const auto &a, const auto &b) {
+    return a.first != b.first ? a.first < b.first : a.second.toInt() < b.second.toInt();
+  });
+  QStringList expected;
+  for (const auto &[time, rest] : firings) {
+    expected << QStringLiteral("2026-03-02 ") + time + QLatin1Char('\t') + rest;
+  }
+  EXPECT_EQ(fired.out.toStdString(), (expected.join(QLatin1Char('\n')) + u'\n').toStdString());
   // A fresh-minutes loop counts from the moment of the load, the first second of the span.
   EXPECT_TRUE(
       fired.out.startsWith(QStringLiteral("2026-03-02 00:00:00\t4\t0\tfresh\n"
                                           "2026-03-02 00:07:00\t4\t0\tfresh\n")))
       << fired.out.left(200).toStdString();
+}
+
+// The words of a shell line: blanks split, double quotes group.
+QStringList ShellWords(const QString &line) {
+  QStringList words;
+  QString word;
+  bool quoted = false, any = false;
+  for (const QChar c : line) {
+    if (c == QLatin1Char('"')) {
+      quoted = !quoted;
+      any = true;
+    } else if (c.isSpace() && !quoted) {
+      if (any) words << word;
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words << word;
+  return words;
+}
+
+// The README's examples, as a new user types them, on a home that does not exist yet.
+TEST(ReminderCliReadme, ExamplesRunAsWrittenOnAFreshHome) {
+  QFile readme(QStringLiteral(QUELLORA_SOURCE_DIR "/README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  QStringList commands;
+  bool inBlock = false;
+  for (const QString &line : QString::fromUtf8(readme.readAll()).split(u'\n')) {
+    if (line.startsWith(QLatin1String("```"))) {
+      inBlock = !inBlock;
+    } else if (inBlock && line.startsWith(QLatin1String("quellora-cli "))) {
+      commands << line;
+    }
+  }
+  ASSERT_GE(commands.size(), 3);
+  const QString home = test::FreshFolder(QStringLiteral("readme")) + QStringLiteral("/new/home");
+  for (const QString &command : commands) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUELLORA_HOME"), home);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"),
+                  ShellWords(command).mid(1));
+    ASSERT_TRUE(process.waitForFinished(60000)) << command.toStdString();
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 0)
+        << command.toStdString() << ": " << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(out.isEmpty()) << command.toStdString();
+  }
+}
+
+TEST_F(ReminderCliTest, ADamagedOrForeignFileIsRefusedByEveryCommand) {
+  ASSERT_EQ(Cli({"add", "--date", "2026-03-02", "--time", "08:00:00", "--content", "a"}).code, 0);
+  ASSERT_EQ(Cli({"on", "2026-03-02"}).code, 0);  // a sound file, checked once
+  // Damage the index on the moments, which the day's query never reads.
+  int page = 0, pageSize = 0;
+  {
+    DbConnection raw;
+    ASSERT_TRUE(raw.Open(dbPath_));
+    DbRecordset rs;
+    rs.Attach(raw);
+    ASSERT_TRUE(
+        rs.OpenSql(QStringLiteral("select rootpage from sqlite_master where name='ksdate'")));
+    page = rs.GetInt(0);
+    ASSERT_TRUE(rs.OpenSql(QStringLiteral("pragma page_size")));
+    pageSize = rs.GetInt(0);
+  }
+  ASSERT_GT(page, 1);
+  QFile file(dbPath_);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek(qint64{page - 1} * pageSize + 8));
+  file.write(QByteArray(64, '\x7f'));
+  file.close();
+  for (const QStringList &args :
+       {QStringList{"on", "2026-03-02"}, QStringList{"list"},
+        QStringList{"fire", "--from", "2026-03-02 00:00:00", "--to", "2026-03-02 00:00:01"},
+        QStringList{"delete", "1"}, QStringList{"add"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("tx.dat"))) << run.err.toStdString();
+  }
+
+  // A sound database without the reminder table: the message says so.
+  QFile::remove(dbPath_);
+  {
+    DbConnection raw;
+    ASSERT_TRUE(raw.Open(dbPath_));
+    ASSERT_TRUE(raw.Execute(QStringLiteral("create table other(id integer primary key)")));
+  }
+  for (const QStringList &args : {QStringList{"on", "2026-03-02"}, QStringList{"delete", "3"},
+                                  QStringList{"list"}, QStringList{"home"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("txsj"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("no reminder with id"))) << run.err.toStdString();
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -21,7 +22,7 @@ namespace {
 
 using test::At;
 
-ReminderRecord Reminder(int mode, const char *moment,
+ReminderRecord Reminder(ReminderMode mode, const char *moment,
                         const QString &content = QStringLiteral("x")) {
   ReminderRecord r;
   r.txfs = mode;
@@ -40,14 +41,14 @@ class ReminderStoreTest : public ::testing::Test {
     QString error;
     ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error))
         << error.toStdString();
-    ASSERT_EQ(store_.Open(QString(), path_), 1);
+    ASSERT_TRUE(store_.Open(QString(), path_));
     ASSERT_TRUE(store_.Load());
     ASSERT_TRUE(raw_.OpenAccessFile(path_));
     rs_.Attach(raw_);
   }
 
   int Add(ReminderRecord r) {
-    EXPECT_EQ(store_.Save(r), 1);
+    EXPECT_TRUE(store_.Save(r));
     return r.id;
   }
   int TableInt(const QString &sql) {
@@ -68,9 +69,9 @@ class ReminderStoreTest : public ::testing::Test {
 TEST_F(ReminderStoreTest, SavedRemindersGetTheInsertedIdAndKeepOnlySixtyBytesInMemory) {
   // "a" and 35 two-byte characters: 71 bytes; a cut at 60 would split the 30th character.
   const QString content = QStringLiteral("a") + QString(35, QChar(0x4E2D));
-  const int first = Add(Reminder(kModeOnce, "2026-03-02 11:00:00", content));
+  const int first = Add(Reminder(ReminderMode::Once, "2026-03-02 11:00:00", content));
   raw_.Execute(QStringLiteral("delete from txsj where id=?"), {first});  // ids are never reused
-  const int second = Add(Reminder(kModeDaily, "2026-03-02 12:00:00", content));
+  const int second = Add(Reminder(ReminderMode::Daily, "2026-03-02 12:00:00", content));
   EXPECT_EQ(second, first + 1);
   ASSERT_EQ(store_.Records().size(), 2u);
   EXPECT_EQ(store_.Records()[1].id, second);
@@ -94,7 +95,7 @@ TEST_F(ReminderStoreTest, ContentOutsideGbkIsCutToSixtyBytesToo) {
   const QString content(30, QChar(0xAC00));
   ASSERT_EQ(GbkByteCount(content), 120);
   EXPECT_EQ(ReminderTitleOf(content), content.left(15));
-  const int id = Add(Reminder(kModeOnce, "2026-03-02 11:00:00", content));
+  const int id = Add(Reminder(ReminderMode::Once, "2026-03-02 11:00:00", content));
   EXPECT_EQ(store_.Records().back().txnr, content.left(15));
   ASSERT_TRUE(store_.Load());
   EXPECT_EQ(store_.Records().back().txnr, content.left(15));
@@ -141,7 +142,7 @@ TEST_F(ReminderStoreTest, LoadUpgradesAnOldTableAndRestartsLoopsAndSetAsideRows)
 }
 
 TEST_F(ReminderStoreTest, LoadOfAnEmptyTableEmptiesTheListAndWritesNothing) {
-  Add(Reminder(kModeOnce, "2026-03-02 11:00:00"));
+  Add(Reminder(ReminderMode::Once, "2026-03-02 11:00:00"));
   raw_.Execute(QStringLiteral("delete from txsj"));
   ASSERT_TRUE(store_.Load());
   EXPECT_TRUE(store_.Records().empty());
@@ -150,16 +151,16 @@ TEST_F(ReminderStoreTest, LoadOfAnEmptyTableEmptiesTheListAndWritesNothing) {
 
 TEST_F(ReminderStoreTest, AMissingFileIsAFailureNotAnEmptyList) {
   ReminderStore other(clock_, calendar_);
-  EXPECT_EQ(other.Open(QString(), path_ + QStringLiteral(".missing")), 0);
+  EXPECT_FALSE(other.Open(QString(), path_ + QStringLiteral(".missing")));
   EXPECT_FALSE(other.Load());
 }
 
 TEST_F(ReminderStoreTest, SavingAFreshMinuteLoopMovesItsBaseToTheSavingMoment) {
-  ReminderRecord fresh = Reminder(kModeLoop, "2026-03-02 08:00:00");
-  fresh.cfdw = kUnitFreshMinutes;
+  ReminderRecord fresh = Reminder(ReminderMode::Loop, "2026-03-02 08:00:00");
+  fresh.cfdw = LoopUnit::FreshMinutes;
   fresh.cfsj = 30;
   ReminderRecord plain = fresh;
-  plain.cfdw = kUnitMinutes;
+  plain.cfdw = LoopUnit::Minutes;
   Add(fresh);
   Add(plain);
   EXPECT_EQ(store_.Records()[0].txdate.Value(), clock_.Now().Value());
@@ -171,8 +172,8 @@ TEST_F(ReminderStoreTest, SavingAFreshMinuteLoopMovesItsBaseToTheSavingMoment) {
 }
 
 TEST_F(ReminderStoreTest, SavingAFreshLoopDoesNotSilenceAnotherLoopDueInThatSecond) {
-  ReminderRecord other = Reminder(kModeLoop, "2026-03-02 09:00:00");
-  other.cfdw = kUnitFreshMinutes;
+  ReminderRecord other = Reminder(ReminderMode::Loop, "2026-03-02 09:00:00");
+  other.cfdw = LoopUnit::FreshMinutes;
   other.cfsj = 60;
   const int otherId = Add(other);  // its base moves to 10:00:00, the saving moment
   EXPECT_TRUE(store_.DueNow().empty());
@@ -186,41 +187,94 @@ TEST_F(ReminderStoreTest, SavingAFreshLoopDoesNotSilenceAnotherLoopDueInThatSeco
 }
 
 TEST_F(ReminderStoreTest, DeleteOneOrAll) {
-  const int a = Add(Reminder(kModeOnce, "2026-03-02 11:00:00"));
-  const int b = Add(Reminder(kModeOnce, "2026-03-02 12:00:00"));
-  Add(Reminder(kModeOnce, "2026-03-02 13:00:00"));
-  EXPECT_EQ(store_.Delete(a), 1);
+  const int a = Add(Reminder(ReminderMode::Once, "2026-03-02 11:00:00"));
+  const int b = Add(Reminder(ReminderMode::Once, "2026-03-02 12:00:00"));
+  Add(Reminder(ReminderMode::Once, "2026-03-02 13:00:00"));
+  EXPECT_TRUE(store_.Delete(a));
   EXPECT_EQ(store_.IndexOf(a), -1);
   EXPECT_EQ(store_.IndexOf(b), 0);
-  EXPECT_EQ(store_.Delete(b, QStringLiteral("别的")), 0);
   EXPECT_EQ(store_.Records().size(), 2u);
-  EXPECT_EQ(store_.Delete(0, QStringLiteral("全部")), 1);
+  EXPECT_TRUE(store_.Delete(0, DeleteScope::All));
   EXPECT_TRUE(store_.Records().empty());
   EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
 }
 
 TEST_F(ReminderStoreTest, ChangingAReminderWhoseRowIsGoneWritesNothing) {
-  ReminderRecord r = Reminder(kModeOnce, "2026-03-02 11:00:00");
+  ReminderRecord r = Reminder(ReminderMode::Once, "2026-03-02 11:00:00");
   const int id = Add(r);
   raw_.Execute(QStringLiteral("delete from txsj"));
   r.id = id;
   r.txnr = QStringLiteral("changed");
-  EXPECT_EQ(store_.Save(r), 0);
+  EXPECT_FALSE(store_.Save(r));
   EXPECT_EQ(store_.Records()[0].txnr, QStringLiteral("x"));
   EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
 }
 
+// A value the table cannot hold must not be reported as saved while the table keeps the old
+// value and the list the new one.
+TEST_F(ReminderStoreTest, AValueTheTableRefusesFailsTheWholeSave) {
+  ReminderRecord r = Reminder(ReminderMode::Daily, "2026-03-02 11:00:00");
+  r.txyy = QStringLiteral("/old.wav");
+  r.txgl = QStringLiteral("1-7");
+  const int id = Add(r);
+  const struct {
+    const char *name;
+    void (*change)(ReminderRecord &);
+  } cases[] = {
+      {"a 300-character sound path", [](ReminderRecord &x) { x.txyy = QString(300, u'a'); }},
+      {"a 21-character weekday filter",
+       [](ReminderRecord &x) { x.txgl = QStringLiteral("1-2-3-4-5-6-7-1-2-3-4"); }},
+  };
+  for (const auto &c : cases) {
+    for (const int target : {id, 0}) {  // a change and an addition
+      ReminderRecord changed = store_.Records()[0];
+      changed.id = target;
+      changed.txnr = QStringLiteral("changed");
+      c.change(changed);
+      EXPECT_FALSE(store_.Save(changed)) << c.name;
+      EXPECT_FALSE(store_.LastErrorText().isEmpty()) << c.name;
+      ASSERT_EQ(store_.Records().size(), 1u) << c.name;
+      EXPECT_EQ(store_.Records()[0].txnr, QStringLiteral("x")) << c.name;
+      const ReminderRecord stored = store_.LoadById(id);
+      EXPECT_EQ(stored.txnr, QStringLiteral("x")) << c.name;
+      EXPECT_EQ(stored.txyy, QStringLiteral("/old.wav")) << c.name;
+      EXPECT_EQ(stored.txgl, QStringLiteral("1-7")) << c.name;
+      EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 1) << c.name;
+    }
+  }
+}
+
+// Numbers beyond the int range read the same through every read: the nearest end of the range.
+TEST_F(ReminderStoreTest, StoredNumbersBeyondTheIntRangeAreClampedByEveryRead) {
+  ReminderRecord r = Reminder(ReminderMode::Loop, "2026-03-02 11:00:00");
+  r.cfdw = LoopUnit::Minutes;
+  r.cfsj = 5;
+  const int id = Add(r);
+  raw_.Execute(QStringLiteral("update txsj set cfsj=?, xhcs=?, tqsj=? where id=?"),
+               {Q_INT64_C(4294967301), Q_INT64_C(-4294967301), 1.0e30, id});
+  ASSERT_TRUE(store_.Load());
+  const ReminderRecord loaded = store_.Records()[0];
+  const ReminderRecord byId = store_.LoadById(id);
+  for (const ReminderRecord &read : {loaded, byId}) {
+    EXPECT_EQ(read.cfsj, std::numeric_limits<int>::max());
+    EXPECT_EQ(read.xhcs, std::numeric_limits<int>::min());
+    EXPECT_EQ(read.tqsj, std::numeric_limits<int>::max());
+  }
+}
+
 TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden) {
-  const int later = Add(Reminder(kModeOnce, "2026-03-03 08:00:00", QStringLiteral("later")));
-  ReminderRecord loop = Reminder(kModeLoop, "2026-03-02 11:00:00", QStringLiteral("loop"));
-  loop.cfdw = kUnitMinutes;
+  const int later =
+      Add(Reminder(ReminderMode::Once, "2026-03-03 08:00:00", QStringLiteral("later")));
+  ReminderRecord loop = Reminder(ReminderMode::Loop, "2026-03-02 11:00:00", QStringLiteral("loop"));
+  loop.cfdw = LoopUnit::Minutes;
   loop.cfsj = 15;
   const int loopId = Add(loop);
-  ReminderRecord secret = Reminder(kModeDaily, "2026-03-02 12:00:00", QStringLiteral("secret"));
+  ReminderRecord secret =
+      Reminder(ReminderMode::Daily, "2026-03-02 12:00:00", QStringLiteral("secret"));
   secret.txjm = 1;
   const int secretId = Add(secret);
-  ReminderRecord shutdown = Reminder(kModeOnce, "2026-03-01 08:00:00");
-  shutdown.txrw = kTaskShutdown;
+  ReminderRecord shutdown = Reminder(ReminderMode::Once, "2026-03-01 08:00:00");
+  shutdown.txrw = ReminderTask::Shutdown;
   const int shutdownId = Add(shutdown);
 
   ReminderRows rows;
@@ -231,17 +285,18 @@ TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden
   EXPECT_EQ(rows[0].text, QStringLiteral("********"));
   EXPECT_EQ(rows[1].id, shutdownId);
   EXPECT_EQ(rows[1].text, QStringLiteral("(一次)关机"));
-  EXPECT_EQ(rows[1].icon, 1);  // expired
+  EXPECT_EQ(static_cast<int>(rows[1].icon), 1);  // expired
   EXPECT_EQ(rows[2].id, loopId);
-  EXPECT_EQ(rows[2].text, QStringLiteral("(循环)[15]loop"));
-  EXPECT_EQ(rows[2].icon, 2);
+  EXPECT_EQ(rows[2].text, QStringLiteral("(循环)[15分]loop"));
+  EXPECT_EQ(static_cast<int>(rows[2].icon), 2);
   EXPECT_EQ(rows[3].id, later);
   EXPECT_EQ(rows[3].date, QStringLiteral("2026-03-03"));
   EXPECT_EQ(rows[3].time, QStringLiteral("08:00:00"));
   EXPECT_EQ(ReminderStore::RowOf(rows, loopId), 2);
   EXPECT_EQ(ReminderStore::RowOf(rows, 9999), -2);
 
-  ReminderRecord lunar = Reminder(kModeYearly, "2026-09-25 20:00:00", QStringLiteral("中秋"));
+  ReminderRecord lunar =
+      Reminder(ReminderMode::Yearly, "2026-09-25 20:00:00", QStringLiteral("中秋"));
   lunar.nltx = 1;
   lunar.nlsj = QStringLiteral("2026-8-15-0");
   Add(lunar);
@@ -249,19 +304,19 @@ TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[4].date, QStringLiteral("2026-8-15"));
   EXPECT_EQ(rows[4].text, QStringLiteral("(每年)中秋"));
-  EXPECT_EQ(rows[4].icon, 4);
+  EXPECT_EQ(static_cast<int>(rows[4].icon), 4);
 
-  EXPECT_EQ(store_.SetPaused(rows, rows[4].id, 4, QStringLiteral("暂停")), 1);
-  EXPECT_EQ(rows[4].icon, 7);
+  EXPECT_TRUE(store_.SetPaused(rows, rows[4].id, 4, PauseAction::Pause));
+  EXPECT_EQ(static_cast<int>(rows[4].icon), 7);
   EXPECT_EQ(
       TableInt(QStringLiteral("select txzt from txsj where id=") + QString::number(rows[4].id)), 1);
-  EXPECT_EQ(store_.SetPaused(rows, rows[4].id, 4, QStringLiteral("提醒")), 1);
-  EXPECT_EQ(rows[4].icon, 4);
+  EXPECT_TRUE(store_.SetPaused(rows, rows[4].id, 4, PauseAction::Resume));
+  EXPECT_EQ(static_cast<int>(rows[4].icon), 4);
 
   raw_.Execute(QStringLiteral("update txsj set bytx=2, txnr=? where id=?"),
                {QString(60, QLatin1Char('z')), later});
   store_.WriteRow(rows, true, 3, later);
-  EXPECT_EQ(rows[3].icon, 8);
+  EXPECT_EQ(static_cast<int>(rows[3].icon), 8);
   EXPECT_EQ(rows[3].text, QStringLiteral("(一次)") + QString(50, QLatin1Char('z')));
 
   // A set-aside "分~" loop shows the base moment of its table row.
@@ -275,7 +330,7 @@ TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden
 TEST_F(ReminderStoreTest, StatusIconFollowsStateRangeAndRepeat) {
   struct Case {
     const char *name;
-    int mode;
+    ReminderMode mode;
     const char *moment;
     const char *end;  // empty: no date range
     int cfsj, cftx, txzt, nltx;
@@ -283,21 +338,23 @@ TEST_F(ReminderStoreTest, StatusIconFollowsStateRangeAndRepeat) {
     int icon;
   };
   const Case cases[] = {
-      {"once ahead", kModeOnce, "2026-03-02 11:00:00", "", 0, 0, 0, 0, "", 0},
-      {"once ahead with interval", kModeOnce, "2026-03-02 11:00:00", "", 5, 0, 0, 0, "", 2},
-      {"once passed", kModeOnce, "2026-03-02 09:00:00", "", 0, 0, 0, 0, "", 1},
-      {"once passed lunar", kModeOnce, "2026-03-02 09:00:00", "", 0, 0, 0, 1, "", 5},
-      {"once repeat pending", kModeOnce, "2026-03-02 09:00:00", "", 5, 1, 0, 0,
+      {"once ahead", ReminderMode::Once, "2026-03-02 11:00:00", "", 0, 0, 0, 0, "", 0},
+      {"once ahead with interval", ReminderMode::Once, "2026-03-02 11:00:00", "", 5, 0, 0, 0, "",
+       2},
+      {"once passed", ReminderMode::Once, "2026-03-02 09:00:00", "", 0, 0, 0, 0, "", 1},
+      {"once passed lunar", ReminderMode::Once, "2026-03-02 09:00:00", "", 0, 0, 0, 1, "", 5},
+      {"once repeat pending", ReminderMode::Once, "2026-03-02 09:00:00", "", 5, 1, 0, 0,
        "2026-03-02 10:05:00", 2},
-      {"paused", kModeDaily, "2026-03-02 09:00:00", "", 0, 0, 1, 0, "", 3},
-      {"paused lunar", kModeDaily, "2026-03-02 09:00:00", "", 0, 0, 1, 1, "", 7},
-      {"daily", kModeDaily, "2026-03-02 09:00:00", "", 0, 0, 0, 0, "", 0},
-      {"range running", kModeDaily, "2026-03-01 09:00:00", "2026-03-05 09:00:00", 0, 0, 0, 0, "",
-       0},
-      {"range over", kModeDaily, "2026-02-01 09:00:00", "2026-02-05 09:00:00", 0, 0, 0, 0, "", 1},
-      {"range over, repeat ahead", kModeDaily, "2026-02-01 09:00:00", "2026-02-05 09:00:00", 5, 1,
-       0, 0, "2026-03-02 10:05:00", 2},
-      {"repeat passed without interval", kModeDaily, "2026-03-02 09:00:00", "", 0, 1, 0, 0,
+      {"paused", ReminderMode::Daily, "2026-03-02 09:00:00", "", 0, 0, 1, 0, "", 3},
+      {"paused lunar", ReminderMode::Daily, "2026-03-02 09:00:00", "", 0, 0, 1, 1, "", 7},
+      {"daily", ReminderMode::Daily, "2026-03-02 09:00:00", "", 0, 0, 0, 0, "", 0},
+      {"range running", ReminderMode::Daily, "2026-03-01 09:00:00", "2026-03-05 09:00:00", 0, 0, 0,
+       0, "", 0},
+      {"range over", ReminderMode::Daily, "2026-02-01 09:00:00", "2026-02-05 09:00:00", 0, 0, 0, 0,
+       "", 1},
+      {"range over, repeat ahead", ReminderMode::Daily, "2026-02-01 09:00:00",
+       "2026-02-05 09:00:00", 5, 1, 0, 0, "2026-03-02 10:05:00", 2},
+      {"repeat passed without interval", ReminderMode::Daily, "2026-03-02 09:00:00", "", 0, 1, 0, 0,
        "2026-03-02 09:30:00", 0},
   };
   for (const Case &c : cases) {
@@ -313,18 +370,25 @@ TEST_F(ReminderStoreTest, StatusIconFollowsStateRangeAndRepeat) {
   }
   ASSERT_TRUE(store_.Load());
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(store_.StatusIcon(static_cast<int>(i)), cases[i].icon) << cases[i].name;
+    EXPECT_EQ(static_cast<int>(store_.StatusIcon(static_cast<int>(i))), cases[i].icon)
+        << cases[i].name;
   }
-  EXPECT_EQ(store_.Records()[std::size(cases) - 1].cftx, 0);  // the finished repeat is dropped
-  EXPECT_EQ(store_.StatusIcon(99), 0);
+  // Asking for icons changes nothing; ending the finished repeat is a step of its own.
+  const int last = static_cast<int>(std::size(cases)) - 1;
+  EXPECT_EQ(store_.Records()[static_cast<std::size_t>(last)].cftx, 1);
+  for (int i = 0; i < last; ++i) EXPECT_FALSE(store_.EndFinishedRepeat(i)) << cases[i].name;
+  EXPECT_TRUE(store_.EndFinishedRepeat(last));
+  EXPECT_EQ(store_.Records()[static_cast<std::size_t>(last)].cftx, 0);
+  EXPECT_EQ(static_cast<int>(store_.StatusIcon(last)), 0);
+  EXPECT_EQ(static_cast<int>(store_.StatusIcon(99)), 0);
 }
 
 TEST_F(ReminderStoreTest, CancelRepeatSnoozeAndExpiry) {
-  ReminderRecord loop = Reminder(kModeLoop, "2026-03-02 09:00:00");
-  loop.cfdw = kUnitMinutes;
+  ReminderRecord loop = Reminder(ReminderMode::Loop, "2026-03-02 09:00:00");
+  loop.cfdw = LoopUnit::Minutes;
   loop.cfsj = 1;
   const int loopId = Add(loop);
-  const int onceId = Add(Reminder(kModeOnce, "2026-03-02 09:00:00"));
+  const int onceId = Add(Reminder(ReminderMode::Once, "2026-03-02 09:00:00"));
 
   EXPECT_EQ(store_.CancelRepeat(loopId), 0);
   EXPECT_EQ(store_.Records()[0].txzt, 1);
@@ -387,7 +451,7 @@ TEST_F(ReminderStoreTest, ScanningADayAgreesWithTheLoadedList) {
     ASSERT_TRUE(store_.ScanDate(day, [&](const ReminderRecord &r) {
       scanned << QString::number(r.id) + RowContentText(r);
     }));
-    EXPECT_EQ(scanned, loaded) << FormatDateTime(day, 1).toStdString();
+    EXPECT_EQ(scanned, loaded) << FormatDateTime(day, DateTimeFormat::Date).toStdString();
     found += static_cast<int>(loaded.size());
   }
   EXPECT_GT(found, 1000);

@@ -17,21 +17,21 @@ namespace {
 
 using test::At;
 
-std::string Text(DateTime value) { return FormatDateTime(value, 0).toStdString(); }
+std::string Text(DateTime value) { return FormatDateTime(value).toStdString(); }
 
 const LunarCalendar &Calendar() {
   static const LunarCalendar calendar;
   return calendar;
 }
 
-ReminderRecord Make(int mode, const char *moment) {
+ReminderRecord Make(ReminderMode mode, const char *moment) {
   ReminderRecord r;
   r.id = 1;
   r.txfs = mode;
   r.ksdate = At(moment);
   r.jsdate = r.ksdate;
   r.txdate = r.ksdate;
-  if (mode == kModeLoop) r.cftx = 1;  // a loaded loop runs from its own moment
+  if (mode == ReminderMode::Loop) r.cftx = 1;  // a loaded loop runs from its own moment
   return r;
 }
 
@@ -101,13 +101,13 @@ TEST_P(ScheduleRules, FiresExactlyAtTheExpectedSeconds) {
 std::vector<Case> GregorianCases() {
   return {
       {"once fires only in its own second",
-       [] { return Make(kModeOnce, "2026-03-02 08:00:00"); },
+       [] { return Make(ReminderMode::Once, "2026-03-02 08:00:00"); },
        "2026-03-02 07:59:00",
        "2026-03-02 08:01:00",
        {"2026-03-02 08:00:00"}},
       {"once within a date range fires at its moment",
        [] {
-         return With(Make(kModeOnce, "2026-03-02 08:00:00"),
+         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),
                      [](ReminderRecord &r) { r.jsdate = At("2026-03-05 08:00:00"); });
        },
        "2026-03-02 07:59:00",
@@ -115,7 +115,7 @@ std::vector<Case> GregorianCases() {
        {"2026-03-02 08:00:00"}},
       {"once repeating every 5 minutes twice fires three times",
        [] {
-         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
+         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
            r.cfsj = 5;
            r.xhcs = 2;
          });
@@ -125,7 +125,8 @@ std::vector<Case> GregorianCases() {
        {"2026-03-02 08:00:00", "2026-03-02 08:05:00", "2026-03-02 08:10:00"}},
       {"once repeating without a count goes on",
        [] {
-         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.cfsj = 5; });
+         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),
+                     [](ReminderRecord &r) { r.cfsj = 5; });
        },
        "2026-03-02 07:59:00",
        "2026-03-02 08:16:00",
@@ -133,7 +134,7 @@ std::vector<Case> GregorianCases() {
         "2026-03-02 08:15:00"}},
       {"daily with an advance fires early once, then only at its time",
        [] {
-         return With(Make(kModeDaily, "2026-03-02 08:00:00"),
+         return With(Make(ReminderMode::Daily, "2026-03-02 08:00:00"),
                      [](ReminderRecord &r) { r.tqsj = 10; });
        },
        "2026-03-02 07:00:00",
@@ -141,14 +142,15 @@ std::vector<Case> GregorianCases() {
        {"2026-03-02 07:50:00", "2026-03-02 08:00:00", "2026-03-03 08:00:00"}},
       {"once with an advance fires at both moments",
        [] {
-         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.tqsj = 1; });
+         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),
+                     [](ReminderRecord &r) { r.tqsj = 1; });
        },
        "2026-03-02 07:58:00",
        "2026-03-02 08:01:00",
        {"2026-03-02 07:59:00", "2026-03-02 08:00:00"}},
       {"daily skips the weekdays of its filter",  // 2026-03-01 is a Sunday
        [] {
-         return With(Make(kModeDaily, "2026-02-01 08:00:00"),
+         return With(Make(ReminderMode::Daily, "2026-02-01 08:00:00"),
                      [](ReminderRecord &r) { r.txgl = QStringLiteral("1-7"); });
        },
        "2026-02-28 00:00:00",
@@ -156,46 +158,46 @@ std::vector<Case> GregorianCases() {
        {"2026-03-02 08:00:00"}},
       {"daily within a date range fires only inside it",
        [] {
-         return With(Make(kModeDaily, "2026-03-02 08:00:00"),
+         return With(Make(ReminderMode::Daily, "2026-03-02 08:00:00"),
                      [](ReminderRecord &r) { r.jsdate = At("2026-03-03 08:00:00"); });
        },
        "2026-03-01 00:00:00",
        "2026-03-04 23:00:00",
        {"2026-03-02 08:00:00", "2026-03-03 08:00:00"}},
       {"weekly fires on the weekday of its moment",  // 2026-03-04 is a Wednesday
-       [] { return Make(kModeWeekly, "2026-03-04 06:30:15"); },
+       [] { return Make(ReminderMode::Weekly, "2026-03-04 06:30:15"); },
        "2026-03-04 00:00:00",
        "2026-03-12 00:00:00",
        {"2026-03-04 06:30:15", "2026-03-11 06:30:15"}},
       {"weekly within a date range stops after it",
        [] {
-         return With(Make(kModeWeekly, "2026-03-04 06:30:15"),
+         return With(Make(ReminderMode::Weekly, "2026-03-04 06:30:15"),
                      [](ReminderRecord &r) { r.jsdate = At("2026-03-08 00:00:00"); });
        },
        "2026-03-04 00:00:00",
        "2026-03-12 00:00:00",
        {"2026-03-04 06:30:15"}},
       {"monthly on the 31st fires on the last day of a shorter month",
-       [] { return Make(kModeMonthly, "2026-01-31 09:00:00"); },
+       [] { return Make(ReminderMode::Monthly, "2026-01-31 09:00:00"); },
        "2026-04-29 00:00:00",
        "2026-05-01 12:00:00",
        {"2026-04-30 09:00:00"}},
       {"monthly within a date range does not fire before it",
        [] {
-         return With(Make(kModeMonthly, "2026-05-01 09:00:00"),
+         return With(Make(ReminderMode::Monthly, "2026-05-01 09:00:00"),
                      [](ReminderRecord &r) { r.jsdate = At("2026-09-01 09:00:00"); });
        },
        "2026-04-01 00:00:00",
        "2026-04-01 12:00:00",
        {}},
       {"yearly on 02-29 fires on 02-28 of a common year",
-       [] { return Make(kModeYearly, "2024-02-29 07:00:00"); },
+       [] { return Make(ReminderMode::Yearly, "2024-02-29 07:00:00"); },
        "2026-02-27 00:00:00",
        "2026-03-01 12:00:00",
        {"2026-02-28 07:00:00"}},
       {"yearly within a date range that has ended stays quiet",
        [] {
-         return With(Make(kModeYearly, "2024-02-29 07:00:00"),
+         return With(Make(ReminderMode::Yearly, "2024-02-29 07:00:00"),
                      [](ReminderRecord &r) { r.jsdate = At("2025-03-01 00:00:00"); });
        },
        "2026-02-27 00:00:00",
@@ -203,7 +205,7 @@ std::vector<Case> GregorianCases() {
        {}},
       {"a paused reminder still delivers its pending repeat",
        [] {
-         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
+         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
            r.txzt = 1;
            r.cftx = 1;
            r.cfsj = 5;
@@ -217,7 +219,7 @@ std::vector<Case> GregorianCases() {
        {"2026-03-02 08:05:00"}},
       {"a paused reminder without a pending repeat is silent",
        [] {
-         return With(Make(kModeDaily, "2026-03-02 08:00:00"),
+         return With(Make(ReminderMode::Daily, "2026-03-02 08:00:00"),
                      [](ReminderRecord &r) { r.txzt = 1; });
        },
        "2026-03-02 07:59:00",
@@ -225,7 +227,8 @@ std::vector<Case> GregorianCases() {
        {}},
       {"a row set aside is silent",
        [] {
-         return With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.bytx = 1; });
+         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),
+                     [](ReminderRecord &r) { r.bytx = 1; });
        },
        "2026-03-02 07:59:00",
        "2026-03-02 08:01:00",
@@ -241,7 +244,7 @@ std::vector<Case> LunarCases() {
   static std::vector<std::string> keep;
   keep = {day29,     day29.substr(0, 10) + " 00:00:00",     day29.substr(0, 10) + " 23:59:59",
           midAutumn, midAutumn.substr(0, 10) + " 00:00:00", midAutumn.substr(0, 10) + " 23:59:59"};
-  const auto lunar = [](int mode, const char *moment, const QString &nlsj) {
+  const auto lunar = [](ReminderMode mode, const char *moment, const QString &nlsj) {
     return With(Make(mode, moment), [nlsj](ReminderRecord &r) {
       r.nltx = 1;
       r.nlsj = nlsj;
@@ -249,30 +252,39 @@ std::vector<Case> LunarCases() {
   };
   return {
       {"lunar monthly on day 30 fires on day 29 of a short month",
-       [=] { return lunar(kModeMonthly, "2025-01-01 10:00:00", QStringLiteral("2025-1-30-0")); },
+       [=] {
+         return lunar(ReminderMode::Monthly, "2025-01-01 10:00:00", QStringLiteral("2025-1-30-0"));
+       },
        keep[1].c_str(),
        keep[2].c_str(),
        {keep[0]}},
       {"lunar monthly within a date range that has ended stays quiet",
        [=] {
-         return With(lunar(kModeMonthly, "2025-01-01 10:00:00", QStringLiteral("2025-1-30-0")),
-                     [](ReminderRecord &r) { r.jsdate = At("2025-06-01 00:00:00"); });
+         return With(
+             lunar(ReminderMode::Monthly, "2025-01-01 10:00:00", QStringLiteral("2025-1-30-0")),
+             [](ReminderRecord &r) { r.jsdate = At("2025-06-01 00:00:00"); });
        },
        keep[1].c_str(),
        keep[2].c_str(),
        {}},
       {"lunar yearly fires on its lunar month and day",
-       [=] { return lunar(kModeYearly, "2025-10-06 20:00:00", QStringLiteral("2025-8-15-0")); },
+       [=] {
+         return lunar(ReminderMode::Yearly, "2025-10-06 20:00:00", QStringLiteral("2025-8-15-0"));
+       },
        keep[4].c_str(),
        keep[5].c_str(),
        {keep[3]}},
       {"lunar yearly for another lunar month stays quiet",
-       [=] { return lunar(kModeYearly, "2025-10-06 20:00:00", QStringLiteral("2025-7-15-0")); },
+       [=] {
+         return lunar(ReminderMode::Yearly, "2025-10-06 20:00:00", QStringLiteral("2025-7-15-0"));
+       },
        keep[4].c_str(),
        keep[5].c_str(),
        {}},
       {"lunar date that does not split into four parts never fires",
-       [=] { return lunar(kModeYearly, "2025-10-06 20:00:00", QStringLiteral("2025-8-15")); },
+       [=] {
+         return lunar(ReminderMode::Yearly, "2025-10-06 20:00:00", QStringLiteral("2025-8-15"));
+       },
        keep[4].c_str(),
        keep[5].c_str(),
        {}},
@@ -280,8 +292,8 @@ std::vector<Case> LunarCases() {
 }
 INSTANTIATE_TEST_SUITE_P(Lunar, ScheduleRules, ::testing::ValuesIn(LunarCases()));
 
-ReminderRecord Loop(const char *base, int unit, int interval) {
-  return With(Make(kModeLoop, base), [=](ReminderRecord &r) {
+ReminderRecord Loop(const char *base, LoopUnit unit, int interval) {
+  return With(Make(ReminderMode::Loop, base), [=](ReminderRecord &r) {
     r.cfdw = unit;
     r.cfsj = interval;
   });
@@ -290,14 +302,14 @@ ReminderRecord Loop(const char *base, int unit, int interval) {
 std::vector<Case> LoopCases() {
   return {
       {"minutes every 15 from 09:00",
-       [] { return Loop("2026-03-02 09:00:00", kUnitMinutes, 15); },
+       [] { return Loop("2026-03-02 09:00:00", LoopUnit::Minutes, 15); },
        "2026-03-02 08:59:00",
        "2026-03-02 09:46:00",
        {"2026-03-02 09:00:00", "2026-03-02 09:15:00", "2026-03-02 09:30:00",
         "2026-03-02 09:45:00"}},
       {"a limit of 3 fires 4 times",
        [] {
-         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 15),
+         return With(Loop("2026-03-02 09:00:00", LoopUnit::Minutes, 15),
                      [](ReminderRecord &r) { r.xhcs = 3; });
        },
        "2026-03-02 08:59:00",
@@ -306,63 +318,65 @@ std::vector<Case> LoopCases() {
         "2026-03-02 09:45:00"}},
       {"the largest limit a count can hold still fires",
        [] {
-         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 15),
+         return With(Loop("2026-03-02 09:00:00", LoopUnit::Minutes, 15),
                      [](ReminderRecord &r) { r.xhcs = std::numeric_limits<int>::max(); });
        },
        "2026-03-02 08:59:00",
        "2026-03-02 09:20:00",
        {"2026-03-02 09:00:00", "2026-03-02 09:15:00"}},
       {"day cycle counts the lowest interval a field can hold without overflow",  // ≡ 2 mod 10
-       [] { return Loop("2026-03-02 07:00:00", kUnitDayCycle, std::numeric_limits<int>::min()); },
+       [] {
+         return Loop("2026-03-02 07:00:00", LoopUnit::DayCycle, std::numeric_limits<int>::min());
+       },
        "2026-03-02 06:59:00",
        "2026-03-02 07:01:00",
        {"2026-03-02 07:00:00"}},
       {"minutes keep their rhythm across midnight",
-       [] { return Loop("2026-03-02 23:50:00", kUnitMinutes, 7); },
+       [] { return Loop("2026-03-02 23:50:00", LoopUnit::Minutes, 7); },
        "2026-03-02 23:49:00",
        "2026-03-03 00:12:00",
        {"2026-03-02 23:50:00", "2026-03-02 23:57:00", "2026-03-03 00:04:00",
         "2026-03-03 00:11:00"}},
       {"fresh minutes keep their rhythm across midnight",
-       [] { return Loop("2026-03-02 23:50:30", kUnitFreshMinutes, 7); },
+       [] { return Loop("2026-03-02 23:50:30", LoopUnit::FreshMinutes, 7); },
        "2026-03-02 23:49:00",
        "2026-03-03 00:12:00",
        {"2026-03-02 23:50:30", "2026-03-02 23:57:30", "2026-03-03 00:04:30",
         "2026-03-03 00:11:30"}},
       {"hours every 5",
-       [] { return Loop("2026-03-02 09:10:20", kUnitHours, 5); },
+       [] { return Loop("2026-03-02 09:10:20", LoopUnit::Hours, 5); },
        "2026-03-02 09:00:00",
        "2026-03-03 01:00:00",
        {"2026-03-02 09:10:20", "2026-03-02 14:10:20", "2026-03-02 19:10:20",
         "2026-03-03 00:10:20"}},
       {"days every 2",
-       [] { return Loop("2026-03-02 06:00:00", kUnitDays, 2); },
+       [] { return Loop("2026-03-02 06:00:00", LoopUnit::Days, 2); },
        "2026-03-02 00:00:00",
        "2026-03-07 00:00:00",
        {"2026-03-02 06:00:00", "2026-03-04 06:00:00", "2026-03-06 06:00:00"}},
       {"weeks every 1",
-       [] { return Loop("2026-03-02 06:00:00", kUnitWeeks, 1); },
+       [] { return Loop("2026-03-02 06:00:00", LoopUnit::Weeks, 1); },
        "2026-03-02 00:00:00",
        "2026-03-17 00:00:00",
        {"2026-03-02 06:00:00", "2026-03-09 06:00:00", "2026-03-16 06:00:00"}},
       {"months from the 31st land on the last day of a shorter month",
-       [] { return Loop("2026-03-31 06:00:00", kUnitMonths, 1); },
+       [] { return Loop("2026-03-31 06:00:00", LoopUnit::Months, 1); },
        "2026-04-29 00:00:00",
        "2026-05-01 00:00:00",
        {"2026-04-30 06:00:00"}},
       {"years from 02-29 land on 02-28",
-       [] { return Loop("2024-02-29 06:00:00", kUnitYears, 1); },
+       [] { return Loop("2024-02-29 06:00:00", LoopUnit::Years, 1); },
        "2025-02-27 00:00:00",
        "2025-03-01 00:00:00",
        {"2025-02-28 06:00:00"}},
       {"day cycle 5 fires on the 5th, 15th and 25th",
-       [] { return Loop("2026-03-01 07:00:00", kUnitDayCycle, 5); },
+       [] { return Loop("2026-03-01 07:00:00", LoopUnit::DayCycle, 5); },
        "2026-03-04 00:00:00",
        "2026-03-26 00:00:00",
        {"2026-03-05 07:00:00", "2026-03-15 07:00:00", "2026-03-25 07:00:00"}},
       {"a loop skips the weekdays of its filter",  // 2026-03-03 is a Tuesday
        [] {
-         return With(Loop("2026-03-02 06:00:00", kUnitDays, 1),
+         return With(Loop("2026-03-02 06:00:00", LoopUnit::Days, 1),
                      [](ReminderRecord &r) { r.txgl = QStringLiteral("3"); });
        },
        "2026-03-02 00:00:00",
@@ -370,7 +384,7 @@ std::vector<Case> LoopCases() {
        {"2026-03-02 06:00:00", "2026-03-04 06:00:00"}},
       {"a loop within a date range stops after it",
        [] {
-         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 10),
+         return With(Loop("2026-03-02 09:00:00", LoopUnit::Minutes, 10),
                      [](ReminderRecord &r) { r.jsdate = At("2026-03-02 09:25:00"); });
        },
        "2026-03-02 08:59:00",
@@ -378,7 +392,7 @@ std::vector<Case> LoopCases() {
        {"2026-03-02 09:00:00", "2026-03-02 09:10:00", "2026-03-02 09:20:00"}},
       {"a paused loop never fires",
        [] {
-         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 1),
+         return With(Loop("2026-03-02 09:00:00", LoopUnit::Minutes, 1),
                      [](ReminderRecord &r) { r.txzt = 1; });
        },
        "2026-03-02 08:59:00",
@@ -386,14 +400,14 @@ std::vector<Case> LoopCases() {
        {}},
       {"a loop that does not run never fires",
        [] {
-         return With(Loop("2026-03-02 09:00:00", kUnitMinutes, 1),
+         return With(Loop("2026-03-02 09:00:00", LoopUnit::Minutes, 1),
                      [](ReminderRecord &r) { r.cftx = 0; });
        },
        "2026-03-02 08:59:00",
        "2026-03-02 09:10:00",
        {}},
       {"a loop without an interval never fires",
-       [] { return Loop("2026-03-02 09:00:00", kUnitMinutes, 0); },
+       [] { return Loop("2026-03-02 09:00:00", LoopUnit::Minutes, 0); },
        "2026-03-02 08:59:00",
        "2026-03-02 09:10:00",
        {}},
@@ -403,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(Loops, ScheduleRules, ::testing::ValuesIn(LoopCases()))
 
 TEST(Schedule, RepeatBookkeepingEndsThePendingRepeatAfterTheCount) {
   std::vector<ReminderRecord> records{
-      With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
+      With(Make(ReminderMode::Once, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
         r.cfsj = 5;
         r.xhcs = 2;
       })};
@@ -413,9 +427,9 @@ TEST(Schedule, RepeatBookkeepingEndsThePendingRepeatAfterTheCount) {
 }
 
 TEST(Schedule, ASavedFreshLoopDoesNotSilenceAnotherLoopInThatSecond) {
-  ReminderRecord saved = Loop("2026-03-02 09:00:00", kUnitFreshMinutes, 1);
+  ReminderRecord saved = Loop("2026-03-02 09:00:00", LoopUnit::FreshMinutes, 1);
   saved.freshLoop = true;  // as after a save in this very second
-  ReminderRecord other = Loop("2026-03-02 08:00:00", kUnitFreshMinutes, 60);
+  ReminderRecord other = Loop("2026-03-02 08:00:00", LoopUnit::FreshMinutes, 60);
   other.id = 2;
   std::vector<ReminderRecord> records{saved, other};
   EXPECT_EQ(Firings(records, "2026-03-02 09:00:00", "2026-03-02 09:01:00"),
@@ -425,7 +439,7 @@ TEST(Schedule, ASavedFreshLoopDoesNotSilenceAnotherLoopInThatSecond) {
 // Saved on a Saturday that its filter skips: the first second it is checked is Sunday midnight,
 // which is on its rhythm and must fire.
 TEST(Schedule, AFreshLoopFirstCheckedAfterItsSavingSecondKeepsItsRhythm) {
-  ReminderRecord saved = Loop("2026-03-07 23:59:00", kUnitFreshMinutes, 1);
+  ReminderRecord saved = Loop("2026-03-07 23:59:00", LoopUnit::FreshMinutes, 1);
   saved.txgl = QStringLiteral("7");
   saved.freshLoop = true;
   EXPECT_EQ(Firings(saved, "2026-03-07 23:59:00", "2026-03-08 00:01:00"),
@@ -434,7 +448,7 @@ TEST(Schedule, AFreshLoopFirstCheckedAfterItsSavingSecondKeepsItsRhythm) {
 
 TEST(Schedule, DueCopiesCarryTheStateAfterTheCheck) {
   std::vector<ReminderRecord> records{
-      With(Make(kModeOnce, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.cfsj = 5; })};
+      With(Make(ReminderMode::Once, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.cfsj = 5; })};
   DueScanner scanner(Calendar());
   const auto due = scanner.DueNow(records, At("2026-03-02 08:00:00"));
   ASSERT_EQ(due.size(), 1u);
@@ -451,7 +465,7 @@ std::vector<ReminderRecord> RandomRecords(std::mt19937 &random, int count, DateT
   for (int i = 0; i < count; ++i) {
     ReminderRecord r;
     r.id = i + 1;
-    r.txfs = pick(0, 5);
+    r.txfs = static_cast<ReminderMode>(pick(0, 5));
     // Moments on a coarse grid so that seconds line up and things really fire.
     r.ksdate = start.AddSeconds(pick(-3 * 86400 / 30, 86400 / 30) * 30 + pick(0, 1) * pick(0, 59));
     r.jsdate = pick(0, 3) == 0 ? r.ksdate.AddMinutes(pick(-60, 600)) : r.ksdate;
@@ -463,16 +477,16 @@ std::vector<ReminderRecord> RandomRecords(std::mt19937 &random, int count, DateT
     r.bytx = pick(0, 30) == 0 ? 1 : 0;
     if (pick(0, 4) == 0)
       r.txgl = QString::number(pick(1, 7)) + QStringLiteral("-") + QString::number(pick(1, 7));
-    if (r.txfs == kModeLoop) {
+    if (r.txfs == ReminderMode::Loop) {
       r.cftx = pick(0, 9) == 0 ? 0 : 1;
-      r.cfdw = pick(1, 9);
+      r.cfdw = static_cast<LoopUnit>(pick(1, 9));
       r.cfsj = pick(0, 20) == 0 ? 0 : pick(1, 20);
-      r.freshLoop = r.cfdw == kUnitFreshMinutes && pick(0, 3) == 0;
+      r.freshLoop = r.cfdw == LoopUnit::FreshMinutes && pick(0, 3) == 0;
     } else if (pick(0, 5) == 0) {
       r.cftx = 1;
       r.txdate = start.AddSeconds(pick(0, 7200));
     }
-    if ((r.txfs == kModeMonthly || r.txfs == kModeYearly) && pick(0, 9) == 0) {
+    if ((r.txfs == ReminderMode::Monthly || r.txfs == ReminderMode::Yearly) && pick(0, 9) == 0) {
       r.nltx = 1;
       const auto lunar = Calendar().ToLunar(SolarDate{start.Year(), start.Month(), start.Day()});
       r.nlsj = QStringLiteral("%1-%2-%3-%4")
@@ -562,52 +576,62 @@ std::vector<DayCase> DayCases() {
     return r;
   };
   const auto lunarYearly = [] {
-    return With(Make(kModeYearly, "2025-10-06 20:00:00"), [](ReminderRecord &r) {
+    return With(Make(ReminderMode::Yearly, "2025-10-06 20:00:00"), [](ReminderRecord &r) {
       r.nltx = 1;
       r.nlsj = QStringLiteral("2025-08-15-0");
     });
   };
   static const std::string midAutumn = SolarOf(2026, 8, 15, false, "12:00:00");
   return {
-      {"once on its day", [] { return Make(kModeOnce, "2026-03-02 23:00:00"); },
+      {"once on its day", [] { return Make(ReminderMode::Once, "2026-03-02 23:00:00"); },
        "2026-03-02 00:00:00", true},
-      {"once on another day", [] { return Make(kModeOnce, "2026-03-02 23:00:00"); },
+      {"once on another day", [] { return Make(ReminderMode::Once, "2026-03-02 23:00:00"); },
        "2026-03-03 00:00:00", false},
       {"once with a date range never",
-       [=] { return ranged(Make(kModeOnce, "2026-03-02 08:00:00"), "2026-03-04 08:00:00"); },
+       [=] {
+         return ranged(Make(ReminderMode::Once, "2026-03-02 08:00:00"), "2026-03-04 08:00:00");
+       },
        "2026-03-02 00:00:00", false},
       {"daily on a filtered weekday",
        [] {
-         return With(Make(kModeDaily, "2026-01-01 08:00:00"),
+         return With(Make(ReminderMode::Daily, "2026-01-01 08:00:00"),
                      [](ReminderRecord &r) { r.txgl = QStringLiteral("2"); });
        },
        "2026-03-02 00:00:00", false},
       {"daily after its range",
-       [=] { return ranged(Make(kModeDaily, "2026-03-01 08:00:00"), "2026-03-03 08:00:00"); },
+       [=] {
+         return ranged(Make(ReminderMode::Daily, "2026-03-01 08:00:00"), "2026-03-03 08:00:00");
+       },
        "2026-03-04 00:00:00", false},
       {"daily on the last day of its range",
-       [=] { return ranged(Make(kModeDaily, "2026-03-01 08:00:00"), "2026-03-03 08:00:00"); },
+       [=] {
+         return ranged(Make(ReminderMode::Daily, "2026-03-01 08:00:00"), "2026-03-03 08:00:00");
+       },
        "2026-03-03 00:00:00", true},
-      {"weekly on its weekday", [] { return Make(kModeWeekly, "2026-01-05 08:00:00"); },
+      {"weekly on its weekday", [] { return Make(ReminderMode::Weekly, "2026-01-05 08:00:00"); },
        "2026-03-02 00:00:00", true},
-      {"monthly 31st on April 30", [] { return Make(kModeMonthly, "2026-01-31 08:00:00"); },
-       "2026-04-30 00:00:00", true},
-      {"yearly 02-29 on 02-28", [] { return Make(kModeYearly, "2024-02-29 08:00:00"); },
+      {"monthly 31st on April 30",
+       [] { return Make(ReminderMode::Monthly, "2026-01-31 08:00:00"); }, "2026-04-30 00:00:00",
+       true},
+      {"yearly 02-29 on 02-28", [] { return Make(ReminderMode::Yearly, "2024-02-29 08:00:00"); },
        "2026-02-28 00:00:00", true},
       {"lunar yearly on its day", lunarYearly, midAutumn.c_str(), true},
       {"lunar yearly the day after", lunarYearly, "2026-03-02 00:00:00", false},
-      {"loop of 2 days, before its start", [] { return Loop("2026-03-10 08:00:00", kUnitDays, 2); },
-       "2026-03-02 00:00:00", true},
-      {"loop of 2 days, an odd day away", [] { return Loop("2026-03-10 08:00:00", kUnitDays, 2); },
-       "2026-03-03 00:00:00", false},
+      {"loop of 2 days, before its start",
+       [] { return Loop("2026-03-10 08:00:00", LoopUnit::Days, 2); }, "2026-03-02 00:00:00", true},
+      {"loop of 2 days, an odd day away",
+       [] { return Loop("2026-03-10 08:00:00", LoopUnit::Days, 2); }, "2026-03-03 00:00:00", false},
       {"loop of 90 minutes, every day",
-       [] { return Loop("2026-03-02 08:00:00", kUnitMinutes, 90); }, "2026-03-05 00:00:00", true},
+       [] { return Loop("2026-03-02 08:00:00", LoopUnit::Minutes, 90); }, "2026-03-05 00:00:00",
+       true},
       {"loop of 2 weeks, the week between",
-       [] { return Loop("2026-03-02 08:00:00", kUnitWeeks, 2); }, "2026-03-09 00:00:00", false},
-      {"day cycle never", [] { return Loop("2026-03-05 08:00:00", kUnitDayCycle, 5); },
+       [] { return Loop("2026-03-02 08:00:00", LoopUnit::Weeks, 2); }, "2026-03-09 00:00:00",
+       false},
+      {"day cycle never", [] { return Loop("2026-03-05 08:00:00", LoopUnit::DayCycle, 5); },
        "2026-03-05 00:00:00", false},
-      {"fresh minutes always", [] { return Loop("2026-03-05 08:00:00", kUnitFreshMinutes, 5); },
-       "2020-01-01 00:00:00", true},
+      {"fresh minutes always",
+       [] { return Loop("2026-03-05 08:00:00", LoopUnit::FreshMinutes, 5); }, "2020-01-01 00:00:00",
+       true},
   };
 }
 INSTANTIATE_TEST_SUITE_P(Days, DayRules, ::testing::ValuesIn(DayCases()));

@@ -127,6 +127,7 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
   ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmxgxz"), S("1")));
   EXPECT_EQ(store.ReadSetting(S("gjsz"), S("mmtjxz")), S("1"));
   const QByteArray good = ReadBytes(path);
+  const qsizetype files = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size();
 
   // The disk fills up in the middle of the write: the file size limit makes write() fail even
   // for root, which a read-only folder would not.
@@ -143,7 +144,8 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_FALSE(store.LastError().isEmpty());
   EXPECT_EQ(ReadBytes(path), good);
   EXPECT_NE(before, good);
-  EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 3);
+  // The failed write leaves no temporary file of its own behind.
+  EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), files);
 
   SettingsStore nowhere(test::FreshFolder() + S("/missing/config.ini"));
   EXPECT_FALSE(nowhere.WriteSetting(S("gjsz"), S("mmtjxz"), S("1")));
