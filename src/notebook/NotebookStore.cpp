@@ -25,8 +25,9 @@ std::vector<NoteRow> NotebookStore::ReadRows() {
   const int count = rs_.RecordCount();
   rows.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    rows.push_back(
-        {rs_.GetInt64("id"), FormatDateTime(rs_.GetDateTime("jsdate"), 3), rs_.GetText("bt")});
+    rows.push_back({rs_.GetInt64("id"),
+                    FormatDateTime(rs_.GetDateTime("jsdate"), DateTimeFormat::ChineseDate),
+                    rs_.GetText("bt")});
     rs_.MoveNext();
   }
   return rows;

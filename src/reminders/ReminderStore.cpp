@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Gbk.h"
+#include "db/DatabaseFiles.h"
 #include "db/LockDigest.h"
 #include "reminders/ReminderColumns.h"
 
@@ -97,6 +98,13 @@ bool ReminderStore::OpenForReading(const QString &path) {
   // Open() would create a missing file; a look must find the file there.
   if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
   if (!connection_.Open(path)) return false;
+  // A damaged file or one of another layout is refused here, at a cost that does not grow with
+  // the rows; damage deeper in fails the query that reaches it.
+  if (!CheckDataFile(connection_, DataSet::Reminders)) {
+    error_ = connection_.LastErrorText();
+    connection_.Close();
+    return false;
+  }
   // A look reads the table once from end to end: mapping the file spares copying every page.
   connection_.Execute(QStringLiteral("PRAGMA mmap_size=1073741824"));
   cursor_.Attach(connection_);
