@@ -90,7 +90,7 @@ LockFlags ControllerWindow::PasswordFlags() const {
 }
 
 void ControllerWindow::ShowHiddenMainWindow() {
-  if (main_ != nullptr && main_->isHidden()) ShowMainWindow(1);
+  if (main_ != nullptr && main_->isHidden()) ShowMainWindow(MainWindowState::Restored);
 }
 
 void ControllerWindow::KeepModalBoxOnTop() {
@@ -114,7 +114,7 @@ MainWindow *ControllerWindow::CreateMainWindow() {
   return main_;
 }
 
-void ControllerWindow::ShowMainWindow(int state) {
+void ControllerWindow::ShowMainWindow(MainWindowState state) {
   if (main_ == nullptr) {
     CreateMainWindow()->show();
     KeepModalBoxOnTop();
@@ -123,7 +123,7 @@ void ControllerWindow::ShowMainWindow(int state) {
   }
   main_->show();
   Qt::WindowStates states = main_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-  if (state == 2) states |= Qt::WindowMinimized;
+  if (state == MainWindowState::Minimised) states |= Qt::WindowMinimized;
   main_->setWindowState(states);
   main_->show();
   main_->raise();
@@ -133,7 +133,8 @@ void ControllerWindow::ShowMainWindow(int state) {
 }
 
 AboutWindow *ControllerWindow::ShowSplash() {
-  about_ = new AboutWindow(kProgramVersion, true, [this] { ShowMainWindow(0); });
+  about_ =
+      new AboutWindow(kProgramVersion, true, [this] { ShowMainWindow(MainWindowState::Normal); });
   about_->show();
   Trace(QStringLiteral("splash-shown"));
   return about_;

@@ -24,6 +24,9 @@ class WorkingSet;
 // The hidden window that lives for the whole run: it carries the program-wide timers, creates
 // the main window on demand and brings it up, and ends the program by being destroyed, which
 // closes every open window first.
+// How ShowMainWindow leaves an existing main window.
+enum class MainWindowState { Normal, Restored, Minimised };
+
 class ControllerWindow : public QWidget, public ProgramControl {
   Q_OBJECT
  public:
@@ -65,8 +68,8 @@ class ControllerWindow : public QWidget, public ProgramControl {
 
   MainWindow *Main() const { return main_; }
   // Creates and shows the main window when it does not exist; otherwise makes it visible in
-  // `state` (0 normal, 1 restored, 2 minimised) and brings it to the front.
-  void ShowMainWindow(int state);
+  // `state` and brings it to the front.
+  void ShowMainWindow(MainWindowState state);
   // The start-up splash; after five ticks it opens the main window.
   AboutWindow *ShowSplash();
   // The menu command 关于: the about window without the splash behaviour.

@@ -44,7 +44,7 @@ QString ChooseSkinFile(SettingsStore &store, const HomePaths &paths) {
   const SettingKey &key = settingkeys::kSkinName;
   // Read as stored: a name that is none of the three leaves the skin file unset (the painters
   // keep their built-in look) instead of reading as the default.
-  auto stored = [&] { return store.ReadSetting(key.Section(), key.Key()); };
+  auto stored = [&] { return ReadStoredText(store, key); };
   if (stored().isEmpty()) WriteText(store, key, kPurple);
   const QString name = stored();
   QString file;

@@ -83,6 +83,10 @@ bool ReadFlag(const SettingsStore &store, const SettingKey &key) {
   return (raw.isEmpty() ? key.Default() : raw) == u"1";
 }
 
+QString ReadStoredText(const SettingsStore &store, const SettingKey &key) {
+  return store.ReadSetting(key.Section(), key.Key());
+}
+
 int ReadNumber(const SettingsStore &store, const SettingKey &key) {
   return LeadingNumber(Resolved(store, key));
 }

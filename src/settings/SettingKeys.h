@@ -92,6 +92,8 @@ bool IsValidSettingValue(const SettingKey &key, const QString &text);
 // missing flag takes its default.
 QString ReadText(const SettingsStore &store, const SettingKey &key);
 bool ReadFlag(const SettingsStore &store, const SettingKey &key);
+// The text as stored, without the default: for a choice whose unknown value means something.
+QString ReadStoredText(const SettingsStore &store, const SettingKey &key);
 int ReadNumber(const SettingsStore &store, const SettingKey &key);
 
 bool WriteText(SettingsStore &store, const SettingKey &key, const QString &value);

@@ -111,15 +111,15 @@ TEST_F(ControllerWindowTest, AboutFromTheMenuDuringTheSplashEndsTheSplash) {
 }
 
 TEST_F(ControllerWindowTest, ShowMainWindowBringsTheHiddenWindowBack) {
-  controller->ShowMainWindow(0);
+  controller->ShowMainWindow(MainWindowState::Normal);
   MainWindow *main = controller->Main();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(workingSet.trims, 1);  // the new window's set-up is given back
   main->Minimise();
-  controller->ShowMainWindow(1);
+  controller->ShowMainWindow(MainWindowState::Restored);
   EXPECT_TRUE(main->isVisible());
   EXPECT_FALSE(main->windowState() & Qt::WindowMinimized);
-  controller->ShowMainWindow(2);
+  controller->ShowMainWindow(MainWindowState::Minimised);
   EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ControllerWindowTest, HelpMenuTogglesTheHelpWindow) {
 }
 
 TEST_F(ControllerWindowTest, EndingClosesEveryWindow) {
-  controller->ShowMainWindow(0);
+  controller->ShowMainWindow(MainWindowState::Normal);
   controller->ToggleHelp();
   QPointer<MainWindow> main = controller->Main();
   QPointer<HelpWindow> help = controller->Help();
@@ -158,7 +158,7 @@ TEST_F(ControllerWindowTest, EndingLeavesTheLoopBeforeAnyWindowIsDestroyed) {
   c.leaveEventLoop = [&] { ++leaves; };
   controller = new ControllerWindow(std::move(c));
   controller->StartTimers();
-  controller->ShowMainWindow(0);
+  controller->ShowMainWindow(MainWindowState::Normal);
   QPointer<MainWindow> main = controller->Main();
 
   controller->EndProgram();
@@ -202,7 +202,7 @@ TEST_F(ControllerWindowTest, MenuExitWithoutAWindowAsksForThePasswordInAShownWin
 }
 
 TEST_F(ControllerWindowTest, LogoutReturnsTheTitle) {
-  controller->ShowMainWindow(0);
+  controller->ShowMainWindow(MainWindowState::Normal);
   lock.SetKeepLogin(true);
   ASSERT_TRUE(lock.Login(QStringLiteral("907381")));
   controller->Main()->SetLoggedInTitle(true);
