@@ -17,23 +17,6 @@ constexpr int kShownWidth = 130;
 // List columns: 0 图标, 1 姓名, 2 电话, 3 公司电话, 4 手机, 5 传真, 6 公司传真, 7 分组.
 enum Column { kIcon, kName, kTelephone, kCompanyTelephone, kMobile, kFax, kCompanyFax, kGroup };
 
-QLabel *Caption(const QString &text, QWidget *parent, const QRect &geometry,
-                Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter) {
-  auto *label = new QLabel(text, parent);
-  label->setGeometry(geometry);
-  label->setAlignment(alignment);
-  return label;
-}
-
-GraphicButton *TextButton(const char *name, const char *icon, const char *caption, QWidget *parent,
-                          const QRect &geometry) {
-  const QString text = QString::fromUtf8(caption);
-  auto *button = new GraphicButton(QString::fromUtf8(name), text, parent);
-  button->setGeometry(geometry);
-  SetTag(button, QLatin1Char('T') + QString::fromUtf8(icon) + text);
-  return button;
-}
-
 // A small button that opens the drop-down list lying under its field.
 GraphicButton *DropButton(const char *name, QWidget *parent, const QRect &geometry) {
   auto *button = new GraphicButton(QString::fromUtf8(name), QStringLiteral("▼"), parent);
@@ -268,26 +251,12 @@ AddressBookPage::AddressBookPage(ContactStore &store, DialogService &dialogs, co
   SetUpListControl(list_, {19, 80, kShownWidth, 0, kShownWidth, 0, 0, 100});
   connect(list_, &QTreeWidget::itemActivated, this, [this] { OpenContactForEdit(); });
 
-  Caption(QStringLiteral("姓名："), this, QRect(2, 276, 42, 22));
-  search_ = new LimitedTextBox(QStringLiteral("通讯录查询框"), this);
-  search_->setGeometry(45, 276, 141, 22);
-  connect(search_, &QLineEdit::returnPressed, this, [this] { SearchContacts(); });
-
-  const struct {
-    const char *name;
-    const char *icon;
-    const char *caption;
-    void (AddressBookPage::*action)();
-  } buttons[] = {{"通讯录_查询按钮", "查询图标", "查询", &AddressBookPage::SearchContacts},
-                 {"通讯录_添加按钮", "添加图标", "添加", &AddressBookPage::AddContact},
-                 {"通讯录_修改按钮", "修改图标", "修改", &AddressBookPage::OpenContactForEdit},
-                 {"通讯录_删除按钮", "删除图标", "删除", &AddressBookPage::DeleteContact}};
-  int x = 191;
-  for (const auto &b : buttons) {
-    auto *button = TextButton(b.name, b.icon, b.caption, this, QRect(x, 276, 62, 22));
-    connect(button, &QAbstractButton::clicked, this, b.action);
-    x += 66;
-  }
+  search_ =
+      AddSearchStrip(this, QStringLiteral("姓名："), QStringLiteral("通讯录查询框"),
+                     {{{"通讯录_查询按钮", "查询图标", "查询", [this] { SearchContacts(); }},
+                       {"通讯录_添加按钮", "添加图标", "添加", [this] { AddContact(); }},
+                       {"通讯录_修改按钮", "修改图标", "修改", [this] { OpenContactForEdit(); }},
+                       {"通讯录_删除按钮", "删除图标", "删除", [this] { DeleteContact(); }}}});
 
   editor_ = new ContactEditorPage(clock, parent);
   editor_->move(pos());

@@ -14,23 +14,6 @@ namespace {
 constexpr int kTitleBytes = 60;
 constexpr int kIdRole = Qt::UserRole;
 
-QLabel *Caption(const QString &text, QWidget *parent, const QRect &geometry,
-                Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter) {
-  auto *label = new QLabel(text, parent);
-  label->setGeometry(geometry);
-  label->setAlignment(alignment);
-  return label;
-}
-
-GraphicButton *TextButton(const char *name, const char *icon, const char *caption, QWidget *parent,
-                          const QRect &geometry) {
-  const QString text = QString::fromUtf8(caption);
-  auto *button = new GraphicButton(QString::fromUtf8(name), text, parent);
-  button->setGeometry(geometry);
-  SetTag(button, QLatin1Char('T') + QString::fromUtf8(icon) + text);
-  return button;
-}
-
 }  // namespace
 
 NoteEditorPage::NoteEditorPage(const Clock &clock, QWidget *parent)
@@ -90,26 +73,11 @@ NotebookPage::NotebookPage(NotebookStore &store, DialogService &dialogs, const C
   SetUpListControl(list_, {19, 110, 330});
   connect(list_, &QTreeWidget::itemActivated, this, [this] { OpenNoteForEdit(); });
 
-  Caption(QStringLiteral("标题："), this, QRect(2, 276, 42, 22));
-  search_ = new LimitedTextBox(QStringLiteral("记事本查询框"), this);
-  search_->setGeometry(45, 276, 141, 22);
-  connect(search_, &QLineEdit::returnPressed, this, [this] { SearchNotes(); });
-
-  const struct {
-    const char *name;
-    const char *icon;
-    const char *caption;
-    void (NotebookPage::*action)();
-  } buttons[] = {{"记事_查询按钮", "查询图标", "查询", &NotebookPage::SearchNotes},
-                 {"记事_添加按钮", "添加图标", "添加", &NotebookPage::AddNote},
-                 {"记事_修改按钮", "修改图标", "修改", &NotebookPage::OpenNoteForEdit},
-                 {"记事_删除按钮", "删除图标", "删除", &NotebookPage::DeleteNote}};
-  int x = 191;
-  for (const auto &b : buttons) {
-    auto *button = TextButton(b.name, b.icon, b.caption, this, QRect(x, 276, 62, 22));
-    connect(button, &QAbstractButton::clicked, this, b.action);
-    x += 66;
-  }
+  search_ = AddSearchStrip(this, QStringLiteral("标题："), QStringLiteral("记事本查询框"),
+                           {{{"记事_查询按钮", "查询图标", "查询", [this] { SearchNotes(); }},
+                             {"记事_添加按钮", "添加图标", "添加", [this] { AddNote(); }},
+                             {"记事_修改按钮", "修改图标", "修改", [this] { OpenNoteForEdit(); }},
+                             {"记事_删除按钮", "删除图标", "删除", [this] { DeleteNote(); }}}});
 
   editor_ = new NoteEditorPage(clock, parent);
   editor_->move(pos());

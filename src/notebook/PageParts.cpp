@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Gbk.h"
 #include "widgets/ChromePainter.h"
+#include "widgets/GraphicButton.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -155,5 +156,37 @@ void HideWhatLiesBelow(QWidget *page) {
 }
 
 void SetTag(QWidget *control, const QString &tag) { control->setProperty("tag", tag); }
+
+QLabel *Caption(const QString &text, QWidget *parent, const QRect &geometry,
+                Qt::Alignment alignment) {
+  auto *label = new QLabel(text, parent);
+  label->setGeometry(geometry);
+  label->setAlignment(alignment);
+  return label;
+}
+
+GraphicButton *TextButton(const char *name, const char *icon, const char *caption, QWidget *parent,
+                          const QRect &geometry) {
+  const QString text = QString::fromUtf8(caption);
+  auto *button = new GraphicButton(QString::fromUtf8(name), text, parent);
+  button->setGeometry(geometry);
+  SetTag(button, QLatin1Char('T') + QString::fromUtf8(icon) + text);
+  return button;
+}
+
+LimitedTextBox *AddSearchStrip(QWidget *page, const QString &caption, const QString &boxName,
+                               const std::array<StripButton, 4> &buttons) {
+  Caption(caption, page, QRect(2, 276, 42, 22));
+  auto *search = new LimitedTextBox(boxName, page);
+  search->setGeometry(45, 276, 141, 22);
+  QObject::connect(search, &QLineEdit::returnPressed, page, buttons[0].action);
+  int x = 191;
+  for (const StripButton &b : buttons) {
+    auto *button = TextButton(b.name, b.icon, b.caption, page, QRect(x, 276, 62, 22));
+    QObject::connect(button, &QAbstractButton::clicked, page, b.action);
+    x += 66;
+  }
+  return search;
+}
 
 }  // namespace quellora

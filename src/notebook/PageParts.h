@@ -6,11 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <array>
+#include <functional>
+
 class QTreeWidget;
 
 namespace quellora {
 
 class Clock;
+class GraphicButton;
 
 // An edit box whose input limit is counted in GBK bytes, the measure of the stored data; typed
 // or pasted text beyond it is cut on a character boundary. Optionally digits only.
@@ -88,5 +92,25 @@ void HideWhatLiesBelow(QWidget *page);
 
 // The tag a skin reads to dress a control.
 void SetTag(QWidget *control, const QString &tag);
+
+// A caption beside a control, right-aligned unless told otherwise.
+QLabel *Caption(const QString &text, QWidget *parent, const QRect &geometry,
+                Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
+
+// A text button with its skin icon ("T" + icon + caption as its tag).
+GraphicButton *TextButton(const char *name, const char *icon, const char *caption, QWidget *parent,
+                          const QRect &geometry);
+
+struct StripButton {
+  const char *name;
+  const char *icon;
+  const char *caption;
+  std::function<void()> action;
+};
+
+// The row along the bottom of a list page: a caption, the search box (Enter runs the first
+// button) and four buttons. Answers the search box.
+LimitedTextBox *AddSearchStrip(QWidget *page, const QString &caption, const QString &boxName,
+                               const std::array<StripButton, 4> &buttons);
 
 }  // namespace quellora
