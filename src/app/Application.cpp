@@ -15,9 +15,17 @@
 #include "notebook/NotebookPage.h"
 #include "platform/LinuxSingleInstance.h"
 #include "platform/LinuxWorkingSet.h"
+#include "platform/LogindPowerControl.h"
+#include "platform/MonitorPower.h"
 #include "platform/PosixTerminationSignals.h"
+#include "platform/SystemLoginBus.h"
+#include "platform/Uptime.h"
+#include "platform/X11IdleTime.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "shutdown/AutomaticShutdown.h"
+#include "shutdown/BackupCountdown.h"
+#include "shutdown/ShutdownCountdownWindow.h"
 #include "skin/SkinPage.h"
 #include "skin/SkinService.h"
 
@@ -29,11 +37,14 @@
 #include <QFont>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace quellora {
 namespace {
+
+constexpr int kEndAfterPowerRequestMs = 3000;
 
 // Tests and the start-up benchmark learn what the program showed from this file.
 std::function<void(const QString &)> TraceToFileFromEnvironment() {
@@ -167,6 +178,28 @@ int RunApplication(int argc, char *argv[]) {
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
   QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
+
+  // The shutdown countdown and the automatic actions. A shut-down or restart ends the program a
+  // few seconds after it was asked for, so that the request reaches the login manager (it is
+  // sent from the bus's own thread, and a reply may decide a second request) before the
+  // connection goes; a shut-down that does go ahead ends the program sooner through its signal.
+  SystemLoginBus loginBus;
+  LogindPowerControl power(loginBus, &MonitorOffIfX11);
+  CountdownActor countdownActor(power, settings, [controller] {
+    if (controller != nullptr) {
+      QTimer::singleShot(kEndAfterPowerRequestMs, controller, &ControllerWindow::EndProgram);
+    }
+  });
+  // The backup count is the controller's 关机时钟.
+  auto *countdownBackup = new BackupCountdown(countdownActor, controller);
+  ShutdownCountdownControl countdown(ShutdownCountdown::Wiring{&lock, &dialogs, &countdownActor,
+                                                               countdownBackup, initialPassword});
+  BootClockUptime uptime;
+  X11IdleTime idleTime;
+  AutomaticShutdown automaticShutdown(settings, uptime, &idleTime, countdown, power);
+  automaticShutdown.LoadSettings();
+  QObject::connect(controller, &ControllerWindow::AutomaticShutdownDue, controller,
+                   [&automaticShutdown] { automaticShutdown.MonitorTick(); });
 
   if (!options.autostart) controller->ShowSplash();
   // The digest only goes into templates of missing files; computing it costs the crypto

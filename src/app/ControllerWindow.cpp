@@ -65,6 +65,8 @@ void ControllerWindow::WithReminderTickStopped(const std::function<void()> &chan
 }
 
 void ControllerWindow::MonitorTick() {
+  emit AutomaticShutdownDue();
+  if (ending_) return;
   if (ReadFlag(*c_.settings, settingkeys::kSecondCopySignal)) {
     if (main_ == nullptr) {
       CreateMainWindow()->show();

@@ -60,7 +60,7 @@ class ControllerWindow : public QWidget, public ProgramControl {
   void StartTimers();
   // One tick of 提醒时钟: ReminderTickDue.
   void ReminderTick();
-  // Reads the second-copy signal.
+  // One tick of 监视时钟: AutomaticShutdownDue, then the second-copy signal.
   void MonitorTick();
   // Runs `change` with 提醒时钟 stopped (deleting, restoring, converting reminders), then runs one
   // reminder tick at once and restarts the timer.
@@ -94,6 +94,9 @@ class ControllerWindow : public QWidget, public ProgramControl {
  signals:
   // Each second of 提醒时钟, and once at once after WithReminderTickStopped.
   void ReminderTickDue();
+  // Each second of 监视时钟, before the second-copy signal is read: the automatic shut-down and
+  // idle rules.
+  void AutomaticShutdownDue();
 
  private:
   MainWindow *CreateMainWindow();
