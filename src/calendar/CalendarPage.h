@@ -69,8 +69,10 @@ class CalendarPage : public PageFrameWidget {
   CalendarPainter &Painter() { return painter_; }
   MonthCanvas *Canvas() const { return canvas_; }
 
- private:
+  // Shows a month with the page's settings; the selection is cleared.
   void ShowMonth(int year, int month);
+
+ private:
   void UpdatePanel();
   void CanvasPressed();
   void AddOnDay();

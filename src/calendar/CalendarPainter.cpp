@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/DateTime.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,6 +16,10 @@ namespace {
 
 constexpr int kFirstYear = 1902;
 constexpr int kLastYear = 2049;
+
+// The height a line of text takes in a cell: the em square, which Chinese characters fill. The
+// font's line height is much larger for CJK faces and would not leave room for two lines.
+int TextHeight(const QFont &font) { return QFontInfo(font).pixelSize(); }
 
 }  // namespace
 
@@ -102,8 +107,8 @@ void CalendarPainter::DrawWeekdayHeader() {
     const QString name = WeekdayName(a);
     p.setPen(a == 1 ? sundayColour_ : headerColour_);
     const int x = left_ + (a - 1) * cellWidth_ + a + (cellWidth_ - fm.horizontalAdvance(name)) / 2;
-    const int y = headerTop_ + (headerHeight_ - fm.height()) / 2;
-    p.drawText(x, y + fm.ascent(), name);
+    const int y = headerTop_ + (headerHeight_ - TextHeight(font)) / 2;
+    p.drawText(QRect(x, y, fm.horizontalAdvance(name), TextHeight(font)), Qt::AlignCenter, name);
   }
   Touch(QRect(0, headerTop_, canvas_->width(), headerHeight_ + 1));
 }
@@ -220,20 +225,21 @@ void CalendarPainter::DrawDay(int day) {
                               : sunday || texts_[index].marked ? sundayColour_
                                                                : dayColour_;
   QPainter p(canvas_);
+  // A day never paints outside its cell, so that painting a cell back restores all it changed.
+  p.setClipRect(cell);
   const QFont numberFont = CalendarFont(dayFontSize_, dayBold_);
   const QFont secondFont = CalendarFont(secondFontSize_, secondBold_);
-  const QFontMetrics nm(numberFont);
-  const QFontMetrics sm(secondFont);
-  const QString number = QString::number(day);
-  const int space = (cellHeight_ - nm.height() - 2 - sm.height()) / 2;
+  const int numberHeight = TextHeight(numberFont);
+  const int secondHeight = TextHeight(secondFont);
+  const int space = (cellHeight_ - numberHeight - 2 - secondHeight) / 2;
   p.setFont(numberFont);
   p.setPen(numberColour);
-  p.drawText(cell.x() + (cellWidth_ - nm.horizontalAdvance(number)) / 2,
-             cell.y() + space + nm.ascent(), number);
+  p.drawText(QRect(cell.x(), cell.y() + space, cellWidth_, numberHeight), Qt::AlignCenter,
+             QString::number(day));
   p.setFont(secondFont);
   p.setPen(secondColour);
-  p.drawText(cell.x() + (cellWidth_ - sm.horizontalAdvance(second)) / 2,
-             cell.y() + nm.height() + space + 2 + sm.ascent(), second);
+  p.drawText(QRect(cell.x(), cell.y() + numberHeight + space + 2, cellWidth_, secondHeight),
+             Qt::AlignCenter, second);
   Touch(cell);
 }
 

@@ -145,6 +145,9 @@ int TodayWindow::Opacity() const { return fader_->Opacity(); }
 bool TodayWindow::Closing() const { return fader_->FadingOut(); }
 void TodayWindow::BeginClose() { fader_->FadeOut(); }
 
+void TodayWindow::FadeInTick() { fader_->FadeInStep(); }
+void TodayWindow::FadeOutTick() { fader_->FadeOutStep(); }
+
 void TodayWindow::Reopen() {
   ShowDay(s_.clock->Now(), true);
   fader_->FadeIn();

@@ -66,6 +66,9 @@ class TodayWindow : public QWidget {
   void BeginClose();
   // Fades in again from the opacity reached, on today.
   void Reopen();
+  // One tick of each fade timer.
+  void FadeInTick();
+  void FadeOutTick();
   // Where the window goes without a remembered place: above the panels in the bottom-right corner.
   QPoint DefaultPlace() const;
 
