@@ -278,6 +278,13 @@ void TodayWindowHost::Refresh() {
   if (window_ != nullptr) window_->ShowDay(DateTime(), false);
 }
 
+void TodayWindowHost::SetOnTop(bool onTop) {
+  if (window_ == nullptr) return;
+  const bool visible = window_->isVisible();
+  window_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (visible) window_->show();
+}
+
 void TodayWindowHost::Close() {
   if (IsOpen()) window_->BeginClose();
 }

@@ -112,6 +112,8 @@ class TodayWindowHost : public QObject {
   // The day shown again, after reminders were saved or deleted.
   void Refresh();
   void Close();
+  // 今日提醒置顶显示 changed: the open window follows at once.
+  void SetOnTop(bool onTop);
 
  private:
   TodayWindowServices services_;

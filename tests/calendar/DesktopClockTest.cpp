@@ -118,6 +118,22 @@ TEST_F(DesktopClockTest, MenuAndAlwaysOnTop) {
   EXPECT_EQ(ReadText(*settings, settingkeys::kClockOnTop), QStringLiteral("0"));
 }
 
+// A new skin gives the open clock the new pictures, drawn with the time at once.
+TEST_F(DesktopClockTest, TakesTheNewSkin) {
+  QImage panel(140, 60, QImage::Format_RGB32);
+  panel.fill(Qt::yellow);
+  QImage digits = DigitClockPainter::BuiltInDigits();
+  bool skinned = false;
+  DesktopClockServices s = Services();
+  s.pictures = [&] { return skinned ? std::pair{panel, digits} : std::pair{QImage(), QImage()}; };
+  DesktopClock clock(s);
+  EXPECT_EQ(clock.size(), QSize(120, 50));
+  skinned = true;
+  clock.setProperty("quelloraSkinGeneration", 7);
+  EXPECT_EQ(clock.size(), QSize(140, 60));
+  EXPECT_EQ(clock.Painter().X0(), (140 - 8 * 12) / 2 + 2);
+}
+
 // 退出 is the tray's 时钟: the clock closes and does not come back at the next start.
 TEST_F(DesktopClockTest, HostTogglesAndRemembers) {
   DesktopClockHost host(Services());
