@@ -166,7 +166,8 @@ int RunApplication(int argc, char *argv[]) {
   context.installPages = [&](MainWindow &window) {
     auto *calendarPage = new CalendarPage(
         calendarPainter,
-        CalendarPage::Services{&data.Calendar(), &data.Reminders(), &clock, &todayWindow, nullptr},
+        CalendarPage::Services{&data.Calendar(), &data.Reminders(), &clock, &todayWindow,
+                               [&window](int, int, int) { window.Commands().Add(); }},
         &window);
     window.InstallPage(calendarPage);
     QObject::connect(&window, &MainWindow::PageShown, calendarPage, [=](const QString &key) {
