@@ -6,6 +6,9 @@
 #include "app/ReminderListAccess.h"
 #include "app/StartupOptions.h"
 #include "app/StartupSteps.h"
+#include "calendar/CalendarPage.h"
+#include "calendar/DesktopClock.h"
+#include "calendar/TodayWindow.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
@@ -146,7 +149,43 @@ int RunApplication(int argc, char *argv[]) {
                               clock);
   ContactStore contactStore(data.Shared().addressBookConnection, data.Shared().addressBookRecordset,
                             clock);
+  // The today window, the calendar and the desktop clock; the tray menu and the list page reach
+  // them through the two hosts.
+  QPointer<ControllerWindow> controller;
+  TodayWindowServices todayServices;
+  todayServices.store = &data.Reminders();
+  todayServices.clock = &clock;
+  todayServices.settings = &settings;
+  todayServices.dialogs = &dialogs;
+  todayServices.trimWorkingSet = [&workingSet] { workingSet.Trim(); };
+  todayServices.openCalendar = [&controller] {
+    if (controller == nullptr) return;
+    controller->ShowMainWindow(1);
+    if (MainWindow *main = controller->Main()) main->Commands().Calendar();
+  };
+  TodayWindowHost todayWindow(todayServices);
+  DesktopClockServices clockServices;
+  clockServices.clock = &clock;
+  clockServices.settings = &settings;
+  clockServices.pictures = [&skins] {
+    return std::pair{skins.Painter().SkinPicture(QStringLiteral("时钟面板")).toImage(),
+                     skins.Painter().SkinPicture(QStringLiteral("时钟数字")).toImage()};
+  };
+  DesktopClockHost desktopClock(clockServices);
+  CalendarPainter calendarPainter(data.Calendar(), clock);
+
   context.installPages = [&](MainWindow &window) {
+    auto *calendarPage = new CalendarPage(
+        calendarPainter,
+        CalendarPage::Services{&data.Calendar(), &data.Reminders(), &clock, &todayWindow,
+                               [&window](int, int, int) { window.Commands().Add(); }},
+        &window);
+    window.InstallPage(calendarPage);
+    QObject::connect(&window, &MainWindow::PageShown, calendarPage, [=](const QString &key) {
+      if (key == pagekeys::kCalendar) calendarPage->Open();
+    });
+    QObject::connect(&window, &MainWindow::ClockButtonClicked, &desktopClock,
+                     &DesktopClockHost::Toggle);
     auto *notebookPage = new NotebookPage(notebookStore, dialogs, clock, &window);
     auto *addressBookPage = new AddressBookPage(contactStore, dialogs, clock, &window);
     for (PageFrameWidget *page : {static_cast<PageFrameWidget *>(notebookPage),
@@ -176,7 +215,7 @@ int RunApplication(int argc, char *argv[]) {
   // Leaving every loop first, then destroying the controller, keeps a handler that opened a modal
   // box from returning into a window that is already gone.
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
-  QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
+  controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
 
   // The shutdown countdown and the automatic actions. A shut-down or restart ends the program a
@@ -215,6 +254,10 @@ int RunApplication(int argc, char *argv[]) {
     dialogs.ShowNotice(message);
   }
   if (controller != nullptr) controller->StartTimers();
+  if (controller != nullptr && !controller->Ending()) {
+    desktopClock.OpenIfRemembered();
+    if (ReadFlag(settings, settingkeys::kShowTodayAtStart)) todayWindow.Open();
+  }
   workingSet.Trim();
   if (trace) trace(QStringLiteral("started"));
 

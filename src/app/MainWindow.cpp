@@ -116,6 +116,7 @@ void MainWindow::BuildTitleStrip() {
   on("皮肤按钮", [this] { commands_->Skin(); });
   on("帮助按钮", [this] { program_.OpenHelp(); });
   on("月历按钮", [this] { commands_->Calendar(); });
+  on("时钟按钮", [this] { emit ClockButtonClicked(); });
 
   caption_ = new QLabel(this);
   caption_->setObjectName(QStringLiteral("项目标签"));

@@ -61,6 +61,8 @@ class MainWindow : public QWidget, public MainView {
  signals:
   // After ShowPage showed the page of `key`.
   void PageShown(const QString &key);
+  // 时钟按钮: the desktop clock is opened or closed outside the window.
+  void ClockButtonClicked();
 
  public:
   // Opens the conversion page when files of the older version lie in the home, showing only

@@ -301,6 +301,9 @@ bool FallsOn(const ReminderRecord &r, const RecordTraits &traits, const DayFacts
     const std::optional<LunarDate> &lunar = f.Lunar();
     if (!lunar) return false;
     if (checkMonth && traits.lunar.month != lunar->month) return false;
+    // The tick fires only in months whose leap flag matches; listing others would promise a
+    // reminder that never comes.
+    if (traits.lunar.leap != (lunar->leap ? 1 : 0)) return false;
     return std::min(traits.lunar.day, f.lunarMonthDays) == lunar->day;
   };
   switch (r.txfs) {

@@ -15,6 +15,7 @@ class PageFrameWidget : public QFrame {
 
   PageFrameWidget(const QString &objectName, QWidget *parent);
   void SetChromePainter(const ChromePainter *painter);
+  const ChromePainter &Chrome() const { return *painter_; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -638,3 +638,34 @@ INSTANTIATE_TEST_SUITE_P(Days, DayRules, ::testing::ValuesIn(DayCases()));
 
 }  // namespace
 }  // namespace quellora
+
+namespace quellora {
+namespace {
+
+// The calendar, the today window and the command line list a lunar reminder on exactly the days
+// the tick fires it, also around a leap month (2025 repeats its sixth month).
+TEST(Schedule, LunarRemindersListedOnlyOnTheDaysTheyFire) {
+  ASSERT_EQ(Calendar().LeapMonth(2025), 6);
+  for (const ReminderMode mode : {ReminderMode::Monthly, ReminderMode::Yearly}) {
+    for (const char *nlsj : {"2025-6-10-0", "2025-6-10-1", "2025-5-30-0", "2025-6-30-1"}) {
+      ReminderRecord record = Make(mode, "2025-01-01 08:00:00");
+      record.nltx = 1;
+      record.nlsj = QString::fromLatin1(nlsj);
+      int listed = 0;
+      for (DateTime day = At("2025-01-01 00:00:00"); IsEarlier(day, At("2026-03-01 00:00:00"));
+           day = day.AddDays(1)) {
+        std::vector<ReminderRecord> records{record};
+        const bool fires =
+            !DueScanner::DueNowPlain(records, day.AddSeconds(8 * 3600), Calendar()).empty();
+        const bool onDay = !RemindersOnDate({record}, day, Calendar()).empty();
+        EXPECT_EQ(onDay, fires) << nlsj << (mode == ReminderMode::Yearly ? " yearly " : " monthly ")
+                                << Text(day);
+        listed += onDay ? 1 : 0;
+      }
+      EXPECT_GT(listed, 0) << nlsj;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quellora

@@ -1,0 +1,202 @@
+#include "calendar/CalendarPage.h"
+
+#include "calendar/Festivals.h"
+#include "calendar/LunarCalendar.h"
+#include "calendar/TodayWindow.h"
+#include "common/Clock.h"
+#include "reminders/ReminderStore.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quellora {
+namespace {
+
+constexpr int kFirstYear = 1901;
+constexpr int kLastYear = 2049;
+
+}  // namespace
+
+MonthCanvas::MonthCanvas(CalendarPainter &painter, QWidget *parent)
+    : QWidget(parent), painter_(painter) {
+  setObjectName(QStringLiteral("月历画板"));
+  setMouseTracking(true);
+}
+
+void MonthCanvas::ShowChanges() {
+  const QRect area = painter_.TakeChangedArea();
+  if (!area.isEmpty()) update(area);
+}
+
+void MonthCanvas::paintEvent(QPaintEvent *event) {
+  QPainter p(this);
+  p.drawImage(event->rect(), picture_, event->rect());
+}
+
+void MonthCanvas::mouseMoveEvent(QMouseEvent *event) {
+  painter_.TrackPointer(event->position().toPoint().x(), event->position().toPoint().y());
+  ShowChanges();
+}
+
+void MonthCanvas::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return;
+  painter_.SelectHoveredDay(event->position().toPoint().x(), event->position().toPoint().y());
+  ShowChanges();
+  emit Pressed();
+}
+
+void MonthCanvas::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton) emit DoubleClicked();
+}
+
+void MonthCanvas::leaveEvent(QEvent *event) {
+  painter_.TrackPointer(-1, -1);
+  ShowChanges();
+  QWidget::leaveEvent(event);
+}
+
+CalendarPage::CalendarPage(CalendarPainter &painter, Services services, QWidget *parent)
+    : PageFrameWidget(QStringLiteral("月历框"), parent),
+      painter_(painter),
+      s_(std::move(services)) {
+  canvas_ = new MonthCanvas(painter_, this);
+  canvas_->setGeometry(1, 16, 306, 284);
+  canvas_->Picture() = QImage(306, 284, QImage::Format_RGB32);
+
+  const auto label = [this](const char *name, const QString &text, QRect geometry) {
+    auto *l = new QLabel(text, this);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setGeometry(geometry);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+  };
+  yearMonth_ = label("年月标签", QString(), {316, 25, 138, 16});
+  day_ = label("日标签", QString(), {316, 47, 138, 80});
+  QFont big = CalendarFont(48, true);
+  day_->setFont(big);
+  weekday_ = label("星期标签", QString(), {316, 123, 138, 24});
+  lunar_ = label("农历标签", QString(), {316, 157, 138, 24});
+  QLabel *total = label("共有标签", QStringLiteral("共有："), {316, 191, 138, 24});
+  total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  count_ = label("提醒计数标签", QString(), {315, 220, 139, 24});
+
+  const auto caption = [this](const char *name, const char *text, QRect geometry) {
+    auto *c = new CaptionLabel(QString::fromUtf8(name), QString::fromUtf8(text), this);
+    c->setGeometry(geometry);
+    c->setAlignment(Qt::AlignCenter);
+    captions_.push_back(c);
+    return c;
+  };
+  connect(caption("月历_添加提醒标签", "添加", {386, 251, 32, 16}), &CaptionLabel::Pressed, this,
+          &CalendarPage::AddOnDay);
+  connect(caption("透明标签54", "查看", {420, 251, 32, 16}), &CaptionLabel::Pressed, this,
+          &CalendarPage::ToggleToday);
+  struct Move {
+    const char *name;
+    const char *text;
+    int x, years, months;
+  };
+  static const Move kMoves[] = {{"上年标签", "上年", 314, -1, 0},
+                                {"上月标签", "上月", 344, 0, -1},
+                                {"今天标签", "今天", 374, 0, 0},
+                                {"下月标签", "下月", 404, 0, 1},
+                                {"下年标签", "下年", 434, 1, 0}};
+  for (const Move &m : kMoves) {
+    auto *c = caption(m.name, m.text, {m.x, 280, 24, 16});
+    const int years = m.years;
+    const int months = m.months;
+    connect(c, &CaptionLabel::Pressed, this, [this, years, months] {
+      if (years == 0 && months == 0) {
+        GoToToday();
+      } else {
+        Navigate(years, months);
+      }
+    });
+  }
+
+  connect(canvas_, &MonthCanvas::Pressed, this, &CalendarPage::CanvasPressed);
+  connect(canvas_, &MonthCanvas::DoubleClicked, this, &CalendarPage::AddOnDay);
+}
+
+void CalendarPage::ShowMonth(int year, int month) {
+  const QColor frame = Chrome().FrameColour();
+  painter_.SetBackground(Chrome().WindowColour());
+  canvas_->Picture().fill(Chrome().WindowColour());
+  painter_.Configure(&canvas_->Picture(), &selectionBuffer_, &hoverBuffer_,
+                     CalendarPageSettings(frame));
+  painter_.DrawWeekdayHeader();
+  painter_.DrawMonth(year, month);
+  painter_.TakeChangedArea();
+  canvas_->update();
+  // The captions of the panel take the colour of the page's frame.
+  for (QLabel *l : {yearMonth_, day_, weekday_, lunar_}) {
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, frame);
+    l->setPalette(pal);
+  }
+  for (QLabel *l : captions_) {
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, frame);
+    l->setPalette(pal);
+  }
+  UpdatePanel();
+}
+
+void CalendarPage::Open() {
+  const DateTime now = s_.clock->Now();
+  ShowMonth(now.Year(), now.Month());
+}
+
+void CalendarPage::GoToToday() {
+  Open();
+  if (s_.today) s_.today->ShowDayIfOpen(DayShown());
+}
+
+void CalendarPage::Navigate(int years, int months) {
+  int year = painter_.ShownYear() + years;
+  int month = painter_.ShownMonth() + months;
+  if (month < 1) {
+    month = 12;
+    --year;
+  } else if (month > 12) {
+    month = 1;
+    ++year;
+  }
+  if (year < kFirstYear || year > kLastYear) year = s_.clock->Now().Year();
+  ShowMonth(year, month);
+  if (s_.today) s_.today->ShowDayIfOpen(DayShown());
+}
+
+DateTime CalendarPage::DayShown() const {
+  return DateTime::FromParts(painter_.ShownYear(), painter_.ShownMonth(), painter_.DayShown());
+}
+
+void CalendarPage::UpdatePanel() {
+  const int year = painter_.ShownYear();
+  const int month = painter_.ShownMonth();
+  const int day = painter_.DayShown();
+  yearMonth_->setText(QStringLiteral("%1年%2月").arg(year).arg(month));
+  day_->setText(QString::number(day));
+  weekday_->setText(QStringLiteral("星期") + WeekdayName(WeekdayOf({year, month, day})));
+  const std::optional<LunarDate> lunar = s_.calendar->ToLunar({year, month, day});
+  lunar_->setText(QStringLiteral("农历 ") +
+                  (lunar ? s_.calendar->Format(*lunar, QStringLiteral("%Y%S年%M%D")) : QString()));
+  const std::size_t n = s_.store ? s_.store->RemindersOnDate(DayShown()).size() : 0;
+  count_->setText(QString::number(n) + QStringLiteral(" 条提醒"));
+}
+
+void CalendarPage::CanvasPressed() {
+  UpdatePanel();
+  if (s_.today) s_.today->ShowDayIfOpen(DayShown());
+}
+
+void CalendarPage::AddOnDay() {
+  if (s_.addOnDay) s_.addOnDay(painter_.ShownYear(), painter_.ShownMonth(), painter_.DayShown());
+}
+
+void CalendarPage::ToggleToday() {
+  if (s_.today) s_.today->ToggleOnDay(DayShown());
+}
+
+}  // namespace quellora
