@@ -160,7 +160,7 @@ int RunApplication(int argc, char *argv[]) {
   todayServices.trimWorkingSet = [&workingSet] { workingSet.Trim(); };
   todayServices.openCalendar = [&controller] {
     if (controller == nullptr) return;
-    controller->ShowMainWindow(1);
+    controller->ShowMainWindow(MainWindowState::Restored);
     if (MainWindow *main = controller->Main()) main->Commands().Calendar();
   };
   TodayWindowHost todayWindow(todayServices);
