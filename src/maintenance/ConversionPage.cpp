@@ -10,7 +10,6 @@ namespace quellora {
 namespace {
 
 struct FrameParts {
-  const char *frame;
   const char *label;
   const char *backup;
   const char *convert;
@@ -19,12 +18,12 @@ struct FrameParts {
 };
 
 const FrameParts kFrames[] = {
-    {"恢复旧版提醒数据框", "检测到有旧版提醒数据库：", "提醒备份按钮1", "提醒恢复按钮1",
-     "不转换提醒按钮", DataSet::Reminders},
-    {"恢复旧版通讯录数据框", "检测到有旧版通讯录数据库：", "通讯录备份按钮1", "通讯录恢复按钮1",
-     "不转换通讯录按钮", DataSet::AddressBook},
-    {"恢复旧版记事本数据框", "检测到有旧版记事本数据库：", "记事本备份按钮1", "记事本恢复按钮1",
-     "不转换记事本按钮", DataSet::Notebook},
+    {"检测到有旧版提醒数据库：", "提醒备份按钮1", "提醒恢复按钮1", "不转换提醒按钮",
+     DataSet::Reminders},
+    {"检测到有旧版通讯录数据库：", "通讯录备份按钮1", "通讯录恢复按钮1", "不转换通讯录按钮",
+     DataSet::AddressBook},
+    {"检测到有旧版记事本数据库：", "记事本备份按钮1", "记事本恢复按钮1", "不转换记事本按钮",
+     DataSet::Notebook},
 };
 
 GraphicButton *TextButton(const char *name, const char *icon, const char *caption, QWidget *parent,
@@ -50,7 +49,7 @@ ConversionPage::ConversionPage(OldDataConversion &conversion, DialogService &dia
   int y = 24;
   for (const FrameParts &parts : kFrames) {
     auto *frame = new QFrame(this);
-    frame->setObjectName(QString::fromUtf8(parts.frame));
+    frame->setObjectName(OldDataFrameName(parts.set));
     frame->setGeometry(8, y, kWidth - 16, 80);
     frame->hide();
     y += 88;

@@ -183,6 +183,8 @@ OldDataFiles OldDataFilesOf(const QString &home, DataSet set) {
       dir.filePath(base + QStringLiteral("1.EDT")), dir.filePath(base + QStringLiteral(".csv"))};
 }
 
+QString OldDataFrameName(DataSet set) { return Fill(set, "恢复旧版%1数据框"); }
+
 std::vector<DataSet> DetectOldData(const QString &home) {
   std::vector<DataSet> found;
   for (const DataSet set : {DataSet::Reminders, DataSet::AddressBook, DataSet::Notebook}) {

@@ -27,6 +27,9 @@ struct OldDataFiles {
 };
 OldDataFiles OldDataFilesOf(const QString &home, DataSet set);
 
+// The frame of the conversion page that offers a data set's old files (恢复旧版提醒数据框, …).
+QString OldDataFrameName(DataSet set);
+
 // The data sets whose old data file lies in the home, in the order of the conversion page.
 std::vector<DataSet> DetectOldData(const QString &home);
 
