@@ -3,6 +3,7 @@
 #include "app/ControllerWindow.h"
 #include "app/InstallRecord.h"
 #include "app/ProgramData.h"
+#include "app/ProgramDataSets.h"
 #include "app/ReminderListAccess.h"
 #include "app/StartupOptions.h"
 #include "app/StartupSteps.h"
@@ -12,6 +13,10 @@
 #include "contacts/AddressBookPage.h"
 #include "db/DatabaseFiles.h"
 #include "dialogs/WidgetDialogService.h"
+#include "maintenance/BackupRestore.h"
+#include "maintenance/BackupRestorePanel.h"
+#include "maintenance/ConversionPage.h"
+#include "maintenance/QtFileDialogs.h"
 #include "notebook/NotebookPage.h"
 #include "platform/LinuxSingleInstance.h"
 #include "platform/LinuxWorkingSet.h"
@@ -31,6 +36,7 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <memory>
 
 namespace quellora {
 namespace {
@@ -135,6 +141,12 @@ int RunApplication(int argc, char *argv[]) {
                               clock);
   ContactStore contactStore(data.Shared().addressBookConnection, data.Shared().addressBookRecordset,
                             clock);
+  // Backup, restore and the conversion of old data reach the data sets through the controller,
+  // which exists only once the context is handed over.
+  QtFileDialogs fileDialogs;
+  std::unique_ptr<ProgramDataSets> dataSets;
+  std::unique_ptr<BackupRestore> backupRestore;
+  std::unique_ptr<OldDataConversion> conversion;
   context.installPages = [&](MainWindow &window) {
     auto *notebookPage = new NotebookPage(notebookStore, dialogs, clock, &window);
     auto *addressBookPage = new AddressBookPage(contactStore, dialogs, clock, &window);
@@ -159,6 +171,17 @@ int RunApplication(int argc, char *argv[]) {
     wiring.reskinAll = [&skins] { skins.ReskinAll(); };
     wiring.showList = [&window] { window.ShowPage(pagekeys::kList); };
     window.InstallPage(new SkinPage(std::move(wiring), &window));
+
+    auto *conversionPage = new ConversionPage(*conversion, dialogs, &window);
+    window.InstallPage(conversionPage);
+    QObject::connect(conversionPage, &ConversionPage::ListPageRequested, &window,
+                     [&window] { window.ShowPage(pagekeys::kList); });
+    // The row of backup buttons lies at the foot of the settings page.
+    auto *backupRow =
+        new BackupRestorePanel(*backupRestore, window.Frame(QStringLiteral("高级设置框")));
+    backupRow->move(3, PageFrameWidget::kHeight - BackupRestorePanel::kHeight - 3);
+    QObject::connect(&window, &MainWindow::PageShown, backupRow,
+                     [backupRow] { backupRow->ForgetPendingRestore(); });
   };
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;
@@ -166,6 +189,11 @@ int RunApplication(int argc, char *argv[]) {
   // box from returning into a window that is already gone.
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
   QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
+  dataSets = std::make_unique<ProgramDataSets>(data, paths, *controller);
+  backupRestore = std::make_unique<BackupRestore>(*dataSets, dialogs, fileDialogs, clock);
+  conversion =
+      std::make_unique<OldDataConversion>(paths.home, data.Reminders(), data.Shared(),
+                                          data.Calendar(), clock, *dataSets, dialogs, fileDialogs);
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
 
   if (!options.autostart) controller->ShowSplash();

@@ -32,6 +32,7 @@ class ProgramData final : public LockDigestFiles {
 
   ReminderStore &Reminders() { return reminders_; }
   SharedDatabases &Shared() { return shared_; }
+  const LunarCalendar &Calendar() const { return calendar_; }
 
  private:
   LunarCalendar calendar_;
