@@ -278,7 +278,9 @@ OldDataConversion::Tally OldDataConversion::ConvertOldContacts(const OldExport &
   Tally tally;
   ContactStore store(shared_.addressBookConnection, shared_.addressBookRecordset, clock_);
   DbConnection &connection = shared_.addressBookConnection;
-  if (connection.BeginTransaction() == 0) return Tally{0, 0, true};
+  if (connection.BeginTransaction() == 0) {
+    return Tally{0, static_cast<int>(records.records.size()), true};
+  }
   for (const QStringList &record : records.records) {
     const auto text = [&](const char *field) {
       return records.Value(record, QString::fromUtf8(field));
@@ -322,7 +324,9 @@ OldDataConversion::Tally OldDataConversion::ConvertOldNotes(const OldExport &rec
   Tally tally;
   NotebookStore store(shared_.notebookConnection, shared_.notebookRecordset, clock_);
   DbConnection &connection = shared_.notebookConnection;
-  if (connection.BeginTransaction() == 0) return Tally{0, 0, true};
+  if (connection.BeginTransaction() == 0) {
+    return Tally{0, static_cast<int>(records.records.size()), true};
+  }
   const DateTime today = clock_.Now().DatePart();
   for (const QStringList &record : records.records) {
     Note note;

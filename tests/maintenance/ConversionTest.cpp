@@ -234,6 +234,16 @@ TEST_F(ConversionTest, WithoutAUsableExportNothingIsConvertedAndTheOldFilesStay)
   }
 }
 
+TEST_F(ConversionTest, RecordsThatCannotBeStoredAtAllKeepTheOldFilesForAnotherTry) {
+  PlaceOldFiles("ksjs.edb", "ksjs.EDT");
+  WriteBytes(Old("ksjs.csv"), "内容\na\nb\n");
+  shared.notebookConnection.Close();  // the notebook file did not open at start-up
+  AnswerYesTwice();
+  EXPECT_EQ(Conversion().ConvertOldData(DataSet::Notebook, progress), ConversionOutcome::Kept);
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("转换旧版记事本数据库失败！")});
+  EXPECT_EQ(DetectOldData(paths.home), std::vector<DataSet>{DataSet::Notebook});
+}
+
 TEST_F(ConversionTest, AnExportWithoutRecordsRetiresTheFilesAsConvertedAndTheTickRunsOn) {
   PlaceOldFiles("txwj.ctx", "txwj.EDT");
   WriteBytes(Old("txwj1.ctx"), "retired by an earlier run");
