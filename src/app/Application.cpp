@@ -3,6 +3,7 @@
 #include "app/ControllerWindow.h"
 #include "app/InstallRecord.h"
 #include "app/ProgramData.h"
+#include "app/ProgramDataSets.h"
 #include "app/ReminderListAccess.h"
 #include "app/StartupOptions.h"
 #include "app/StartupSteps.h"
@@ -15,6 +16,10 @@
 #include "contacts/AddressBookPage.h"
 #include "db/DatabaseFiles.h"
 #include "dialogs/WidgetDialogService.h"
+#include "maintenance/BackupRestore.h"
+#include "maintenance/BackupRestorePanel.h"
+#include "maintenance/ConversionPage.h"
+#include "maintenance/QtFileDialogs.h"
 #include "notebook/NotebookPage.h"
 #include "platform/LinuxSingleInstance.h"
 #include "platform/LinuxWorkingSet.h"
@@ -43,6 +48,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace quellora {
 namespace {
@@ -174,6 +180,12 @@ int RunApplication(int argc, char *argv[]) {
   DesktopClockHost desktopClock(clockServices);
   CalendarPainter calendarPainter(data.Calendar(), clock);
 
+  // Backup, restore and the conversion of old data reach the data sets through the controller,
+  // which exists only once the context is handed over.
+  QtFileDialogs fileDialogs;
+  std::unique_ptr<ProgramDataSets> dataSets;
+  std::unique_ptr<BackupRestore> backupRestore;
+  std::unique_ptr<OldDataConversion> conversion;
   context.installPages = [&](MainWindow &window) {
     auto *calendarPage = new CalendarPage(
         calendarPainter,
@@ -209,6 +221,17 @@ int RunApplication(int argc, char *argv[]) {
     wiring.reskinAll = [&skins] { skins.ReskinAll(); };
     wiring.showList = [&window] { window.ShowPage(pagekeys::kList); };
     window.InstallPage(new SkinPage(std::move(wiring), &window));
+
+    auto *conversionPage = new ConversionPage(*conversion, dialogs, &window);
+    window.InstallPage(conversionPage);
+    QObject::connect(conversionPage, &ConversionPage::ListPageRequested, &window,
+                     [&window] { window.ShowPage(pagekeys::kList); });
+    // The row of backup buttons lies at the foot of the settings page.
+    auto *backupRow =
+        new BackupRestorePanel(*backupRestore, window.Frame(QStringLiteral("高级设置框")));
+    backupRow->move(3, PageFrameWidget::kHeight - BackupRestorePanel::kHeight - 3);
+    QObject::connect(&window, &MainWindow::PageShown, backupRow,
+                     [backupRow] { backupRow->ForgetPendingRestore(); });
   };
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;
@@ -216,6 +239,11 @@ int RunApplication(int argc, char *argv[]) {
   // box from returning into a window that is already gone.
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
   controller = new ControllerWindow(std::move(context));
+  dataSets = std::make_unique<ProgramDataSets>(data, paths, *controller);
+  backupRestore = std::make_unique<BackupRestore>(*dataSets, dialogs, fileDialogs, clock);
+  conversion =
+      std::make_unique<OldDataConversion>(paths.home, data.Reminders(), data.Shared(),
+                                          data.Calendar(), clock, *dataSets, dialogs, fileDialogs);
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
 
   // The shutdown countdown and the automatic actions. A shut-down or restart ends the program a

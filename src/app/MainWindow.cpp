@@ -4,17 +4,18 @@
 #include "app/ReminderListAccess.h"
 #include "lock/LoginPage.h"
 #include "lock/PasswordChangePage.h"
+#include "maintenance/OldDataConversion.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/PageFrameWidget.h"
 #include "widgets/WindowChrome.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quellora {
 namespace {
@@ -52,13 +53,7 @@ const PageEntry *FindPage(const QString &key) {
   return nullptr;
 }
 
-struct OldFile {
-  const char *file;
-  const char *strip;
-};
-const OldFile kOldFiles[] = {{"txwj.ctx", "恢复旧版提醒数据框"},
-                             {"txlsj.edb", "恢复旧版通讯录数据框"},
-                             {"ksjs.edb", "恢复旧版记事本数据框"}};
+constexpr DataSet kOldDataSets[] = {DataSet::Reminders, DataSet::AddressBook, DataSet::Notebook};
 
 constexpr int kPageLeft = 91;
 constexpr int kPageTop = 41;
@@ -174,12 +169,13 @@ void MainWindow::BuildPages(const QString &initialPassword) {
       AddFrame(frameName);
     }
   }
-  // The strips of the conversion page that offer the files of the older version.
+  // The strips of the conversion page that offer the files of the older version; the page's
+  // own class takes the frame's place when it is installed.
   QWidget *conversion = frames_.value(QStringLiteral("转换数据框"));
   int y = 24;
-  for (const OldFile &f : kOldFiles) {
+  for (const DataSet set : kOldDataSets) {
     auto *strip = new QFrame(conversion);
-    strip->setObjectName(QString::fromUtf8(f.strip));
+    strip->setObjectName(OldDataFrameName(set));
     strip->setGeometry(8, y, PageFrameWidget::kWidth - 16, 80);
     strip->hide();
     y += 88;
@@ -302,16 +298,14 @@ void MainWindow::OpenNotebook() {
 void MainWindow::OpenCalendar() { ShowPage(pagekeys::kCalendar); }
 
 void MainWindow::ChooseFirstPage(const QString &home) {
-  bool anyOld = false;
+  const std::vector<DataSet> found = DetectOldData(home);
   QWidget *conversion = frames_.value(QStringLiteral("转换数据框"));
-  for (const OldFile &f : kOldFiles) {
-    const bool found = QFileInfo::exists(QDir(home).filePath(QString::fromUtf8(f.file)));
-    if (auto *strip = conversion->findChild<QWidget *>(QString::fromUtf8(f.strip))) {
-      strip->setVisible(found);
+  for (const DataSet set : kOldDataSets) {
+    if (auto *strip = conversion->findChild<QWidget *>(OldDataFrameName(set))) {
+      strip->setVisible(std::find(found.begin(), found.end(), set) != found.end());
     }
-    anyOld = anyOld || found;
   }
-  ShowPage(anyOld ? pagekeys::kConversion : pagekeys::kList);
+  ShowPage(found.empty() ? pagekeys::kList : pagekeys::kConversion);
 }
 
 void MainWindow::Minimise() {
