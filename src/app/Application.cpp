@@ -15,11 +15,22 @@
 #include "notebook/NotebookPage.h"
 #include "platform/LinuxSingleInstance.h"
 #include "platform/LinuxWorkingSet.h"
+#include "platform/LogindPowerControl.h"
+#include "platform/MonitorPower.h"
 #include "platform/PosixTerminationSignals.h"
+#include "platform/SdlSoundPlayer.h"
+#include "platform/SystemLoginBus.h"
+#include "platform/X11HotKey.h"
+#include "platform/XdgAutostart.h"
+#include "settings/IconSwitch.h"
 #include "settings/SettingKeys.h"
+#include "settings/SettingsFlags.h"
+#include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
+#include "settings/TrayIcon.h"
 #include "skin/SkinPage.h"
 #include "skin/SkinService.h"
+#include "widgets/GraphicButton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -70,6 +81,46 @@ void CheckInstall(SettingsStore &settings, const HomePaths &paths) {
   }
 }
 
+// The menu commands that act on the controller's windows.
+void ConnectTray(TrayIcon &tray, ControllerWindow *controller) {
+  QObject::connect(&tray, &TrayIcon::MainWindowRequested, controller,
+                   [controller] { controller->ShowMainWindow(0); });
+  QObject::connect(&tray, &TrayIcon::CalendarRequested, controller, [controller] {
+    if (controller->Main() == nullptr) {
+      controller->ShowMainWindow(0);
+      controller->Main()->OpenCalendar();
+      return;
+    }
+    controller->Main()->OpenCalendar();
+    if (controller->Main()->isHidden()) controller->ShowMainWindow(1);
+  });
+  QObject::connect(&tray, &TrayIcon::AddReminderRequested, controller, [controller] {
+    if (controller->Main() == nullptr) {
+      controller->ShowMainWindow(0);
+      controller->Main()->Commands().Add();
+      return;
+    }
+    controller->Main()->Commands().Add();
+    // Brought up to be used, so not minimised.
+    if (controller->Main()->isHidden()) controller->ShowMainWindow(1);
+  });
+  QObject::connect(&tray, &TrayIcon::HelpRequested, controller, &ControllerWindow::ToggleHelp);
+  QObject::connect(&tray, &TrayIcon::AboutRequested, controller, &ControllerWindow::ShowAbout);
+  QObject::connect(&tray, &TrayIcon::LogoutRequested, controller, &ControllerWindow::Logout);
+  QObject::connect(&tray, &TrayIcon::ExitRequested, controller, &ControllerWindow::MenuExit);
+}
+
+// The settings as start-up reads them: the flags (writing the defaults of a first start), the
+// autostart entry brought up to date when the program moved, then the desktop clock and the
+// day's reminders when they are to show.
+void ApplySettingsAtStart(SettingsFlags &flags, Autostart &autostart, TrayIcon &tray,
+                          SettingsStore &settings) {
+  flags.ReadAtStart();
+  autostart.RefreshEntry();
+  if (ReadFlag(settings, settingkeys::kDesktopClockShown)) tray.ToggleClock();
+  if (flags.Flag(settingkeys::kShowTodayAtStart)) emit tray.TodayWindowRequested();
+}
+
 }  // namespace
 
 int RunApplication(int argc, char *argv[]) {
@@ -118,6 +169,15 @@ int RunApplication(int argc, char *argv[]) {
 
   WidgetDialogService dialogs;
   dialogs.SetChromePainter(skins.Chrome());
+
+  SettingsFlags flags(settings);
+  XdgAutostart autostart(QCoreApplication::applicationFilePath(), paths.home);
+  SystemLoginBus loginBus;
+  LogindPowerControl power(loginBus, &MonitorOffIfX11);
+  SdlSoundPlayer sound;
+  X11HotKey hotKey;
+  TrayIcon tray({&settings, &power, &sound, &workingSet});
+  IconSwitch icon(settings, hotKey, tray);
   PasswordLock lock(data);
   EmptyReminderList reminderList;
 
@@ -159,6 +219,11 @@ int RunApplication(int argc, char *argv[]) {
     wiring.reskinAll = [&skins] { skins.ReskinAll(); };
     wiring.showList = [&window] { window.ShowPage(pagekeys::kList); };
     window.InstallPage(new SkinPage(std::move(wiring), &window));
+
+    window.InstallPage(new SettingsPage({&flags, &autostart, &icon, &skins.Painter()}, &window));
+    QObject::connect(window.findChild<GraphicButton *>(QStringLiteral("时钟按钮")),
+                     &QAbstractButton::clicked, &tray, &TrayIcon::ToggleClock);
+    window.SetMinimiseHides([] { return TrayIcon::AreaAvailable(); });
   };
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;
@@ -167,6 +232,7 @@ int RunApplication(int argc, char *argv[]) {
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
   QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
+  ConnectTray(tray, controller);
 
   if (!options.autostart) controller->ShowSplash();
   // The digest only goes into templates of missing files; computing it costs the crypto
@@ -181,7 +247,13 @@ int RunApplication(int argc, char *argv[]) {
     if (trace) trace(QStringLiteral("notice ") + message);
     dialogs.ShowNotice(message);
   }
-  if (controller != nullptr) controller->StartTimers();
+  if (controller != nullptr && !controller->Ending()) {
+    ApplySettingsAtStart(flags, autostart, tray, settings);
+    controller->StartTimers();
+    icon.SetUpAtStart();
+    // A start by autostart shows no window; without a notification area nothing would.
+    if (options.autostart && !TrayIcon::AreaAvailable()) controller->ShowMainWindow(0);
+  }
   workingSet.Trim();
   if (trace) trace(QStringLiteral("started"));
 
