@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QMenu>
 #include <QPointer>
 #include <QSettings>
 
@@ -178,6 +179,9 @@ int RunApplication(int argc, char *argv[]) {
   X11HotKey hotKey;
   TrayIcon tray({&settings, &power, &sound, &workingSet});
   IconSwitch icon(settings, hotKey, tray);
+  // Skinned before it first opens: skinning it as it shows would change its size after its
+  // place on the screen was chosen, and a menu opened at the screen's corner would run off it.
+  skins.ApplyTo(tray.Menu());
   PasswordLock lock(data);
   EmptyReminderList reminderList;
 
