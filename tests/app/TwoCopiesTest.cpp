@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "platform/XdgAutostart.h"
 #include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,21 @@ TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram)
   ASSERT_TRUE(blue.resize(100));
   settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色"));
   runOnce();
+}
+
+TEST(TwoCopiesTest, StartRewritesTheAutostartEntryOfAMovedProgram) {
+  const QString home = test::FreshFolder(QStringLiteral("moved"));
+  const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
+  XdgAutostart expected(kBinary, home);
+  XdgAutostart old(QStringLiteral("/old place/quellora"), home);
+  ASSERT_TRUE(old.Enable());
+  QObject owner;
+  QProcess *copy = StartCopy(home, trace, &owner);
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }));
+  copy->terminate();
+  EXPECT_TRUE(copy->waitForFinished(10000));
+  EXPECT_EQ(ReadAll(expected.EntryPath()), expected.EntryText());
+  EXPECT_TRUE(expected.Disable());
 }
 
 }  // namespace
