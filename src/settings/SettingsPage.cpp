@@ -89,6 +89,11 @@ void SettingsPage::ApplySkin() {
   for (SkinButton *box : std::as_const(boxes_)) box->setPalette(pal);
 }
 
+void SettingsPage::showEvent(QShowEvent *event) {
+  ApplySkin();
+  PageFrameWidget::showEvent(event);
+}
+
 bool SettingsPage::IsTicked(const QString &name) const {
   return SkinPainter::IsChecked(window(), boxes_.value(name));
 }

@@ -41,6 +41,10 @@ class SettingsPage : public PageFrameWidget {
   // Colours of the page itself, after a skin change.
   void ApplySkin();
 
+ protected:
+  // The skin may have changed while the page was away.
+  void showEvent(QShowEvent *event) override;
+
  signals:
   // 今日置顶选择框 changed: an open today window follows at once.
   void TodayOnTopChanged(bool onTop);
