@@ -26,16 +26,25 @@
 #include "platform/LogindPowerControl.h"
 #include "platform/MonitorPower.h"
 #include "platform/PosixTerminationSignals.h"
+#include "platform/SdlSoundPlayer.h"
 #include "platform/SystemLoginBus.h"
 #include "platform/Uptime.h"
+#include "platform/X11HotKey.h"
 #include "platform/X11IdleTime.h"
+#include "platform/XdgAutostart.h"
+#include "settings/IconSwitch.h"
 #include "settings/SettingKeys.h"
+#include "settings/SettingsFlags.h"
+#include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
+#include "settings/TrayIcon.h"
+#include "shutdown/AutoShutdownRows.h"
 #include "shutdown/AutomaticShutdown.h"
 #include "shutdown/BackupCountdown.h"
 #include "shutdown/ShutdownCountdownWindow.h"
 #include "skin/SkinPage.h"
 #include "skin/SkinService.h"
+#include "widgets/GraphicButton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,6 +52,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QMenu>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -88,6 +98,42 @@ void CheckInstall(SettingsStore &settings, const HomePaths &paths) {
     WriteBuiltInSkins(paths.skinDir);
     WriteText(settings, settingkeys::kSkinName, QStringLiteral("紫色"));
   }
+}
+
+// The menu commands that act on the controller's windows.
+void ConnectTray(TrayIcon &tray, ControllerWindow *controller) {
+  QObject::connect(&tray, &TrayIcon::MainWindowRequested, controller,
+                   [controller] { controller->ShowMainWindow(MainWindowState::Normal); });
+  QObject::connect(&tray, &TrayIcon::CalendarRequested, controller, [controller] {
+    if (controller->Main() == nullptr) {
+      controller->ShowMainWindow(MainWindowState::Normal);
+      controller->Main()->OpenCalendar();
+      return;
+    }
+    controller->Main()->OpenCalendar();
+    if (controller->Main()->isHidden()) controller->ShowMainWindow(MainWindowState::Restored);
+  });
+  QObject::connect(&tray, &TrayIcon::AddReminderRequested, controller, [controller] {
+    if (controller->Main() == nullptr) {
+      controller->ShowMainWindow(MainWindowState::Normal);
+      controller->Main()->Commands().Add();
+      return;
+    }
+    controller->Main()->Commands().Add();
+    // Brought up to be used, so not minimised.
+    if (controller->Main()->isHidden()) controller->ShowMainWindow(MainWindowState::Restored);
+  });
+  QObject::connect(&tray, &TrayIcon::HelpRequested, controller, &ControllerWindow::ToggleHelp);
+  QObject::connect(&tray, &TrayIcon::AboutRequested, controller, &ControllerWindow::ShowAbout);
+  QObject::connect(&tray, &TrayIcon::LogoutRequested, controller, &ControllerWindow::Logout);
+  QObject::connect(&tray, &TrayIcon::ExitRequested, controller, &ControllerWindow::MenuExit);
+}
+
+// The settings as start-up reads them: the flags (writing the defaults of a first start) and
+// the autostart entry brought up to date when the program moved.
+void ApplySettingsAtStart(SettingsFlags &flags, Autostart &autostart) {
+  flags.ReadAtStart();
+  autostart.RefreshEntry();
 }
 
 }  // namespace
@@ -138,6 +184,18 @@ int RunApplication(int argc, char *argv[]) {
 
   WidgetDialogService dialogs;
   dialogs.SetChromePainter(skins.Chrome());
+
+  SettingsFlags flags(settings);
+  XdgAutostart autostart(QCoreApplication::applicationFilePath(), paths.home);
+  SystemLoginBus loginBus;
+  LogindPowerControl power(loginBus, &MonitorOffIfX11);
+  SdlSoundPlayer sound;
+  X11HotKey hotKey;
+  TrayIcon tray({&settings, &power, &sound, &workingSet});
+  IconSwitch icon(settings, hotKey, tray);
+  // Skinned before it first opens: skinning it as it shows would change its size after its
+  // place on the screen was chosen, and a menu opened at the screen's corner would run off it.
+  skins.ApplyTo(tray.Menu());
   PasswordLock lock(data);
   EmptyReminderList reminderList;
 
@@ -186,6 +244,10 @@ int RunApplication(int argc, char *argv[]) {
   std::unique_ptr<ProgramDataSets> dataSets;
   std::unique_ptr<BackupRestore> backupRestore;
   std::unique_ptr<OldDataConversion> conversion;
+  // The automatic shutdown acts through the countdown, which needs the controller.
+  BootClockUptime uptime;
+  X11IdleTime idleTime;
+  std::unique_ptr<AutomaticShutdown> automaticShutdown;
   context.installPages = [&](MainWindow &window) {
     auto *calendarPage = new CalendarPage(
         calendarPainter,
@@ -227,11 +289,17 @@ int RunApplication(int argc, char *argv[]) {
     QObject::connect(conversionPage, &ConversionPage::ListPageRequested, &window,
                      [&window] { window.ShowPage(pagekeys::kList); });
     // The row of backup buttons lies at the foot of the settings page.
-    auto *backupRow =
-        new BackupRestorePanel(*backupRestore, window.Frame(QStringLiteral("高级设置框")));
-    backupRow->move(3, PageFrameWidget::kHeight - BackupRestorePanel::kHeight - 3);
+    auto *settingsPage = new SettingsPage({&flags, &autostart, &icon, &skins.Painter()}, &window);
+    window.InstallPage(settingsPage);
+    auto *backupRow = new BackupRestorePanel(*backupRestore, settingsPage);
+    settingsPage->PlaceBackupRow(backupRow);
     QObject::connect(&window, &MainWindow::PageShown, backupRow,
                      [backupRow] { backupRow->ForgetPendingRestore(); });
+    settingsPage->PlaceShutdownRows(
+        new AutoShutdownRows(*automaticShutdown, uptime, dialogs, settingsPage));
+    QObject::connect(settingsPage, &SettingsPage::TodayOnTopChanged, &todayWindow,
+                     &TodayWindowHost::SetOnTop);
+    window.SetMinimiseHides([] { return TrayIcon::AreaAvailable(); });
   };
   const auto trace = TraceToFileFromEnvironment();
   context.trace = trace;
@@ -245,13 +313,20 @@ int RunApplication(int argc, char *argv[]) {
       std::make_unique<OldDataConversion>(paths.home, data.Reminders(), data.Shared(),
                                           data.Calendar(), clock, *dataSets, dialogs, fileDialogs);
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
+  ConnectTray(tray, controller);
+  QObject::connect(&tray, &TrayIcon::TodayWindowRequested, &todayWindow, &TodayWindowHost::Toggle);
+  // The clock and the tick of its menu item follow each other.
+  QObject::connect(&tray, &TrayIcon::ClockShownChanged, &desktopClock, [&desktopClock](bool shown) {
+    if (shown != desktopClock.IsOpen()) desktopClock.Toggle();
+  });
+  QObject::connect(&desktopClock, &DesktopClockHost::ShownChanged, &tray, [&tray](bool shown) {
+    if (shown != tray.ClockTicked()) tray.ToggleClock();
+  });
 
   // The shutdown countdown and the automatic actions. A shut-down or restart ends the program a
   // few seconds after it was asked for, so that the request reaches the login manager (it is
   // sent from the bus's own thread, and a reply may decide a second request) before the
   // connection goes; a shut-down that does go ahead ends the program sooner through its signal.
-  SystemLoginBus loginBus;
-  LogindPowerControl power(loginBus, &MonitorOffIfX11);
   CountdownActor countdownActor(power, settings, [controller] {
     if (controller != nullptr) {
       QTimer::singleShot(kEndAfterPowerRequestMs, controller, &ControllerWindow::EndProgram);
@@ -261,12 +336,11 @@ int RunApplication(int argc, char *argv[]) {
   auto *countdownBackup = new BackupCountdown(countdownActor, controller);
   ShutdownCountdownControl countdown(ShutdownCountdown::Wiring{&lock, &dialogs, &countdownActor,
                                                                countdownBackup, initialPassword});
-  BootClockUptime uptime;
-  X11IdleTime idleTime;
-  AutomaticShutdown automaticShutdown(settings, uptime, &idleTime, countdown, power);
-  automaticShutdown.LoadSettings();
+  automaticShutdown =
+      std::make_unique<AutomaticShutdown>(settings, uptime, &idleTime, countdown, power);
+  automaticShutdown->LoadSettings();
   QObject::connect(controller, &ControllerWindow::AutomaticShutdownDue, controller,
-                   [&automaticShutdown] { automaticShutdown.MonitorTick(); });
+                   [&automaticShutdown] { automaticShutdown->MonitorTick(); });
 
   if (!options.autostart) controller->ShowSplash();
   // The digest only goes into templates of missing files; computing it costs the crypto
@@ -281,10 +355,16 @@ int RunApplication(int argc, char *argv[]) {
     if (trace) trace(QStringLiteral("notice ") + message);
     dialogs.ShowNotice(message);
   }
-  if (controller != nullptr) controller->StartTimers();
   if (controller != nullptr && !controller->Ending()) {
+    ApplySettingsAtStart(flags, autostart);
+    controller->StartTimers();
+    icon.SetUpAtStart();
     desktopClock.OpenIfRemembered();
-    if (ReadFlag(settings, settingkeys::kShowTodayAtStart)) todayWindow.Open();
+    if (flags.Flag(settingkeys::kShowTodayAtStart)) todayWindow.Open();
+    // A start by autostart shows no window; without a notification area nothing would.
+    if (options.autostart && !TrayIcon::AreaAvailable()) {
+      controller->ShowMainWindow(MainWindowState::Normal);
+    }
   }
   workingSet.Trim();
   if (trace) trace(QStringLiteral("started"));

@@ -310,7 +310,7 @@ void MainWindow::ChooseFirstPage(const QString &home) {
 
 void MainWindow::Minimise() {
   setWindowState(windowState() | Qt::WindowMinimized);
-  hide();
+  if (!minimiseHides_ || minimiseHides_()) hide();
 }
 
 }  // namespace quellora

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -70,6 +71,9 @@ class MainWindow : public QWidget, public MainView {
   void ChooseFirstPage(const QString &home);
   // 最小化按钮: minimised and hidden; the program keeps running.
   void Minimise();
+  // Without a notification area a hidden window could not be brought back, so minimising then
+  // leaves it on the task bar. Asked at each minimise: the area may come and go.
+  void SetMinimiseHides(std::function<bool()> hides) { minimiseHides_ = std::move(hides); }
 
  private:
   void BuildTitleStrip();
@@ -88,6 +92,7 @@ class MainWindow : public QWidget, public MainView {
   PasswordChangePage *changePage_ = nullptr;
   QHash<QString, QPointer<QWidget>> frames_;  // by frame name
   std::unique_ptr<ShellCommands> commands_;
+  std::function<bool()> minimiseHides_;
 };
 
 }  // namespace quellora

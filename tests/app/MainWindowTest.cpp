@@ -154,5 +154,17 @@ TEST_F(MainWindowTest, MinimiseHidesTheWindow) {
   EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
 }
 
+TEST_F(MainWindowTest, WithoutNotificationAreaMinimiseKeepsTheWindowReachable) {
+  bool areaAvailable = false;
+  window->SetMinimiseHides([&] { return areaAvailable; });
+  window->show();
+  Click("最小化按钮");
+  EXPECT_FALSE(window->isHidden());
+  EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+  areaAvailable = true;
+  Click("最小化按钮");
+  EXPECT_TRUE(window->isHidden());
+}
+
 }  // namespace
 }  // namespace quellora

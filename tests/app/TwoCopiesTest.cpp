@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "platform/XdgAutostart.h"
 #include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ QProcess *StartCopy(const QString &home, const QString &trace, QObject *parent) 
   return process;
 }
 
-TEST(TwoCopiesTest, SecondCopyLeavesItsSignalAndTheFirstShowsItsMainWindow) {
+TEST(TwoCopiesTest, SecondCopyLeavesItsSignalForTheFirst) {
   const QString home = test::FreshFolder(QStringLiteral("two-copies"));
   const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
   SettingsStore settings(QDir(home).filePath(QStringLiteral("config.ini")));
@@ -57,17 +58,27 @@ TEST(TwoCopiesTest, SecondCopyLeavesItsSignalAndTheFirstShowsItsMainWindow) {
   for (const char *file : {"data/tx.dat", "data/txl.dat", "data/jsb.dat"}) {
     EXPECT_TRUE(QFile::exists(QDir(home).filePath(QString::fromUtf8(file)))) << file;
   }
-  // Started by autostart: neither splash nor main window.
+  // The settings of a first start are the defaults, nothing more.
+  const QStringList config =
+      ReadAll(QDir(home).filePath(QStringLiteral("config.ini"))).split(u'\n', Qt::SkipEmptyParts);
+  QStringList keys;
+  for (const QString &line : config) {
+    if (!line.startsWith(u'[')) keys << line.trimmed();
+  }
+  keys.sort();
+  EXPECT_EQ(keys,
+            QStringList({"bbh=4.05", "dzjcys=3", "jttxwz=0", "jttxzd=1", "kjxstx=0", "mmscxz=0",
+                         "mmtjxz=0", "mmxgxz=0", "pfys=紫色", "txckwz=1", "txckzd=1", "zdbcxz=0"}))
+      << config.join(u'\n').toStdString();
+  // Started by autostart: no splash. Without a notification area (none here) the main window
+  // shows all the same, or the program could not be reached.
   EXPECT_FALSE(ReadAll(trace).contains(u"splash-shown"));
-  EXPECT_FALSE(ReadAll(trace).contains(u"main-window-shown"));
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"main-window-shown"); }));
 
   QProcess *second = StartCopy(home, trace, &owner);
   ASSERT_TRUE(second->waitForFinished(10000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
-
-  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"main-window-shown"); }))
-      << "the first copy did not show its main window";
   EXPECT_TRUE(WaitFor(
       [&] { return settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")) == u"0"; }));
   EXPECT_EQ(first->state(), QProcess::Running);
@@ -123,6 +134,21 @@ TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram)
   ASSERT_TRUE(blue.resize(100));
   settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色"));
   runOnce();
+}
+
+TEST(TwoCopiesTest, StartRewritesTheAutostartEntryOfAMovedProgram) {
+  const QString home = test::FreshFolder(QStringLiteral("moved"));
+  const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
+  XdgAutostart expected(kBinary, home);
+  XdgAutostart old(QStringLiteral("/old place/quellora"), home);
+  ASSERT_TRUE(old.Enable());
+  QObject owner;
+  QProcess *copy = StartCopy(home, trace, &owner);
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }));
+  copy->terminate();
+  EXPECT_TRUE(copy->waitForFinished(10000));
+  EXPECT_EQ(ReadAll(expected.EntryPath()), expected.EntryText());
+  EXPECT_TRUE(expected.Disable());
 }
 
 }  // namespace

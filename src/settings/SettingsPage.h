@@ -1,0 +1,66 @@
+#pragma once
+
+#include "widgets/PageFrameWidget.h"
+
+#include <QHash>
+#include <QRect>
+
+namespace quellora {
+
+class Autostart;
+class IconSwitch;
+class SettingsFlags;
+class SkinButton;
+class SkinPainter;
+struct SettingKey;
+
+// The settings page (高级设置框): the check boxes of the program's options. Each click takes
+// effect at once. The rows of the automatic shutdown and the backup row are widgets of their own
+// that sit in the two areas this page keeps free for them.
+class SettingsPage : public PageFrameWidget {
+  Q_OBJECT
+ public:
+  struct Wiring {
+    SettingsFlags *flags = nullptr;
+    Autostart *autostart = nullptr;
+    IconSwitch *icon = nullptr;
+    SkinPainter *painter = nullptr;
+  };
+
+  SettingsPage(Wiring wiring, QWidget *parent);
+
+  // The two rows of the automatic shutdown, below the check boxes.
+  static constexpr QRect kShutdownRowsArea{8, 162, 445, 60};
+  // The backup and restore row at the foot, with the password bar that lies over it.
+  static constexpr QRect kBackupArea{3, 262, 455, 34};
+  void PlaceShutdownRows(QWidget *rows);
+  void PlaceBackupRow(QWidget *row);
+
+  // A click on the box of that name; what a mouse click on it does.
+  void ClickBox(const QString &name);
+  // Colours of the page itself, after a skin change.
+  void ApplySkin();
+
+ protected:
+  // The skin may have changed while the page was away.
+  void showEvent(QShowEvent *event) override;
+
+ signals:
+  // 今日置顶选择框 changed: an open today window follows at once.
+  void TodayOnTopChanged(bool onTop);
+
+ private:
+  SkinButton *AddBox(const char *name, const char *label, int x, int y, int width, bool checked);
+  bool IsTicked(const QString &name) const;
+  void SetTicked(const QString &name, bool ticked);
+  void FlipFlag(const QString &name, const SettingKey &key);
+  void ClickAutostart();
+  void ClickHideIcon();
+
+  Wiring w_;
+  QHash<QString, SkinButton *> boxes_;
+  QWidget *shutdownArea_ = nullptr;
+  QWidget *backupArea_ = nullptr;
+};
+
+}  // namespace quellora

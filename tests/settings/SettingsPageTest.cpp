@@ -1,0 +1,304 @@
+#include "Controls.h"
+#include "RecordingAutostart.h"
+#include "RecordingHotKey.h"
+#include "RecordingPowerControl.h"
+#include "RecordingSoundPlayer.h"
+#include "TestEnvironment.h"
+#include "platform/XdgAutostart.h"
+#include "settings/IconSwitch.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsFlags.h"
+#include "settings/SettingsPage.h"
+#include "settings/SettingsStore.h"
+#include "settings/TrayIcon.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinPainter.h"
+#include "skin/SkinStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <memory>
+
+namespace quellora {
+namespace {
+
+using test::FindControl;
+
+QString FreshConfig() { return QDir(test::FreshFolder()).filePath(QStringLiteral("config.ini")); }
+
+class SettingsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { flags.ReadAtStart(); }
+
+  std::unique_ptr<SettingsPage> MakePage(Autostart &autostart) {
+    SettingsPage::Wiring w;
+    w.flags = &flags;
+    w.autostart = &autostart;
+    w.icon = &icon;
+    w.painter = &painter;
+    return std::make_unique<SettingsPage>(w, nullptr);
+  }
+  bool Ticked(SettingsPage &page, const char *box) {
+    return SkinPainter::IsChecked(&page, FindControl<SkinButton>(&page, QString::fromUtf8(box)));
+  }
+  void Click(SettingsPage &page, const char *box) {
+    QTest::mouseClick(FindControl<SkinButton>(&page, QString::fromUtf8(box)), Qt::LeftButton, {},
+                      QPoint(5, 5));
+  }
+  QString Stored(const char *key) {
+    return store.ReadSetting(QStringLiteral("gjsz"), QString::fromUtf8(key));
+  }
+
+  SettingsStore store{FreshConfig()};
+  SettingsFlags flags{store};
+  test::RecordingHotKey hotKey;
+  test::RecordingPowerControl power;
+  test::RecordingSoundPlayer sound;
+  TrayIcon tray{{&store, &power, &sound, nullptr}};
+  IconSwitch icon{store, hotKey, tray};
+  SkinStore skins;
+  SkinPainter painter{skins};
+  test::RecordingAutostart autostart;
+};
+
+TEST_F(SettingsPageTest, EachPlainBoxFlipsItsFlagAndKey) {
+  struct Case {
+    const char *box;
+    const char *label;
+    const SettingKey *key;
+  };
+  const Case cases[] = {
+      {"密码添加选择框", "需要密码添加提醒", &settingkeys::kPasswordToAdd},
+      {"密码修改选择框", "需要密码修改提醒", &settingkeys::kPasswordToModify},
+      {"密码删除选择框", "需要密码删除提醒", &settingkeys::kPasswordToDelete},
+      {"自动保存选择框", "自动保存添加设置", &settingkeys::kKeepAddSettings},
+      {"置顶显示选择框", "提醒窗口置顶显示", &settingkeys::kPopupOnTop},
+      {"提醒位置选择框", "记录提醒窗口位置", &settingkeys::kPopupRememberPosition},
+      {"今日置顶选择框", "今日提醒置顶显示", &settingkeys::kTodayOnTop},
+      {"今日位置选择框", "记录今日提醒位置", &settingkeys::kTodayRememberPosition},
+  };
+  auto page = MakePage(autostart);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.box);
+    EXPECT_EQ(FindControl<SkinButton>(page.get(), QString::fromUtf8(c.box))->text(),
+              QString::fromUtf8(c.label));
+    const bool before = flags.Flag(*c.key);
+    EXPECT_EQ(Ticked(*page, c.box), before);
+    Click(*page, c.box);
+    EXPECT_EQ(Ticked(*page, c.box), !before);
+    EXPECT_EQ(flags.Flag(*c.key), !before);
+    EXPECT_EQ(Stored(c.key->key), before ? u"0" : u"1");
+    Click(*page, c.box);
+    EXPECT_EQ(Stored(c.key->key), before ? u"1" : u"0");
+  }
+  EXPECT_TRUE(autostart.calls.isEmpty());
+  EXPECT_EQ(hotKey.registerCalls, 0);
+}
+
+TEST_F(SettingsPageTest, TodayOnTopIsAnnouncedAtOnce) {
+  auto page = MakePage(autostart);
+  QSignalSpy spy(page.get(), &SettingsPage::TodayOnTopChanged);
+  Click(*page, "今日置顶选择框");
+  Click(*page, "今日置顶选择框");
+  ASSERT_EQ(spy.size(), 2);
+  EXPECT_FALSE(spy[0][0].toBool());
+  EXPECT_TRUE(spy[1][0].toBool());
+}
+
+TEST_F(SettingsPageTest, ShowTodayAtStartSwitchesAutostartOnAndWritesTheEntry) {
+  const QString home = test::FreshFolder(QStringLiteral("home"));
+  XdgAutostart real(QStringLiteral("/opt/my programs/quellora"), home);
+  QFile::remove(real.EntryPath());
+  auto page = MakePage(real);
+  ASSERT_FALSE(Ticked(*page, "开机运行选择框"));
+  Click(*page, "开机显示选择框");
+  EXPECT_EQ(Stored("kjxstx"), u"1");
+  EXPECT_TRUE(Ticked(*page, "开机运行选择框"));
+  EXPECT_TRUE(real.IsEnabled());
+  EXPECT_TRUE(QFileInfo::exists(real.EntryPath()));
+
+  // Clearing it again leaves autostart alone; ticking it with autostart on changes nothing more.
+  Click(*page, "开机显示选择框");
+  EXPECT_EQ(Stored("kjxstx"), u"0");
+  EXPECT_TRUE(real.IsEnabled());
+  EXPECT_TRUE(real.Disable());
+}
+
+TEST_F(SettingsPageTest, AutostartBoxShowsWhatIsReallySetUp) {
+  autostart.enabled = true;
+  auto page = MakePage(autostart);
+  EXPECT_TRUE(Ticked(*page, "开机运行选择框"));
+  Click(*page, "开机运行选择框");
+  EXPECT_FALSE(Ticked(*page, "开机运行选择框"));
+  EXPECT_FALSE(autostart.enabled);
+  Click(*page, "开机运行选择框");
+  EXPECT_TRUE(Ticked(*page, "开机运行选择框"));
+  // An entry that cannot be written leaves the box clear.
+  autostart.failWrites = true;
+  autostart.enabled = false;
+  auto second = MakePage(autostart);
+  Click(*second, "开机运行选择框");
+  EXPECT_FALSE(Ticked(*second, "开机运行选择框"));
+  EXPECT_EQ(autostart.calls, QStringList({"disable", "enable", "enable"}));
+  EXPECT_TRUE(Stored("kjxstx") == u"0");
+}
+
+TEST_F(SettingsPageTest, HideIconBoxTakesTheKeyWithRisingIds) {
+  icon.SetUpAtStart();
+  auto page = MakePage(autostart);
+  ASSERT_FALSE(Ticked(*page, "隐藏图标选择框"));
+  EXPECT_EQ(FindControl<SkinButton>(page.get(), QStringLiteral("隐藏图标选择框"))->text(),
+            u"隐藏本程序任务栏图标( Ctrl+F9  隐藏/显示)");
+  for (int expected = 1; expected <= 3; ++expected) {
+    Click(*page, "隐藏图标选择框");
+    EXPECT_TRUE(Ticked(*page, "隐藏图标选择框"));
+    EXPECT_EQ(icon.HotKeyId(), expected);
+    EXPECT_EQ(Stored("yctb"), u"1");
+    EXPECT_FALSE(tray.IconShown());
+    Click(*page, "隐藏图标选择框");
+    EXPECT_FALSE(Ticked(*page, "隐藏图标选择框"));
+    EXPECT_EQ(Stored("yctb"), u"0");
+    EXPECT_TRUE(tray.IconShown());
+    EXPECT_EQ(tray.ToolTip(), u"Quellora");
+  }
+  EXPECT_EQ(hotKey.unregistered, std::vector<int>({1, 2, 3}));
+}
+
+TEST_F(SettingsPageTest, ShutdownAndBackupWidgetsSitInTheirAreas) {
+  auto page = MakePage(autostart);
+  auto *rows = new QWidget;
+  rows->resize(SettingsPage::kShutdownRowsArea.size());
+  page->PlaceShutdownRows(rows);
+  auto *backup = new QWidget;
+  page->PlaceBackupRow(backup);
+  EXPECT_EQ(rows->mapTo(page.get(), QPoint(0, 0)), SettingsPage::kShutdownRowsArea.topLeft());
+  EXPECT_EQ(backup->mapTo(page.get(), QPoint(0, 0)), SettingsPage::kBackupArea.topLeft());
+  // No check box reaches into either area.
+  for (SkinButton *box : page->findChildren<SkinButton *>()) {
+    EXPECT_FALSE(box->geometry().intersects(SettingsPage::kShutdownRowsArea))
+        << box->objectName().toStdString();
+    EXPECT_FALSE(box->geometry().intersects(SettingsPage::kBackupArea))
+        << box->objectName().toStdString();
+    EXPECT_LE(box->geometry().right(), PageFrameWidget::kWidth);
+  }
+}
+
+// The menu as the user reads it: items, submenus with their items, "-" for a separator.
+QStringList MenuOutline(QMenu *menu, const QString &indent = QString()) {
+  QStringList lines;
+  for (QAction *action : menu->actions()) {
+    if (action->isSeparator()) {
+      lines << indent + QStringLiteral("-");
+    } else if (action->menu() != nullptr) {
+      lines << indent + action->text() + QStringLiteral(" >");
+      lines << MenuOutline(action->menu(), indent + QStringLiteral("  "));
+    } else {
+      lines << indent + action->text();
+    }
+  }
+  return lines;
+}
+
+TEST_F(SettingsPageTest, TrayMenuHasEveryItemInOrder) {
+  EXPECT_EQ(tray.Menu()->objectName(), u"菜单");
+  EXPECT_EQ(MenuOutline(tray.Menu()), QStringList({"今天提醒",
+                                                   "-",
+                                                   "时钟",
+                                                   "月历",
+                                                   "-",
+                                                   "关闭计算机 >",
+                                                   "  关机",
+                                                   "  注销",
+                                                   "  重启 ",
+                                                   "  关机(强制执行)",
+                                                   "  注销(强制执行)",
+                                                   "  重启(强制执行)",
+                                                   "-",
+                                                   "提醒操作 >",
+                                                   "  添加新的提醒",
+                                                   "  关闭提醒窗口",
+                                                   "  停止提醒音乐",
+                                                   "-",
+                                                   "帮助 >",
+                                                   "  帮助",
+                                                   "  关于",
+                                                   "-",
+                                                   "退出登录",
+                                                   "-",
+                                                   "退出"}));
+}
+
+TEST_F(SettingsPageTest, TrayPowerItemsAndStopSoundAct) {
+  using A = test::RecordingPowerControl::Action;
+  const struct {
+    const char *item;
+    test::RecordingPowerControl::Entry entry;
+  } cases[] = {{"关机", {A::ShutDown, false}},        {"注销", {A::LogOff, false}},
+               {"重启 ", {A::Restart, false}},        {"关机(强制执行)", {A::ShutDown, true}},
+               {"注销(强制执行)", {A::LogOff, true}}, {"重启(强制执行)", {A::Restart, true}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.item);
+    power.Clear();
+    QAction *item = tray.Item(QString::fromUtf8(c.item));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(power.Entries(), QList<test::RecordingPowerControl::Entry>({c.entry}));
+  }
+  sound.PlaySound(QStringLiteral("/tmp/a.wav"));
+  tray.Item(QStringLiteral("停止提醒音乐"))->trigger();
+  EXPECT_EQ(sound.Stops(), 1);
+}
+
+TEST_F(SettingsPageTest, TrayClockItemRecordsItsStateAndOtherItemsSignal) {
+  QSignalSpy clock(&tray, &TrayIcon::ClockShownChanged);
+  tray.Item(QStringLiteral("时钟"))->trigger();
+  EXPECT_TRUE(tray.ClockTicked());
+  EXPECT_EQ(store.ReadSetting(QStringLiteral("szsj"), QStringLiteral("sfxs")), u"1");
+  // The clock's own exit runs the same command.
+  tray.ToggleClock();
+  EXPECT_FALSE(tray.ClockTicked());
+  EXPECT_EQ(store.ReadSetting(QStringLiteral("szsj"), QStringLiteral("sfxs")), u"0");
+  ASSERT_EQ(clock.size(), 2);
+  EXPECT_TRUE(clock[0][0].toBool());
+  EXPECT_FALSE(clock[1][0].toBool());
+
+  const struct {
+    const char *item;
+    void (TrayIcon::*signal)();
+  } signalled[] = {{"今天提醒", &TrayIcon::TodayWindowRequested},
+                   {"月历", &TrayIcon::CalendarRequested},
+                   {"添加新的提醒", &TrayIcon::AddReminderRequested},
+                   {"关闭提醒窗口", &TrayIcon::ClosePopupRequested},
+                   {"帮助", &TrayIcon::HelpRequested},
+                   {"关于", &TrayIcon::AboutRequested},
+                   {"退出登录", &TrayIcon::LogoutRequested},
+                   {"退出", &TrayIcon::ExitRequested}};
+  for (const auto &s : signalled) {
+    SCOPED_TRACE(s.item);
+    QSignalSpy spy(&tray, s.signal);
+    tray.Item(QString::fromUtf8(s.item))->trigger();
+    EXPECT_EQ(spy.size(), 1);
+  }
+  EXPECT_TRUE(power.Entries().isEmpty());
+}
+
+TEST_F(SettingsPageTest, LeftClickAsksForTheMainWindowOtherClicksDoNot) {
+  auto *system = tray.findChild<QSystemTrayIcon *>();
+  ASSERT_NE(system, nullptr);
+  QSignalSpy spy(&tray, &TrayIcon::MainWindowRequested);
+  emit system->activated(QSystemTrayIcon::Trigger);
+  emit system->activated(QSystemTrayIcon::Context);
+  emit system->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_EQ(spy.size(), 1);
+}
+
+}  // namespace
+}  // namespace quellora
