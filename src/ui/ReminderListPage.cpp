@@ -130,6 +130,17 @@ void ReminderListPage::RefreshIcons() {
   model_.ChangeInPlace([this](ReminderRows &rows) { store_.RefreshIcons(rows); });
 }
 
+void ReminderListPage::RefreshIconOf(int id) {
+  const int row = ReminderStore::RowOf(model_.Rows(), id);
+  const int index = store_.IndexOf(id);
+  if (row < 0 || index < 0) return;
+  model_.ChangeInPlace(
+      [&](ReminderRows &rows) {
+        rows[static_cast<std::size_t>(row)].icon = store_.StatusIcon(index);
+      },
+      row);
+}
+
 std::vector<int> ReminderListPage::SelectedRows() const {
   std::vector<int> rows;
   for (const QModelIndex &index : list_->selectionModel()->selectedRows()) {

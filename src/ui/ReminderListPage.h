@@ -42,6 +42,8 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   void FillList();
   // The icon of every row, after the tick moved the reminders on.
   void RefreshIcons();
+  // The icon of the row of one reminder, after it fired.
+  void RefreshIconOf(int id);
   // Pause (暂停状态) or resume (提醒状态) every selected row.
   void SetSelectedPaused(PauseAction action);
   // 手机标签2: the full content of the current reminder.
