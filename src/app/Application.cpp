@@ -11,6 +11,7 @@
 #include "common/PasswordDigest.h"
 #include "contacts/AddressBookPage.h"
 #include "db/DatabaseFiles.h"
+#include "dialogs/ContentViewerWindow.h"
 #include "dialogs/WidgetDialogService.h"
 #include "notebook/NotebookPage.h"
 #include "platform/LinuxSingleInstance.h"
@@ -20,6 +21,8 @@
 #include "settings/SettingsStore.h"
 #include "skin/SkinPage.h"
 #include "skin/SkinService.h"
+#include "ui/ReminderEditorPage.h"
+#include "ui/ReminderListPage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -119,7 +122,15 @@ int RunApplication(int argc, char *argv[]) {
   WidgetDialogService dialogs;
   dialogs.SetChromePainter(skins.Chrome());
   PasswordLock lock(data);
-  EmptyReminderList reminderList;
+  ReminderListRelay reminderList;
+  ContentViewers viewers(
+      ContentReaderAccess{
+          [&data](int id) { return data.Reminders().IsProtected(id); },
+          [&data](int id) { return data.Reminders().ContentOf(id); },
+          [&lock] { return lock.State().loggedIn; },
+          [&lock](const QString &password) { return lock.CheckPassword(password); }},
+      dialogs);
+  QPointer<ControllerWindow> controller;
 
   ControllerWindow::Context context;
   context.settings = &settings;
@@ -136,6 +147,36 @@ int RunApplication(int argc, char *argv[]) {
   ContactStore contactStore(data.Shared().addressBookConnection, data.Shared().addressBookRecordset,
                             clock);
   context.installPages = [&](MainWindow &window) {
+    auto *editor = new ReminderEditorPage(data.Reminders(), data.Calendar(), clock, dialogs,
+                                          settings, lock, &window);
+    auto *listPage = new ReminderListPage(data.Reminders(), dialogs, editor, &window);
+    window.InstallPage(listPage);
+    window.InstallPage(editor);
+    reminderList.Attach(listPage);
+    QObject::connect(listPage, &QObject::destroyed,
+                     [&reminderList] { reminderList.Attach(nullptr); });
+    listPage->SetTickPause([&controller](const std::function<void()> &change) {
+      if (controller != nullptr) {
+        controller->WithReminderTickStopped(change);
+      } else {
+        change();
+      }
+    });
+    QObject::connect(editor, &ReminderEditorPage::ShowPageRequested, &window,
+                     &MainWindow::ShowPage);
+    QObject::connect(listPage, &ReminderListPage::ModifyRequested, &window,
+                     [&window] { window.Commands().Modify(); });
+    QObject::connect(listPage, &ReminderListPage::ContentRequested, listPage,
+                     [&viewers](int id) { viewers.OpenContentReader(id); });
+    QObject::connect(editor, &ReminderEditorPage::ContentEditRequested, editor,
+                     [&viewers, editor](const QString &text) {
+                       viewers.OpenContentEditor(text,
+                                                 [target = QPointer(editor)](const QString &t) {
+                                                   if (target != nullptr)
+                                                     target->TakeEditedContent(t);
+                                                 });
+                     });
+    listPage->FillList();
     auto *notebookPage = new NotebookPage(notebookStore, dialogs, clock, &window);
     auto *addressBookPage = new AddressBookPage(contactStore, dialogs, clock, &window);
     for (PageFrameWidget *page : {static_cast<PageFrameWidget *>(notebookPage),
@@ -165,7 +206,7 @@ int RunApplication(int argc, char *argv[]) {
   // Leaving every loop first, then destroying the controller, keeps a handler that opened a modal
   // box from returning into a window that is already gone.
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
-  QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
+  controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
 
   if (!options.autostart) controller->ShowSplash();

@@ -31,6 +31,7 @@ class ProgramData final : public LockDigestFiles {
   bool WriteDigest(LockFile file, const QString &digest) override;
 
   ReminderStore &Reminders() { return reminders_; }
+  const LunarCalendar &Calendar() const { return calendar_; }
   SharedDatabases &Shared() { return shared_; }
 
  private:
