@@ -2,6 +2,8 @@
 
 #include "../reminders/TestDates.h"
 
+#include <QFile>
+
 #include <functional>
 
 namespace quellora::test {
@@ -272,6 +274,102 @@ TEST_F(ReminderEditorTest, ShutDownFillsTheContentAndForcesUntilUnchecked) {
   Choose("提醒任务组合框", 4);
   EXPECT_EQ(Box("提醒内容框")->text(), QStringLiteral("关闭显示器"));
   EXPECT_TRUE(dialogs.Notices().isEmpty());
+}
+
+}  // namespace
+}  // namespace quellora::test
+
+namespace quellora::test {
+namespace {
+
+TEST_F(ReminderEditorTest, TheLastAddSettingsComeBackOnlyForAnAddWhenKept) {
+  const QString sound = FreshFolder(QStringLiteral("sound")) + QStringLiteral("/bell.wav");
+  {
+    QFile file(sound);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  Choose("倒计时组合框", 1);
+  Choose("提醒方式组合框", 5);
+  Box("提醒音乐框")->setText(sound);
+  Box("时框")->setText(QStringLiteral("1"));
+  ASSERT_TRUE(editor->SaveReminderFromEditor());
+  EXPECT_EQ(settings->ReadSetting(QStringLiteral("tjtx"), QStringLiteral("djsj")),
+            QStringLiteral("1"));
+  EXPECT_EQ(settings->ReadSetting(QStringLiteral("tjtx"), QStringLiteral("txfs")),
+            QStringLiteral("5"));
+
+  // Without 自动保存添加设置 a reset is blank.
+  lock.Enter(LockCommand::Add);
+  editor->ResetReminderEditor(false);
+  EXPECT_EQ(Box("提醒方式框")->text(), QStringLiteral("一次"));
+  EXPECT_TRUE(Box("提醒音乐框")->text().isEmpty());
+
+  settings->WriteSetting(QStringLiteral("gjsz"), QStringLiteral("zdbcxz"), QStringLiteral("1"));
+  editor->ResetReminderEditor(false);
+  EXPECT_EQ(Label("提醒时间标签")->text(), QStringLiteral("倒计时间："));
+  EXPECT_EQ(Box("提醒方式框")->text(), QStringLiteral("循环"));
+  EXPECT_EQ(Box("重复时间框")->text(), QStringLiteral("1"));
+  EXPECT_EQ(Box("提醒音乐框")->text(), sound);
+  EXPECT_FALSE(Box("年框")->isEnabled());
+
+  // Another operation pending: only the sound comes back.
+  lock.Enter(LockCommand::View);
+  editor->ResetReminderEditor(false);
+  EXPECT_EQ(Box("提醒方式框")->text(), QStringLiteral("一次"));
+  EXPECT_EQ(Box("提醒音乐框")->text(), sound);
+  EXPECT_TRUE(dialogs.Notices().isEmpty());
+}
+
+TEST_F(ReminderEditorTest, EnterWalksTheDateAndTimeBoxesAndLeavingOneCorrectsThem) {
+  host->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+  Box("年框")->setFocus();
+  Box("年框")->setText(QStringLiteral("2050"));
+  const char *chain[] = {"月框", "日框", "时框", "分框", "秒框"};
+  QTest::keyClick(Box("年框"), Qt::Key_Return);
+  EXPECT_EQ(Box("年框")->text(), QStringLiteral("2026"));
+  for (const char *name : chain) {
+    EXPECT_TRUE(Box(name)->hasFocus()) << name;
+    EXPECT_EQ(Box(name)->selectedText(), Box(name)->text()) << name;
+    QTest::keyClick(Box(name), Qt::Key_Return);
+  }
+  EXPECT_TRUE(Box("提醒内容框")->hasFocus());
+
+  // A countdown keeps any number of hours when its box is left.
+  Choose("倒计时组合框", 1);
+  Box("时框")->setFocus();
+  Box("时框")->setText(QStringLiteral("72"));
+  Box("提醒内容框")->setFocus();
+  EXPECT_EQ(Box("时框")->text(), QStringLiteral("72"));
+}
+
+TEST_F(ReminderEditorTest, ThePickersAskWithTheirFiltersAndACancelChangesNothing) {
+  QStringList filters;
+  QString answer = QStringLiteral("/music/ring.mp3");
+  editor->SetFilePicker([&](const QString &, const QString &filter) {
+    filters << filter;
+    return answer;
+  });
+  QTest::mouseClick(Button("选择文件按钮2"), Qt::LeftButton);
+  EXPECT_EQ(Box("提醒音乐框")->text(), answer);
+  answer.clear();
+  QTest::mouseClick(Button("选择文件按钮2"), Qt::LeftButton);
+  EXPECT_EQ(Box("提醒音乐框")->text(), QStringLiteral("/music/ring.mp3"));
+  answer = QStringLiteral("/usr/bin/true");
+  QTest::mouseClick(Button("选择文件按钮3"), Qt::LeftButton);
+  EXPECT_EQ(Box("提醒程序框")->text(), answer);
+  ASSERT_EQ(filters.size(), 3);
+  EXPECT_EQ(filters[0], QStringLiteral("音乐文件 (*.mp3 *.wav *.mid)"));
+  EXPECT_TRUE(filters[2].contains(QStringLiteral("所有文件 (*)")));
+
+  QString handed;
+  QObject::connect(editor, &ReminderEditorPage::ContentEditRequested, editor,
+                   [&](const QString &text) { handed = text; });
+  Box("提醒内容框")->setText(QStringLiteral("draft"));
+  QTest::mouseClick(Button("选择文件按钮1"), Qt::LeftButton);
+  EXPECT_EQ(handed, QStringLiteral("draft"));
+  editor->TakeEditedContent(QStringLiteral("edited"));
+  EXPECT_EQ(Box("提醒内容框")->text(), QStringLiteral("edited"));
 }
 
 }  // namespace
