@@ -400,6 +400,11 @@ void ReminderEditorPage::ResetReminderEditor(bool fromCalendar) {
   TaskChosen();
 }
 
+void ReminderEditorPage::PresetDate(DateTime date) {
+  SetDateBoxes(date.Year(), date.Month(), date.Day());
+  NormaliseDateTimeBoxes();
+}
+
 void ReminderEditorPage::LoadReminderIntoEditor(int id) {
   record_ = store_.LoadById(id);
   const ReminderRecord &r = record_;

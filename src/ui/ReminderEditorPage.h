@@ -41,6 +41,8 @@ class ReminderEditorPage : public PageFrameWidget {
 
   // A fresh blank reminder; with the add settings kept (zdbcxz) the last ones are restored.
   void ResetReminderEditor(bool fromCalendar);
+  // The calendar's add: the Gregorian day it was asked for, after ResetReminderEditor(true).
+  void PresetDate(DateTime date);
   // The stored reminder as the working record, shown for modifying.
   void LoadReminderIntoEditor(int id);
   void NormaliseDateTimeBoxes();

@@ -312,6 +312,13 @@ TEST_F(ReminderEditorTest, TheLastAddSettingsComeBackOnlyForAnAddWhenKept) {
   EXPECT_EQ(Box("提醒音乐框")->text(), sound);
   EXPECT_FALSE(Box("年框")->isEnabled());
 
+  // The calendar's add re-applies the first choices, keeps the sound and presets its day.
+  editor->ResetReminderEditor(true);
+  editor->PresetDate(At("2027-01-02"));
+  EXPECT_EQ(Box("提醒方式框")->text(), QStringLiteral("一次"));
+  EXPECT_EQ(Box("提醒音乐框")->text(), sound);
+  EXPECT_EQ(BoxTexts().mid(0, 3), (QStringList{"2027", "01", "02"}));
+
   // Another operation pending: only the sound comes back.
   lock.Enter(LockCommand::View);
   editor->ResetReminderEditor(false);
