@@ -15,6 +15,7 @@
 #include "common/PasswordDigest.h"
 #include "contacts/AddressBookPage.h"
 #include "db/DatabaseFiles.h"
+#include "dialogs/ContentViewerWindow.h"
 #include "dialogs/WidgetDialogService.h"
 #include "maintenance/BackupRestore.h"
 #include "maintenance/BackupRestorePanel.h"
@@ -44,6 +45,9 @@
 #include "shutdown/ShutdownCountdownWindow.h"
 #include "skin/SkinPage.h"
 #include "skin/SkinService.h"
+#include "ui/ReminderEditorPage.h"
+#include "ui/ReminderListPage.h"
+#include "ui/StarPainter.h"
 #include "widgets/GraphicButton.h"
 
 #include <QApplication>
@@ -197,7 +201,15 @@ int RunApplication(int argc, char *argv[]) {
   // place on the screen was chosen, and a menu opened at the screen's corner would run off it.
   skins.ApplyTo(tray.Menu());
   PasswordLock lock(data);
-  EmptyReminderList reminderList;
+  ReminderListRelay reminderList;
+  ContentViewers viewers(
+      ContentReaderAccess{
+          [&data](int id) { return data.Reminders().IsProtected(id); },
+          [&data](int id) { return data.Reminders().ContentOf(id); },
+          [&lock] { return lock.State().loggedIn; },
+          [&lock](const QString &password) { return lock.CheckPassword(password); }},
+      dialogs);
+  QPointer<ControllerWindow> controller;
 
   ControllerWindow::Context context;
   context.settings = &settings;
@@ -215,13 +227,14 @@ int RunApplication(int argc, char *argv[]) {
                             clock);
   // The today window, the calendar and the desktop clock; the tray menu and the list page reach
   // them through the two hosts.
-  QPointer<ControllerWindow> controller;
   TodayWindowServices todayServices;
   todayServices.store = &data.Reminders();
   todayServices.clock = &clock;
   todayServices.settings = &settings;
   todayServices.dialogs = &dialogs;
   todayServices.trimWorkingSet = [&workingSet] { workingSet.Trim(); };
+  todayServices.openReader = [&viewers](int id) { viewers.OpenContentReader(id); };
+  todayServices.statusIcon = [](RowIcon star) { return QIcon(StarPicture(star)); };
   todayServices.openCalendar = [&controller] {
     if (controller == nullptr) return;
     controller->ShowMainWindow(MainWindowState::Restored);
@@ -249,10 +262,52 @@ int RunApplication(int argc, char *argv[]) {
   X11IdleTime idleTime;
   std::unique_ptr<AutomaticShutdown> automaticShutdown;
   context.installPages = [&](MainWindow &window) {
+    auto *editor = new ReminderEditorPage(data.Reminders(), data.Calendar(), clock, dialogs,
+                                          settings, lock, &window);
+    auto *listPage = new ReminderListPage(data.Reminders(), dialogs, editor, &window);
+    window.InstallPage(listPage);
+    window.InstallPage(editor);
+    reminderList.Attach(listPage);
+    QObject::connect(listPage, &QObject::destroyed,
+                     [&reminderList] { reminderList.Attach(nullptr); });
+    listPage->SetTickPause([&controller](const std::function<void()> &change) {
+      if (controller != nullptr) {
+        controller->WithReminderTickStopped(change);
+      } else {
+        change();
+      }
+    });
+    QObject::connect(editor, &ReminderEditorPage::ShowPageRequested, &window,
+                     &MainWindow::ShowPage);
+    QObject::connect(listPage, &ReminderListPage::ModifyRequested, &window,
+                     [&window] { window.Commands().Modify(); });
+    QObject::connect(listPage, &ReminderListPage::ContentRequested, listPage,
+                     [&viewers](int id) { viewers.OpenContentReader(id); });
+    QObject::connect(editor, &ReminderEditorPage::ContentEditRequested, editor,
+                     [&viewers, editor](const QString &text) {
+                       viewers.OpenContentEditor(text,
+                                                 [target = QPointer(editor)](const QString &t) {
+                                                   if (target != nullptr)
+                                                     target->TakeEditedContent(t);
+                                                 });
+                     });
+    QObject::connect(listPage, &ReminderListPage::TodayLabelPressed, &todayWindow,
+                     &TodayWindowHost::Toggle);
+    QObject::connect(listPage, &ReminderListPage::RemindersChanged, &todayWindow,
+                     &TodayWindowHost::Refresh);
+    if (dataSets != nullptr) {
+      QObject::connect(dataSets.get(), &ProgramDataSets::RemindersReloaded, listPage,
+                       &ReminderListPage::FillList);
+    }
+    listPage->FillList();
     auto *calendarPage = new CalendarPage(
         calendarPainter,
         CalendarPage::Services{&data.Calendar(), &data.Reminders(), &clock, &todayWindow,
-                               [&window](int, int, int) { window.Commands().Add(); }},
+                               [&window, editor](int year, int month, int day) {
+                                 window.Commands().Add();
+                                 editor->ResetReminderEditor(true);
+                                 editor->PresetDate(DateTime::FromParts(year, month, day, 0, 0, 0));
+                               }},
         &window);
     window.InstallPage(calendarPage);
     QObject::connect(&window, &MainWindow::PageShown, calendarPage, [=](const QString &key) {

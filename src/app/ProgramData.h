@@ -31,8 +31,8 @@ class ProgramData final : public LockDigestFiles {
   bool WriteDigest(LockFile file, const QString &digest) override;
 
   ReminderStore &Reminders() { return reminders_; }
-  SharedDatabases &Shared() { return shared_; }
   const LunarCalendar &Calendar() const { return calendar_; }
+  SharedDatabases &Shared() { return shared_; }
 
  private:
   LunarCalendar calendar_;

@@ -39,4 +39,24 @@ class EmptyReminderList final : public ReminderListAccess {
   void DeleteSelected() override {}
 };
 
+// Stands for the list page, which exists only with the main window: until one is attached (and
+// after it is gone) it answers as a list without rows.
+class ReminderListRelay final : public ReminderListAccess {
+ public:
+  void Attach(ReminderListAccess *list) { list_ = list; }
+  bool PopupOpen() const override { return Target().PopupOpen(); }
+  std::optional<qint64> CurrentReminderId() const override { return Target().CurrentReminderId(); }
+  int SelectedCount() const override { return Target().SelectedCount(); }
+  bool IsPasswordProtected(qint64 id) const override { return Target().IsPasswordProtected(id); }
+  void RevealCurrentRow() override { Target().RevealCurrentRow(); }
+  void ResetEditor() override { Target().ResetEditor(); }
+  void LoadIntoEditor(qint64 id) override { Target().LoadIntoEditor(id); }
+  void DeleteSelected() override { Target().DeleteSelected(); }
+
+ private:
+  ReminderListAccess &Target() const { return list_ != nullptr ? *list_ : empty_; }
+  ReminderListAccess *list_ = nullptr;
+  mutable EmptyReminderList empty_;
+};
+
 }  // namespace quellora
