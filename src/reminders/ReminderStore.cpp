@@ -686,6 +686,14 @@ bool ReminderStore::IsProtected(int id) const {
 
 std::vector<ReminderRecord> ReminderStore::DueNow() { return scanner_.DueNow(records_, Now()); }
 
+std::vector<ReminderRecord> ReminderStore::DueAt(DateTime moment) {
+  return scanner_.DueNow(records_, moment);
+}
+
+qint64 ReminderStore::FirstDueCheckFrom(DateTime moment) const {
+  return scanner_.FirstWakeFrom(records_, moment.TotalSeconds());
+}
+
 std::vector<ReminderRecord> ReminderStore::RemindersOnDate(DateTime date) const {
   return quellora::RemindersOnDate(records_, date, calendar_);
 }
