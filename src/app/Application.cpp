@@ -13,11 +13,19 @@
 #include "db/DatabaseFiles.h"
 #include "dialogs/WidgetDialogService.h"
 #include "notebook/NotebookPage.h"
+#include "platform/DesktopShellOpener.h"
 #include "platform/LinuxSingleInstance.h"
 #include "platform/LinuxWorkingSet.h"
+#include "platform/LogindPowerControl.h"
+#include "platform/MonitorPower.h"
 #include "platform/PosixTerminationSignals.h"
+#include "platform/SdlSoundPlayer.h"
+#include "platform/SystemLoginBus.h"
+#include "reminders/ReminderPopup.h"
+#include "reminders/ReminderTick.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "shutdown/CountdownControl.h"
 #include "skin/SkinPage.h"
 #include "skin/SkinService.h"
 
@@ -70,6 +78,16 @@ void CheckInstall(SettingsStore &settings, const HomePaths &paths) {
   }
 }
 
+// Stands in for the shutdown countdown window until it is built: no countdown ever opens, so
+// shut-down, log-off, restart and lock reminders do nothing.
+class NullCountdownControl final : public CountdownControl {
+ public:
+  bool IsOpen() const override { return false; }
+  ReminderTask Action() const override { return ReminderTask::Remind; }
+  void Start(ReminderTask, int, bool) override {}
+  void Restart(ReminderTask, int, bool) override {}
+};
+
 }  // namespace
 
 int RunApplication(int argc, char *argv[]) {
@@ -119,7 +137,38 @@ int RunApplication(int argc, char *argv[]) {
   WidgetDialogService dialogs;
   dialogs.SetChromePainter(skins.Chrome());
   PasswordLock lock(data);
+
+  // The services of fired reminders, made once; none of them opens anything before it is used.
+  SdlSoundPlayer sound;
+  DesktopShellOpener shell;
+  SystemLoginBus loginBus;
+  LogindPowerControl power(loginBus, &MonitorOffIfX11);
+  NullCountdownControl countdown;
+  PopupReminders popupReminders;
   EmptyReminderList reminderList;
+  ReminderPopup::Services popupServices;
+  popupServices.entries = &popupReminders;
+  popupServices.store = &data.Reminders();
+  popupServices.sound = &sound;
+  popupServices.shell = &shell;
+  popupServices.lock = &lock;
+  popupServices.dialogs = &dialogs;
+  popupServices.settings = &settings;
+  popupServices.rowIcons = &reminderList;
+  popupServices.clock = &clock;
+  ReminderPopupHost popup(popupServices);
+  reminderList.WatchPopup(&popup);
+  ReminderTick::Wiring tickWiring;
+  tickWiring.store = &data.Reminders();
+  tickWiring.popupReminders = &popupReminders;
+  tickWiring.popup = &popup;
+  tickWiring.rowIcons = &reminderList;
+  tickWiring.countdown = &countdown;
+  tickWiring.power = &power;
+  tickWiring.sound = &sound;
+  tickWiring.shell = &shell;
+  tickWiring.clock = &clock;
+  ReminderTick tick(tickWiring);
 
   ControllerWindow::Context context;
   context.settings = &settings;
@@ -167,6 +216,7 @@ int RunApplication(int argc, char *argv[]) {
   context.leaveEventLoop = [] { QCoreApplication::exit(0); };
   QPointer<ControllerWindow> controller = new ControllerWindow(std::move(context));
   QObject::connect(controller, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
+  QObject::connect(controller, &ControllerWindow::ReminderTickDue, &app, [&tick] { tick.Run(); });
 
   if (!options.autostart) controller->ShowSplash();
   // The digest only goes into templates of missing files; computing it costs the crypto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reminders/ReminderTick.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -7,8 +9,8 @@
 namespace quellora {
 
 // What the reminder commands of the main window need from the reminder list, the editor and the
-// popup.
-class ReminderListAccess {
+// popup. The tick and the popup refresh the list's row icons through it (SetRowIcon).
+class ReminderListAccess : public ReminderRowIcons {
  public:
   virtual ~ReminderListAccess() = default;
   virtual bool PopupOpen() const = 0;
@@ -26,10 +28,11 @@ class ReminderListAccess {
   virtual void DeleteSelected() = 0;
 };
 
-// A list without rows and without a popup.
+// A list without rows; the popup is open when the watched popup says so.
 class EmptyReminderList final : public ReminderListAccess {
  public:
-  bool PopupOpen() const override { return false; }
+  void WatchPopup(const ReminderPopupControl *popup) { popup_ = popup; }
+  bool PopupOpen() const override { return popup_ != nullptr && popup_->IsOpen(); }
   std::optional<qint64> CurrentReminderId() const override { return std::nullopt; }
   int SelectedCount() const override { return 0; }
   bool IsPasswordProtected(qint64) const override { return false; }
@@ -37,6 +40,10 @@ class EmptyReminderList final : public ReminderListAccess {
   void ResetEditor() override {}
   void LoadIntoEditor(qint64) override {}
   void DeleteSelected() override {}
+  void SetRowIcon(int, RowIcon) override {}
+
+ private:
+  const ReminderPopupControl *popup_ = nullptr;
 };
 
 }  // namespace quellora
