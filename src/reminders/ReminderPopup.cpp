@@ -451,6 +451,8 @@ bool ReminderPopupHost::IsOpen() const { return popup_ != nullptr && !popup_->Cl
 
 void ReminderPopupHost::ShowArrivals() {
   if (IsOpen()) {
+    // A new reminder must be seen, also when the popup was put away.
+    if (popup_->isMinimized()) popup_->showNormal();
     popup_->Fill();
     return;
   }

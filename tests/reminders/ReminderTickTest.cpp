@@ -238,6 +238,29 @@ TEST_F(ReminderTickTest, MonitorOffActsAtOnceAndAPowerActionFoundLateIsShownAsMi
   EXPECT_EQ(popup_.arrivals, 1);
 }
 
+TEST(ReminderActions, EachPowerTaskReachesItsActionWithItsForceFlag) {
+  using Action = test::RecordingPowerControl::Action;
+  using Entry = test::RecordingPowerControl::Entry;
+  test::RecordingPowerControl power;
+  for (const bool force : {false, true}) {
+    for (const ReminderTask task :
+         {ReminderTask::Remind, ReminderTask::Shutdown, ReminderTask::Logoff, ReminderTask::Restart,
+          ReminderTask::MonitorOff, ReminderTask::Lock}) {
+      CarryOutTask(power, task, force);
+    }
+  }
+  EXPECT_EQ(power.Entries(), (QList<Entry>{{Action::ShutDown, false},
+                                           {Action::LogOff, false},
+                                           {Action::Restart, false},
+                                           {Action::MonitorOff},
+                                           {Action::Lock},
+                                           {Action::ShutDown, true},
+                                           {Action::LogOff, true},
+                                           {Action::Restart, true},
+                                           {Action::MonitorOff},
+                                           {Action::Lock}}));
+}
+
 TEST(RepeatButton, FollowsTheEntryAndTheStep) {
   struct Row {
     ReminderMode mode;
