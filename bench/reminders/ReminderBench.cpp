@@ -1,11 +1,16 @@
 // Figures for the reminder store and the schedule: loading, memory per reminder, one due check,
-// a whole day of due checks, the reminders of one day.
+// a whole day of due checks, the tick catching up on a night, the reminders of one day.
 #include "calendar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
+#include "platform/PowerControl.h"
+#include "platform/ShellOpener.h"
+#include "platform/SoundPlayer.h"
 #include "reminders/ReminderStore.h"
+#include "reminders/ReminderTick.h"
 #include "reminders/Schedule.h"
+#include "shutdown/CountdownControl.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -170,6 +175,68 @@ void BM_DueNowWholeDay(benchmark::State &state) {
   state.counters["fired"] = static_cast<double>(fired);
 }
 BENCHMARK(BM_DueNowWholeDay)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What the fired reminders would do, done by nobody.
+struct Nowhere final : ReminderPopupControl,
+                       ReminderRowIcons,
+                       CountdownControl,
+                       PowerControl,
+                       SoundPlayer,
+                       ShellOpener {
+  bool IsOpen() const override { return false; }
+  void ShowArrivals() override {}
+  void SetRowIcon(int, RowIcon) override {}
+  ReminderTask Action() const override { return ReminderTask::Remind; }
+  void Start(ReminderTask, int, bool) override {}
+  void Restart(ReminderTask, int, bool) override {}
+  void ExitSystem(ExitKind, bool) override {}
+  void LockComputer() override {}
+  void MonitorOff() override {}
+  void PlaySound(const QString &) override {}
+  void StopSound() override {}
+  bool OpenUrl(const QUrl &) override { return true; }
+  bool StartProgram(const QString &, const QString &) override { return true; }
+};
+
+// One tick after the computer slept through a night of eight hours: every second of it
+// evaluated, each due reminder delivered once (expired ones marked in the table).
+void BM_TickCatchUpNight(benchmark::State &state) {
+  const ReminderFile file(static_cast<int>(state.range(0)));
+  std::size_t delivered = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ManualClock clock(kStart.AddSeconds(22 * 3600));
+    ReminderStore store(clock, Calendar());
+    store.Open(QString(), file.path());
+    store.Load();
+    Nowhere nowhere;
+    PopupReminders entries;
+    ReminderTick::Wiring w;
+    w.store = &store;
+    w.popupReminders = &entries;
+    w.popup = &nowhere;
+    w.rowIcons = &nowhere;
+    w.countdown = &nowhere;
+    w.power = &nowhere;
+    w.sound = &nowhere;
+    w.shell = &nowhere;
+    w.clock = &clock;
+    ReminderTick tick(w);
+    tick.Run();
+    clock.AdvanceSeconds(8 * 3600);
+    state.ResumeTiming();
+    tick.Run();
+    state.PauseTiming();
+    delivered = static_cast<std::size_t>(entries.Count());
+    state.ResumeTiming();
+  }
+  state.counters["delivered_to_popup"] = static_cast<double>(delivered);
+}
+BENCHMARK(BM_TickCatchUpNight)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_RemindersOnDate(benchmark::State &state) {
   const std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));

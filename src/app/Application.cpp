@@ -22,6 +22,7 @@
 #include "maintenance/ConversionPage.h"
 #include "maintenance/QtFileDialogs.h"
 #include "notebook/NotebookPage.h"
+#include "platform/DesktopShellOpener.h"
 #include "platform/LinuxSingleInstance.h"
 #include "platform/LinuxWorkingSet.h"
 #include "platform/LogindPowerControl.h"
@@ -33,6 +34,8 @@
 #include "platform/X11HotKey.h"
 #include "platform/X11IdleTime.h"
 #include "platform/XdgAutostart.h"
+#include "reminders/ReminderPopup.h"
+#include "reminders/ReminderTick.h"
 #include "settings/IconSwitch.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFlags.h"
@@ -42,6 +45,7 @@
 #include "shutdown/AutoShutdownRows.h"
 #include "shutdown/AutomaticShutdown.h"
 #include "shutdown/BackupCountdown.h"
+#include "shutdown/CountdownControl.h"
 #include "shutdown/ShutdownCountdownWindow.h"
 #include "skin/SkinPage.h"
 #include "skin/SkinService.h"
@@ -211,6 +215,22 @@ int RunApplication(int argc, char *argv[]) {
       dialogs);
   QPointer<ControllerWindow> controller;
 
+  // The services of fired reminders, made once; none of them opens anything before it is used.
+  DesktopShellOpener shell;
+  PopupReminders popupReminders;
+  ReminderPopup::Services popupServices;
+  popupServices.entries = &popupReminders;
+  popupServices.store = &data.Reminders();
+  popupServices.sound = &sound;
+  popupServices.shell = &shell;
+  popupServices.lock = &lock;
+  popupServices.dialogs = &dialogs;
+  popupServices.settings = &settings;
+  popupServices.rowIcons = &reminderList;
+  popupServices.clock = &clock;
+  ReminderPopupHost popup(popupServices);
+  reminderList.WatchPopup(&popup);
+
   ControllerWindow::Context context;
   context.settings = &settings;
   context.lock = &lock;
@@ -268,6 +288,7 @@ int RunApplication(int argc, char *argv[]) {
     window.InstallPage(listPage);
     window.InstallPage(editor);
     reminderList.Attach(listPage);
+    listPage->SetPopupCheck([&popup] { return popup.IsOpen(); });
     QObject::connect(listPage, &QObject::destroyed,
                      [&reminderList] { reminderList.Attach(nullptr); });
     listPage->SetTickPause([&controller](const std::function<void()> &change) {
@@ -396,6 +417,20 @@ int RunApplication(int argc, char *argv[]) {
   automaticShutdown->LoadSettings();
   QObject::connect(controller, &ControllerWindow::AutomaticShutdownDue, controller,
                    [&automaticShutdown] { automaticShutdown->MonitorTick(); });
+  QObject::connect(&tray, &TrayIcon::ClosePopupRequested, &tray, [&popup] { popup.Close(); });
+
+  ReminderTick::Wiring tickWiring;
+  tickWiring.store = &data.Reminders();
+  tickWiring.popupReminders = &popupReminders;
+  tickWiring.popup = &popup;
+  tickWiring.rowIcons = &reminderList;
+  tickWiring.countdown = &countdown;
+  tickWiring.power = &power;
+  tickWiring.sound = &sound;
+  tickWiring.shell = &shell;
+  tickWiring.clock = &clock;
+  ReminderTick tick(tickWiring);
+  QObject::connect(controller, &ControllerWindow::ReminderTickDue, &app, [&tick] { tick.Run(); });
 
   if (!options.autostart) controller->ShowSplash();
   // The digest only goes into templates of missing files; computing it costs the crypto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reminders/ReminderTick.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -7,8 +9,8 @@
 namespace quellora {
 
 // What the reminder commands of the main window need from the reminder list, the editor and the
-// popup.
-class ReminderListAccess {
+// popup. The tick and the popup refresh the list's row icons through it (SetRowIcon).
+class ReminderListAccess : public ReminderRowIcons {
  public:
   virtual ~ReminderListAccess() = default;
   virtual bool PopupOpen() const = 0;
@@ -26,10 +28,11 @@ class ReminderListAccess {
   virtual void DeleteSelected() = 0;
 };
 
-// A list without rows and without a popup.
+// A list without rows; the popup is open when the watched popup says so.
 class EmptyReminderList final : public ReminderListAccess {
  public:
-  bool PopupOpen() const override { return false; }
+  void WatchPopup(const ReminderPopupControl *popup) { popup_ = popup; }
+  bool PopupOpen() const override { return popup_ != nullptr && popup_->IsOpen(); }
   std::optional<qint64> CurrentReminderId() const override { return std::nullopt; }
   int SelectedCount() const override { return 0; }
   bool IsPasswordProtected(qint64) const override { return false; }
@@ -37,14 +40,20 @@ class EmptyReminderList final : public ReminderListAccess {
   void ResetEditor() override {}
   void LoadIntoEditor(qint64) override {}
   void DeleteSelected() override {}
+  void SetRowIcon(int, RowIcon) override {}
+
+ private:
+  const ReminderPopupControl *popup_ = nullptr;
 };
 
 // Stands for the list page, which exists only with the main window: until one is attached (and
-// after it is gone) it answers as a list without rows.
+// after it is gone) it answers as a list without rows. Whether the popup is open it asks the
+// popup itself.
 class ReminderListRelay final : public ReminderListAccess {
  public:
   void Attach(ReminderListAccess *list) { list_ = list; }
-  bool PopupOpen() const override { return Target().PopupOpen(); }
+  void WatchPopup(const ReminderPopupControl *popup) { empty_.WatchPopup(popup); }
+  bool PopupOpen() const override { return empty_.PopupOpen(); }
   std::optional<qint64> CurrentReminderId() const override { return Target().CurrentReminderId(); }
   int SelectedCount() const override { return Target().SelectedCount(); }
   bool IsPasswordProtected(qint64 id) const override { return Target().IsPasswordProtected(id); }
@@ -52,6 +61,7 @@ class ReminderListRelay final : public ReminderListAccess {
   void ResetEditor() override { Target().ResetEditor(); }
   void LoadIntoEditor(qint64 id) override { Target().LoadIntoEditor(id); }
   void DeleteSelected() override { Target().DeleteSelected(); }
+  void SetRowIcon(int id, RowIcon icon) override { Target().SetRowIcon(id, icon); }
 
  private:
   ReminderListAccess &Target() const { return list_ != nullptr ? *list_ : empty_; }

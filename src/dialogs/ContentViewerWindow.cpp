@@ -4,6 +4,7 @@
 #include "dialogs/WorkingSet.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/PasswordBox.h"
+#include "widgets/TextBoxLines.h"
 #include "widgets/WindowChrome.h"
 
 #include <QGuiApplication>
@@ -12,10 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextLayout>
-
-#include <algorithm>
 
 namespace quellora {
 namespace {
@@ -56,32 +53,9 @@ ContentViewerWindow::ContentViewerWindow(const QString &objectName, QWidget *par
   }
 }
 
-int ContentViewerWindow::TextLineCount() const {
-  // Counted at the width the text has without the bar, so that showing the bar cannot change
-  // the answer that decided to show it.
-  const qreal width =
-      text_->width() - 2 * text_->frameWidth() - 2 * text_->document()->documentMargin();
-  int lines = 0;
-  for (QTextBlock block = text_->document()->begin(); block.isValid(); block = block.next()) {
-    QTextLayout layout(block.text(), text_->font());
-    layout.setTextOption(text_->document()->defaultTextOption());
-    layout.beginLayout();
-    int blockLines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(width);
-      ++blockLines;
-    }
-    layout.endLayout();
-    lines += std::max(blockLines, 1);
-  }
-  return lines;
-}
+int ContentViewerWindow::TextLineCount() const { return TextBoxLineCount(*text_); }
 
-// The bar appears only when the lines do not fit; setting the policy never moves the caret.
-void ContentViewerWindow::UpdateScrollBar() {
-  const bool overflow = TextLineCount() > text_->height() / kLineHeight;
-  text_->setVerticalScrollBarPolicy(overflow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-}
+void ContentViewerWindow::UpdateScrollBar() { ShowScrollBarWhenOverflowing(*text_, kLineHeight); }
 
 void ContentViewerWindow::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);

@@ -431,6 +431,20 @@ bool ReminderStore::Delete(int id, DeleteScope scope) {
 }
 
 int ReminderStore::IndexOf(int id) const {
+  // The list is loaded in id order and grows by new, larger ids, so it is normally sorted: look
+  // there first, which keeps a tick that delivers thousands of reminders at once from scanning
+  // the whole list for each. Should the order ever differ, the scan still finds it.
+  std::size_t low = 0;
+  std::size_t high = records_.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (records_[middle].id < id) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low < records_.size() && records_[low].id == id) return static_cast<int>(low);
   for (std::size_t i = 0; i < records_.size(); ++i) {
     if (records_[i].id == id) return static_cast<int>(i);
   }
@@ -685,6 +699,14 @@ bool ReminderStore::IsProtected(int id) const {
 }
 
 std::vector<ReminderRecord> ReminderStore::DueNow() { return scanner_.DueNow(records_, Now()); }
+
+std::vector<ReminderRecord> ReminderStore::DueAt(DateTime moment) {
+  return scanner_.DueNow(records_, moment);
+}
+
+qint64 ReminderStore::FirstDueCheckFrom(DateTime moment) const {
+  return scanner_.FirstWakeFrom(records_, moment.TotalSeconds());
+}
 
 std::vector<ReminderRecord> ReminderStore::RemindersOnDate(DateTime date) const {
   return quellora::RemindersOnDate(records_, date, calendar_);

@@ -108,6 +108,11 @@ class ReminderStore {
   bool IsProtected(int id) const;
 
   std::vector<ReminderRecord> DueNow();
+  // DueNow for the second of `moment` rather than the clock's: the tick catching up on seconds
+  // in which it did not run. Seconds must be asked in order; asking an earlier one starts over.
+  std::vector<ReminderRecord> DueAt(DateTime moment);
+  // The first second from `moment` on at which DueAt can find anything (kNeverWake for none).
+  qint64 FirstDueCheckFrom(DateTime moment) const;
   std::vector<ReminderRecord> RemindersOnDate(DateTime date) const;
   // Whether the open file holds the reminder table with the columns the store reads (an old
   // table without the repeat columns counts). Cheap: reads the layout only.

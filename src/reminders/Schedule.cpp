@@ -234,6 +234,9 @@ bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &mo
     r.cftx = 1;
     r.txdate = now.AddMinutes(r.cfsj);
   } else {
+    // The count belongs to one occurrence: a firing with no repeat pending starts the next one.
+    // A once reminder has only one occurrence, so its count runs on from wherever it stands.
+    if (r.cftx != 1 && r.txfs != ReminderMode::Once) r.firings = 0;
     ++r.firings;
     if (r.xhcs < r.firings) {
       r.cftx = 0;
@@ -405,6 +408,15 @@ void DueScanner::Appended(std::size_t index) {
   generations_.push_back(0);
   traits_.emplace_back();
   pending_.push_back(index);
+}
+
+qint64 DueScanner::FirstWakeFrom(const std::vector<ReminderRecord> &records, qint64 from) const {
+  // Whatever DueNow would rebuild or re-queue first must be looked at in that very second.
+  if (!valid_ || from <= lastChecked_ || traits_.size() != records.size() || !pending_.empty()) {
+    return from;
+  }
+  if (queue_.empty()) return kNeverWake;
+  return std::max(from, queue_.top().wake);
 }
 
 void DueScanner::Push(std::size_t index, qint64 wake) {

@@ -74,6 +74,10 @@ class DueScanner {
   // Copies of the records due at `now`, in list order.
   std::vector<ReminderRecord> DueNow(std::vector<ReminderRecord> &records, DateTime now);
 
+  // The first second from `from` on at which DueNow can find anything due or change a record;
+  // every second before it is quiet. Errs early, never late.
+  qint64 FirstWakeFrom(const std::vector<ReminderRecord> &records, qint64 from) const;
+
   // The list itself changed (load, add, delete): everything is reconsidered at the next check.
   void InvalidateAll() { valid_ = false; }
   // One record changed in place.

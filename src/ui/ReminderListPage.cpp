@@ -141,6 +141,13 @@ void ReminderListPage::RefreshIconOf(int id) {
       row);
 }
 
+void ReminderListPage::SetRowIcon(int id, RowIcon icon) {
+  const int row = ReminderStore::RowOf(model_.Rows(), id);
+  if (row < 0) return;
+  model_.ChangeInPlace([&](ReminderRows &rows) { rows[static_cast<std::size_t>(row)].icon = icon; },
+                       row);
+}
+
 std::vector<int> ReminderListPage::SelectedRows() const {
   std::vector<int> rows;
   for (const QModelIndex &index : list_->selectionModel()->selectedRows()) {

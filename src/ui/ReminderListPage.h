@@ -44,6 +44,8 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   void RefreshIcons();
   // The icon of the row of one reminder, after it fired.
   void RefreshIconOf(int id);
+  // ReminderRowIcons: the tick and the popup give one row its icon.
+  void SetRowIcon(int id, RowIcon icon) override;
   // Pause (暂停状态) or resume (提醒状态) every selected row.
   void SetSelectedPaused(PauseAction action);
   // 手机标签2: the full content of the current reminder.

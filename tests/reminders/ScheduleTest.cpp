@@ -123,6 +123,30 @@ std::vector<Case> GregorianCases() {
        "2026-03-02 07:59:00",
        "2026-03-02 08:30:00",
        {"2026-03-02 08:00:00", "2026-03-02 08:05:00", "2026-03-02 08:10:00"}},
+      {"daily repeating every 5 minutes twice does so on every day",
+       [] {
+         return With(Make(ReminderMode::Daily, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
+           r.cfsj = 5;
+           r.xhcs = 2;
+         });
+       },
+       "2026-03-02 07:59:00",
+       "2026-03-04 08:30:00",
+       {"2026-03-02 08:00:00", "2026-03-02 08:05:00", "2026-03-02 08:10:00", "2026-03-03 08:00:00",
+        "2026-03-03 08:05:00", "2026-03-03 08:10:00", "2026-03-04 08:00:00", "2026-03-04 08:05:00",
+        "2026-03-04 08:10:00"}},
+      {"once with an advance and a counted repeat repeats after the advance only",
+       [] {
+         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
+           r.tqsj = 20;
+           r.cfsj = 5;
+           r.xhcs = 2;
+         });
+       },
+       "2026-03-02 07:30:00",
+       "2026-03-02 08:30:00",
+       {"2026-03-02 07:40:00", "2026-03-02 07:45:00", "2026-03-02 07:50:00",
+        "2026-03-02 08:00:00"}},
       {"once repeating without a count goes on",
        [] {
          return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),

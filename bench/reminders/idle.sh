@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The idle cost of the running program beside the bare Qt window of the start-up benchmark.
+#
+#   bench/reminders/idle.sh [BUILD_DIR] [SECONDS]
+#
+# Under a private Xvfb and D-Bus session, the program is started as autostart starts it (no splash,
+# no main window) on a fresh home holding 10 000 and then 100 000 reminders that do not fall due
+# during the run, and left alone for SECONDS (default 60) once it has started. Over that stretch
+# it prints the CPU time used (per cent of one core), the wake-ups per second (voluntary and
+# involuntary context switches summed over all its threads) and the resident set size at the end;
+# the same for the bare window showing one line of Chinese (the CJK font is the floor every
+# Chinese program pays). Figures of a sanitizer build are inflated; use a release build for the
+# targets (at most 2 wake-ups per second, under 0.1 % of one core, RSS at most 1.2 x the bare
+# window with text). Needs the sqlite3 tool.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+seconds="${2:-60}"
+if [ -z "${QUELLORA_BENCH_INNER:-}" ]; then
+  cmake --build "$build" --target quellora quellora-cli bench_app_bare_window >/dev/null
+  export QUELLORA_BENCH_INNER=1
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$seconds"
+fi
+
+program="$build/src/main/quellora"
+cli="$build/src/main/quellora-cli"
+bare="$build/bench/app/bench_app_bare_window"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+export XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+hz=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ {n += $2} END {print n}'
+}
+
+# Idles the running process `pid` for the stretch and prints "cpu% wakeups/s rss-KiB".
+idle() {
+  local pid=$1 t0 s0 t1 s1 start end
+  sleep 5
+  t0=$(cpu_ticks "$pid"); s0=$(switches "$pid"); start=$(date +%s%N)
+  sleep "$seconds"
+  t1=$(cpu_ticks "$pid"); s1=$(switches "$pid"); end=$(date +%s%N)
+  awk -v t="$((t1 - t0))" -v s="$((s1 - s0))" -v ns="$((end - start))" -v hz="$hz" \
+      -v rss="$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")" \
+      'BEGIN { secs = ns / 1e9; printf "%8.3f %10.2f %10d\n", 100 * t / hz / secs, s / secs, rss }'
+}
+
+program_run() {
+  local count=$1 home="$work/home-$1" trace="$work/trace-$1.txt" pid
+  "$cli" --home "$home" home >/dev/null
+  # Once reminders spread over the coming year, none of them due in the next days.
+  sqlite3 "$home/data/tx.dat" <<SQL
+WITH RECURSIVE seq(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM seq WHERE i + 1 < $count),
+     base(d) AS (SELECT julianday('now', 'localtime') - julianday('1899-12-30') + 3)
+INSERT INTO txsj (ksdate, jsdate, txfs, txrw, txzt, txlx, txbt, txnr, nltx, cfsj, xhcs, cfdw,
+                  tqsj, bytx, txjm, txdate, cftx, gqtx)
+SELECT d + (i % 360) + (i % 1440) / 1440.0, d + (i % 360) + (i % 1440) / 1440.0, 0, 0, 0,
+       '普通提醒', 'r' || i, 'r' || i, 0, 0, 0, 1, 0, 0, 0, d + (i % 360) + (i % 1440) / 1440.0,
+       0, 0 FROM seq, base;
+SQL
+  : >"$trace"
+  QUELLORA_TRACE_FILE="$trace" "$program" --home "$home" aa >/dev/null 2>&1 &
+  pid=$!
+  until grep -q '^started' "$trace"; do
+    if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended at start" >&2; return 1; fi
+    sleep 0.1
+  done
+  idle "$pid"
+  kill -TERM "$pid"
+  wait "$pid" || true
+}
+
+bare_run() {
+  local pid
+  "$bare" "$@" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.05; done
+  idle "$pid"
+  kill -TERM "$pid"
+  wait "$pid" || true
+}
+
+r10=$(program_run 10000)
+r100=$(program_run 100000)
+bare_plain=$(bare_run)
+bare_text=$(bare_run --text)
+printf '%-28s %8s %10s %10s\n' "" "CPU %" "wakeups/s" "RSS KiB"
+printf '%-28s %s\n' "quellora, 10 000 reminders" "$r10"
+printf '%-28s %s\n' "quellora, 100 000 reminders" "$r100"
+printf '%-28s %s\n' "bare window" "$bare_plain"
+printf '%-28s %s\n' "bare window + CJK text" "$bare_text"
+text_rss=$(echo "$bare_text" | awk '{print $3}')
+for row in "10 000:$r10" "100 000:$r100"; do
+  awk -v name="${row%%:*}" -v r="$(echo "${row#*:}" | awk '{print $3}')" -v t="$text_rss" \
+    'BEGIN { printf "RSS %s / bare + text: %.2f\n", name, r / t }'
+done
+echo "idle stretch: $seconds s after start-up plus 5 s"

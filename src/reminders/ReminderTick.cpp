@@ -1,0 +1,111 @@
+#include "reminders/ReminderTick.h"
+
+#include "common/Clock.h"
+#include "platform/PowerControl.h"
+#include "reminders/ReminderActions.h"
+#include "shutdown/CountdownControl.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace quellora {
+
+ReminderTick::ReminderTick(Wiring wiring) : w_(wiring) {}
+
+bool ReminderTick::Delivered(qint64 second, int id) const {
+  return delivered_.contains({second, id});
+}
+
+void ReminderTick::Run() {
+  const qint64 now = w_.clock->Now().TotalSeconds();
+  if (!started_) {
+    // Reminders that fell due before the program ran are not made up.
+    started_ = true;
+    next_ = now;
+    latest_ = now - 1;
+  } else if (now < next_ - 1) {
+    next_ = now;  // the clock went back
+  }
+
+  std::vector<Delivery> deliveries;
+  QHash<int, std::size_t> byId;
+  const qint64 forgotten = latest_ - kDeliveryMemory;
+  for (qint64 second = std::max(next_, now - kLongestCatchUp + 1); second <= now; ++second) {
+    // Quiet seconds cost nothing: jump to the next one at which anything can happen.
+    second = w_.store->FirstDueCheckFrom(DateTime::FromTotalSeconds(second));
+    if (second > now) break;
+    for (ReminderRecord &due : w_.store->DueAt(DateTime::FromTotalSeconds(second))) {
+      // A repeat that has run out ends with its firing, which later seconds depend on.
+      w_.store->EndFinishedRepeat(w_.store->IndexOf(due.id));
+      if (second <= latest_ && (second <= forgotten || Delivered(second, due.id))) continue;
+      delivered_.insert({second, due.id});
+      if (const auto found = byId.constFind(due.id); found != byId.constEnd()) {
+        // Due again within the same catch-up: delivered once, as it stands after the latest.
+        deliveries[found.value()] = Delivery{std::move(due), second};
+      } else {
+        byId.insert(due.id, deliveries.size());
+        deliveries.push_back(Delivery{std::move(due), second});
+      }
+    }
+  }
+  next_ = now + 1;
+  latest_ = std::max(latest_, now);
+  while (!delivered_.empty() && delivered_.begin()->first <= latest_ - kDeliveryMemory) {
+    delivered_.erase(delivered_.begin());
+  }
+  for (Delivery &delivery : deliveries) Deliver(delivery, now);
+}
+
+void ReminderTick::Deliver(Delivery &d, qint64 now) {
+  ReminderRecord &r = d.record;
+  const int index = w_.store->IndexOf(r.id);
+  const RowIcon icon = w_.store->StatusIcon(index);
+  if (IsExpiredIcon(icon)) {
+    w_.store->MarkExpired(index, r.id);
+    r.txzt = 2;  // the popup's copy only
+  }
+  w_.rowIcons->SetRowIcon(r.id, icon);
+
+  const DateTime firedAt = DateTime::FromTotalSeconds(d.second);
+  if (IsPowerTask(r.txrw) && now - d.second > kLatePowerSeconds) {
+    // Nobody wants the computer to shut down the moment it wakes from a night's suspend.
+    w_.popupReminders->Append(PopupEntry{r, firedAt, true});
+    w_.popup->ShowArrivals();
+    return;
+  }
+  switch (r.txrw) {
+    case ReminderTask::Remind:
+      w_.popupReminders->Append(PopupEntry{r, firedAt, false});
+      if (r.txdz == 1) {
+        RunPopuplessActions(*w_.popupReminders, *w_.sound, *w_.shell);
+      } else {
+        w_.popup->ShowArrivals();
+      }
+      break;
+    case ReminderTask::Shutdown:
+    case ReminderTask::Logoff:
+    case ReminderTask::Restart:
+    case ReminderTask::Lock:
+      StartOrReplaceCountdown(r);
+      break;
+    case ReminderTask::MonitorOff:
+      CarryOutTask(*w_.power, r.txrw, r.qzzx == 1);
+      break;
+  }
+}
+
+void ReminderTick::StartOrReplaceCountdown(const ReminderRecord &r) {
+  CountdownControl &countdown = *w_.countdown;
+  const bool forced = r.qzzx == 1;
+  if (!countdown.IsOpen()) {
+    countdown.Start(r.txrw, r.gjys, forced);
+    return;
+  }
+  // Only a shut-down outranks a countdown that runs; everything else waits for none.
+  if (r.txrw == ReminderTask::Shutdown && countdown.Action() != ReminderTask::Shutdown) {
+    countdown.Restart(r.txrw, r.gjys, forced);
+  }
+}
+
+}  // namespace quellora
