@@ -1,6 +1,7 @@
 #include "shutdown/CountdownActions.h"
 
 #include "platform/PowerControl.h"
+#include "reminders/ReminderActions.h"
 #include "settings/SettingKeys.h"
 
 #include <utility>
@@ -29,29 +30,15 @@ CountdownActor::CountdownActor(PowerControl &power, SettingsStore &settings,
     : power_(power), settings_(settings), endProgram_(std::move(endProgram)) {}
 
 void CountdownActor::Act(const CountdownInputs &inputs, bool markClosing) {
-  const auto exitSystem = [&](ExitKind kind) {
-    if (markClosing) WriteFlag(settings_, settingkeys::kClosingOnItsOwn, true);
-    power_.ExitSystem(kind, inputs.forced);
-  };
-  switch (inputs.action) {
-    case ReminderTask::Shutdown:
-      exitSystem(ExitKind::ShutDown);
-      if (endProgram_) endProgram_();
-      break;
-    case ReminderTask::Restart:
-      exitSystem(ExitKind::Restart);
-      if (endProgram_) endProgram_();
-      break;
-    case ReminderTask::Logoff:
-      exitSystem(ExitKind::LogOff);
-      break;
-    case ReminderTask::Lock:
-      power_.LockComputer();
-      break;
-    case ReminderTask::Remind:
-    case ReminderTask::MonitorOff:
-      break;
-  }
+  const ReminderTask action = inputs.action;
+  // Monitor off never waits for a countdown; anything else but the four announced actions does
+  // nothing at zero.
+  if (action == ReminderTask::Remind || action == ReminderTask::MonitorOff) return;
+  const bool leavesSession = action != ReminderTask::Lock;
+  if (markClosing && leavesSession) WriteFlag(settings_, settingkeys::kClosingOnItsOwn, true);
+  CarryOutTask(power_, action, inputs.forced);
+  const bool endsComputer = action == ReminderTask::Shutdown || action == ReminderTask::Restart;
+  if (endsComputer && endProgram_) endProgram_();
 }
 
 }  // namespace quellora
