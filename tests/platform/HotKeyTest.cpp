@@ -72,7 +72,14 @@ class OtherClient {
     keycode_ = XKeysymToKeycode(display, XK_F9);
     XCloseDisplay(display);
   }
-  ~OtherClient() { xcb_disconnect(connection_); }
+  // The server drops a closed client's grabs only when it gets round to the closed connection;
+  // giving them back here, and waiting for the server to have done so, spares the next request
+  // on another connection that race.
+  ~OtherClient() {
+    xcb_ungrab_key(connection_, XCB_GRAB_ANY, root_, XCB_MOD_MASK_ANY);
+    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    xcb_disconnect(connection_);
+  }
   OtherClient(const OtherClient &) = delete;
   OtherClient &operator=(const OtherClient &) = delete;
 
