@@ -36,9 +36,19 @@ export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 hz=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# "tid switches" for every thread of `pid`: the voluntary and involuntary context switches.
 switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null |
-    awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ {n += $2} END {print n}'
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v tid="${task##*/}" '/^(voluntary|nonvoluntary)_ctxt_switches:/ {n += $2}
+                              END {print tid, n}' "$task/status" 2>/dev/null || true
+  done
+}
+# The switches between two samples, over the threads present in both (a thread that ended or
+# began in between would otherwise count its whole life or less than nothing).
+switch_delta() {
+  awk 'NR == FNR {before[$1] = $2; next} ($1 in before) {n += $2 - before[$1]} END {print n + 0}' \
+      <(echo "$1") <(echo "$2")
 }
 
 # Idles the running process `pid` for the stretch and prints "cpu% wakeups/s rss-KiB".
@@ -48,7 +58,7 @@ idle() {
   t0=$(cpu_ticks "$pid"); s0=$(switches "$pid"); start=$(date +%s%N)
   sleep "$seconds"
   t1=$(cpu_ticks "$pid"); s1=$(switches "$pid"); end=$(date +%s%N)
-  awk -v t="$((t1 - t0))" -v s="$((s1 - s0))" -v ns="$((end - start))" -v hz="$hz" \
+  awk -v t="$((t1 - t0))" -v s="$(switch_delta "$s0" "$s1")" -v ns="$((end - start))" -v hz="$hz" \
       -v rss="$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")" \
       'BEGIN { secs = ns / 1e9; printf "%8.3f %10.2f %10d\n", 100 * t / hz / secs, s / secs, rss }'
 }
