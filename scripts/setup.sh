@@ -16,6 +16,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind sqlite3
   libxtst-dev libglib2.0-bin openbox xcompmgr
+  # the install check: validators of the launcher and the metainfo
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -173,6 +173,8 @@ int RunApplication(int argc, char *argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Lets a Wayland compositor match the windows to the installed launcher and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quellora.Quellora"));
   SetUpFonts();
   if (const QString message = ReadOnlyHomeMessage(paths); !message.isEmpty()) {
     problems.prepend(message);
