@@ -274,14 +274,31 @@ OldDataConversion::Tally OldDataConversion::ConvertOldReminders(const OldExport 
   return tally;
 }
 
-OldDataConversion::Tally OldDataConversion::ConvertOldContacts(const OldExport &records) {
+// Stores every record of an export through `add` in one transaction, counting what went in; a
+// transaction that cannot start or be committed stores nothing.
+OldDataConversion::Tally OldDataConversion::StoreAll(
+    DbConnection &connection, const OldExport &records,
+    const std::function<bool(const QStringList &record)> &add) {
+  const Tally nothing{0, static_cast<int>(records.records.size()), true};
+  if (connection.BeginTransaction() == 0) return nothing;
   Tally tally;
-  ContactStore store(shared_.addressBookConnection, shared_.addressBookRecordset, clock_);
-  DbConnection &connection = shared_.addressBookConnection;
-  if (connection.BeginTransaction() == 0) {
-    return Tally{0, static_cast<int>(records.records.size()), true};
-  }
   for (const QStringList &record : records.records) {
+    if (add(record)) {
+      ++tally.stored;
+    } else {
+      ++tally.failed;
+    }
+  }
+  if (!connection.CommitTransaction()) {
+    connection.RollbackTransaction();
+    return nothing;
+  }
+  return tally;
+}
+
+OldDataConversion::Tally OldDataConversion::ConvertOldContacts(const OldExport &records) {
+  ContactStore store(shared_.addressBookConnection, shared_.addressBookRecordset, clock_);
+  return StoreAll(shared_.addressBookConnection, records, [&](const QStringList &record) {
     const auto text = [&](const char *field) {
       return records.Value(record, QString::fromUtf8(field));
     };
@@ -307,43 +324,20 @@ OldDataConversion::Tally OldDataConversion::ConvertOldContacts(const OldExport &
     c.gsdh = text("工作电话");
     c.gscz = text("传真");
     c.bz = text("备注");
-    if (store.AddContact(c)) {
-      ++tally.stored;
-    } else {
-      ++tally.failed;
-    }
-  }
-  if (!connection.CommitTransaction()) {
-    connection.RollbackTransaction();
-    return Tally{0, static_cast<int>(records.records.size()), true};
-  }
-  return tally;
+    return store.AddContact(c).has_value();
+  });
 }
 
 OldDataConversion::Tally OldDataConversion::ConvertOldNotes(const OldExport &records) {
-  Tally tally;
   NotebookStore store(shared_.notebookConnection, shared_.notebookRecordset, clock_);
-  DbConnection &connection = shared_.notebookConnection;
-  if (connection.BeginTransaction() == 0) {
-    return Tally{0, static_cast<int>(records.records.size()), true};
-  }
   const DateTime today = clock_.Now().DatePart();
-  for (const QStringList &record : records.records) {
+  return StoreAll(shared_.notebookConnection, records, [&](const QStringList &record) {
     Note note;
     note.content = records.Value(record, QStringLiteral("内容"));
     note.title = GbkCut(note.content, 30);
     note.date = today;
-    if (store.AddNote(note)) {
-      ++tally.stored;
-    } else {
-      ++tally.failed;
-    }
-  }
-  if (!connection.CommitTransaction()) {
-    connection.RollbackTransaction();
-    return Tally{0, static_cast<int>(records.records.size()), true};
-  }
-  return tally;
+    return store.AddNote(note).has_value();
+  });
 }
 
 ConversionOutcome OldDataConversion::ConvertOldData(DataSet set, ConversionProgress &progress) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace quellora {
@@ -69,6 +70,8 @@ class OldDataConversion {
     int failed = 0;
     bool wholeFailed = false;  // nothing of the file was stored
   };
+  static Tally StoreAll(DbConnection &connection, const OldExport &records,
+                        const std::function<bool(const QStringList &record)> &add);
   Tally ConvertOldReminders(const OldExport &records);
   Tally ConvertOldContacts(const OldExport &records);
   Tally ConvertOldNotes(const OldExport &records);
