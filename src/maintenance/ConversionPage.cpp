@@ -1,5 +1,7 @@
 #include "maintenance/ConversionPage.h"
 
+#include "widgets/FormParts.h"
+
 #include "dialogs/DialogService.h"
 #include "widgets/GraphicButton.h"
 
@@ -26,15 +28,6 @@ const FrameParts kFrames[] = {
      DataSet::Notebook},
 };
 
-GraphicButton *TextButton(const char *name, const char *icon, const char *caption, QWidget *parent,
-                          int x) {
-  auto *button = new GraphicButton(QString::fromUtf8(name), QString::fromUtf8(caption), parent);
-  button->setProperty("tag",
-                      QLatin1Char('T') + QString::fromUtf8(icon) + QString::fromUtf8(caption));
-  button->setGeometry(x, 44, 74, 24);
-  return button;
-}
-
 }  // namespace
 
 ConversionPage::ConversionPage(OldDataConversion &conversion, DialogService &dialogs,
@@ -56,12 +49,15 @@ ConversionPage::ConversionPage(OldDataConversion &conversion, DialogService &dia
     auto *label = new QLabel(QString::fromUtf8(parts.label), frame);
     label->setGeometry(12, 10, 300, 22);
     const DataSet set = parts.set;
-    connect(TextButton(parts.backup, "备份图标", "备份", frame, 120), &QAbstractButton::clicked,
-            this, [this, set] { BackupOldData(set); });
-    connect(TextButton(parts.convert, "恢复图标", "转换", frame, 202), &QAbstractButton::clicked,
-            this, [this, set] { ConvertOldData(set); });
-    connect(TextButton(parts.retire, "取消图标", "不转换", frame, 284), &QAbstractButton::clicked,
-            this, [this, set] { RetireOldData(set); });
+    connect(TextButton(QString::fromUtf8(parts.backup), QStringLiteral("备份图标"),
+                       QStringLiteral("备份"), frame, QRect(120, 44, 74, 24)),
+            &QAbstractButton::clicked, this, [this, set] { BackupOldData(set); });
+    connect(TextButton(QString::fromUtf8(parts.convert), QStringLiteral("恢复图标"),
+                       QStringLiteral("转换"), frame, QRect(202, 44, 74, 24)),
+            &QAbstractButton::clicked, this, [this, set] { ConvertOldData(set); });
+    connect(TextButton(QString::fromUtf8(parts.retire), QStringLiteral("取消图标"),
+                       QStringLiteral("不转换"), frame, QRect(284, 44, 74, 24)),
+            &QAbstractButton::clicked, this, [this, set] { RetireOldData(set); });
     frames_[static_cast<int>(set)] = frame;
   }
 }

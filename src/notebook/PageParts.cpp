@@ -155,25 +155,6 @@ void HideWhatLiesBelow(QWidget *page) {
   page->setPalette(colours);
 }
 
-void SetTag(QWidget *control, const QString &tag) { control->setProperty("tag", tag); }
-
-QLabel *Caption(const QString &text, QWidget *parent, const QRect &geometry,
-                Qt::Alignment alignment) {
-  auto *label = new QLabel(text, parent);
-  label->setGeometry(geometry);
-  label->setAlignment(alignment);
-  return label;
-}
-
-GraphicButton *TextButton(const char *name, const char *icon, const char *caption, QWidget *parent,
-                          const QRect &geometry) {
-  const QString text = QString::fromUtf8(caption);
-  auto *button = new GraphicButton(QString::fromUtf8(name), text, parent);
-  button->setGeometry(geometry);
-  SetTag(button, QLatin1Char('T') + QString::fromUtf8(icon) + text);
-  return button;
-}
-
 LimitedTextBox *AddSearchStrip(QWidget *page, const QString &caption, const QString &boxName,
                                const std::array<StripButton, 4> &buttons) {
   Caption(caption, page, QRect(2, 276, 42, 22));

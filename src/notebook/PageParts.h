@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateBoxes.h"
+#include "widgets/FormParts.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -89,17 +90,6 @@ void SetUpListControl(QTreeWidget *list, const QList<int> &columnWidths);
 
 // An editor page lies over its list page and must hide it: it paints its whole area.
 void HideWhatLiesBelow(QWidget *page);
-
-// The tag a skin reads to dress a control.
-void SetTag(QWidget *control, const QString &tag);
-
-// A caption beside a control, right-aligned unless told otherwise.
-QLabel *Caption(const QString &text, QWidget *parent, const QRect &geometry,
-                Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
-
-// A text button with its skin icon ("T" + icon + caption as its tag).
-GraphicButton *TextButton(const char *name, const char *icon, const char *caption, QWidget *parent,
-                          const QRect &geometry);
 
 struct StripButton {
   const char *name;

@@ -1,5 +1,7 @@
 #include "reminders/ReminderPopup.h"
 
+#include "widgets/FormParts.h"
+
 #include "common/Clock.h"
 #include "dialogs/DialogService.h"
 #include "lock/PasswordLock.h"
@@ -66,14 +68,6 @@ QLabel *MakeLabel(const QString &name, const QString &text, QWidget *parent, con
   label->setObjectName(name);
   label->setGeometry(where);
   return label;
-}
-
-GraphicButton *TextButton(const QString &name, const QString &icon, const QString &caption,
-                          QWidget *parent, const QRect &where) {
-  auto *button = new GraphicButton(name, caption, parent);
-  button->setGeometry(where);
-  button->setProperty("tag", QLatin1Char('T') + icon + caption);
-  return button;
 }
 
 void SetTextColour(QLabel *label, const QColor &colour) {

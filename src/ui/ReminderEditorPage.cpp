@@ -33,12 +33,10 @@ void Paint(QWidget *control, QPalette::ColorRole role, const QColor &colour) {
   control->setPalette(p);
 }
 
+// Captions on the editor read from the left.
 QLabel *LeftCaption(const QString &text, QWidget *parent, const QRect &rect,
                     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto *label = new QLabel(text, parent);
-  label->setGeometry(rect);
-  label->setAlignment(alignment);
-  return label;
+  return Caption(text, parent, rect, alignment);
 }
 
 QComboBox *HiddenList(const QString &name, const QStringList &items, QWidget *parent,
