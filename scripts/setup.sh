@@ -9,6 +9,7 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools libsqlite3-dev libssl-dev
   libsdl2-mixer-dev timgm6mb-soundfont
+  libical-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxss-dev libxext-dev
   # data used at build time and on screen
   unicode-data libbz2-dev fonts-noto-cjk
