@@ -173,6 +173,7 @@ class ItemReader {
       }
       if (!ReadRule(icalproperty_get_rrule(ruleProperty), r)) return Skip(reason_);
       if (!ReadExcludedDates(r)) return Skip(reason_);
+      NoteSummerTime(r);
     } else {
       r.txfs = ReminderMode::Once;
       r.jsdate = r.ksdate;
@@ -410,6 +411,21 @@ class ItemReader {
     const auto local = ical::ToLocal(last);
     if (local && start_.allDay) return local->AddSeconds(allDaySecond_);
     return local;
+  }
+
+  // Our reminders keep one wall-clock time; a series whose zone and ours change to summer time
+  // on other terms would come at another local time part of the year.
+  void NoteSummerTime(const ReminderRecord &r) {
+    if (start_.allDay || (start_.time.zone == nullptr && !icaltime_is_utc(start_.time))) return;
+    icaltimetype later = start_.time;
+    icaltime_adjust(&later, 182, 0, 0, 0);
+    const auto local = ical::ToLocal(later);
+    if (local && local->SecondOfDay() != r.ksdate.SecondOfDay()) {
+      notes_ << QStringLiteral(
+                    "it keeps %1 all year, though its time zone and ours change to "
+                    "summer time differently")
+                    .arg(FormatDateTime(r.ksdate, DateTimeFormat::Time));
+    }
   }
 
   // Excluded dates before now change nothing; later ones would be reminded of all the same.

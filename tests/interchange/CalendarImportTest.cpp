@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace quellora {
@@ -33,13 +34,13 @@ struct Skipped {
 class ImportTest : public ::testing::Test {
  protected:
   // The reminders and the skipped items a fixture must give, in file order.
-  void Check(const char *fixture, const std::vector<Expected> &expected,
-             const std::vector<Skipped> &skipped) {
-    const ImportResult result =
+  ImportResult Check(const char *fixture, const std::vector<Expected> &expected,
+                     const std::vector<Skipped> &skipped) {
+    ImportResult result =
         ImportCalendar(test::Fixture(fixture), calendar_, At("2025-01-01 00:00:00"));
-    ASSERT_FALSE(result.Refused()) << result.refusal.toStdString();
-    ASSERT_EQ(result.records.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_FALSE(result.Refused()) << result.refusal.toStdString();
+    EXPECT_EQ(result.records.size(), expected.size());
+    for (std::size_t i = 0; i < std::min(expected.size(), result.records.size()); ++i) {
       const Expected &e = expected[i];
       const ReminderRecord &r = result.records[i];
       SCOPED_TRACE(e.uid);
@@ -58,12 +59,13 @@ class ImportTest : public ::testing::Test {
       EXPECT_EQ(r.txrw, ReminderTask::Remind);
       EXPECT_EQ(r.txlx, QStringLiteral("普通提醒"));
     }
-    ASSERT_EQ(result.skipped.size(), skipped.size());
-    for (std::size_t i = 0; i < skipped.size(); ++i) {
+    EXPECT_EQ(result.skipped.size(), skipped.size());
+    for (std::size_t i = 0; i < std::min(skipped.size(), result.skipped.size()); ++i) {
       EXPECT_EQ(result.skipped[i].uid.toStdString(), skipped[i].uid);
       EXPECT_TRUE(result.skipped[i].reason.contains(QLatin1String(skipped[i].reason)))
           << skipped[i].uid << ": " << result.skipped[i].reason.toStdString();
     }
+    return result;
   }
 
   LunarCalendar calendar_;
@@ -71,7 +73,7 @@ class ImportTest : public ::testing::Test {
 
 // Times below are in the test's zone, Asia/Shanghai (UTC+8, no summer time).
 TEST_F(ImportTest, ThunderbirdEventsAndToDos) {
-  Check(
+  const ImportResult result = Check(
       "thunderbird.ics",
       {
           // 09:30 in Berlin in winter; three weekdays a week become a daily reminder that
