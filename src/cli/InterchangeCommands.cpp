@@ -41,8 +41,10 @@ QString OneLine(QString text) {
 }
 
 // Every reminder of the home, with its whole content (the list keeps only its start).
-bool ReadAll(const CliContext &context, std::vector<ReminderRecord> *records, int *code) {
+bool ReadAll(const CliContext &context, std::vector<ReminderRecord> *records, QString *origin,
+             int *code) {
   const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
+  *origin = QFileInfo(paths.reminderDb).canonicalFilePath();
   if (!QFileInfo(paths.reminderDb).isFile()) {
     *code = Fail(QStringLiteral("reminder database not found: %1 (quellora-cli home creates it)")
                      .arg(paths.reminderDb));
@@ -120,10 +122,11 @@ int RunExportCommand(const CliContext &context) {
     return Usage(QStringLiteral("usage: export --format ics|csv FILE (FILE - is standard output)"));
   }
   std::vector<ReminderRecord> records;
+  QString origin;
   int code = 0;
-  if (!ReadAll(context, &records, &code)) return code;
+  if (!ReadAll(context, &records, &origin, &code)) return code;
   const QByteArray bytes = format == QLatin1String("ics")
-                               ? ExportCalendar(records, QDateTime::currentDateTimeUtc())
+                               ? ExportCalendar(records, QDateTime::currentDateTimeUtc(), origin)
                                : ExportReminderCsv(records);
   if (!WriteOut(target, bytes, &code)) return code;
   if (target != QLatin1String("-")) {

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QUuid>
 
 #include <cstdlib>
 
@@ -138,10 +139,12 @@ icalcomponent *Alarm(const QString &text, int minutesBefore, const ReminderRecor
   return alarm;
 }
 
-icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp) {
+icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QString &origin) {
   icalcomponent *event = icalcomponent_new_vevent();
-  icalcomponent_set_uid(event,
-                        QStringLiteral("reminder-%1@quellora").arg(r.id).toUtf8().constData());
+  // A name-based UUID: the same reminder of the same file keeps its UID from export to export.
+  static const QUuid kNamespace = QUuid::fromString(u"{6b0e7c52-3f5e-4d8a-9d55-0c4b1f6a2e17}");
+  const QUuid uid = QUuid::createUuidV5(kNamespace, QStringLiteral("%1#%2").arg(origin).arg(r.id));
+  icalcomponent_set_uid(event, uid.toString(QUuid::WithoutBraces).toUtf8().constData());
   icalcomponent_add_property(event, icalproperty_new_dtstamp(ical::UtcTime(stamp)));
   icalcomponent_set_dtstart(event, ical::FloatingTime(r.ksdate));
   const QString summaryText =
@@ -237,14 +240,15 @@ QString RecurrenceRule(const ReminderRecord &r) {
   return {};
 }
 
-QByteArray ExportCalendar(const std::vector<ReminderRecord> &records, const QDateTime &stamp) {
+QByteArray ExportCalendar(const std::vector<ReminderRecord> &records, const QDateTime &stamp,
+                          const QString &origin) {
   icalcomponent *calendar = icalcomponent_new_vcalendar();
   icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
   icalcomponent_add_property(calendar,
                              icalproperty_new_prodid("-//Quellora//Quellora reminders//ZH"));
   icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
   for (const ReminderRecord &record : records) {
-    icalcomponent_add_component(calendar, Event(record, stamp));
+    icalcomponent_add_component(calendar, Event(record, stamp, origin));
   }
   char *text = icalcomponent_as_ical_string_r(calendar);
   QByteArray bytes(text);

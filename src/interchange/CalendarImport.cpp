@@ -121,8 +121,8 @@ QString WeekdayList(std::uint8_t keptMask) {
 class ItemReader {
  public:
   ItemReader(icalcomponent *item, icalcomponent *vcalendar, const LunarCalendar &calendar,
-             DateTime now)
-      : item_(item), vcalendar_(vcalendar), calendar_(calendar), now_(now) {}
+             DateTime now, qint64 *steps)
+      : item_(item), vcalendar_(vcalendar), calendar_(calendar), now_(now), steps_(steps) {}
 
   std::optional<ReminderRecord> Read() {
     ReminderRecord r;
@@ -402,7 +402,14 @@ class ItemReader {
       return std::nullopt;
     }
     icaltimetype last = start_.time;
-    for (int i = 0; i < rule.count; ++i) {
+    for (int i = 0; i < rule.count && last.year <= kLastCalendarYear; ++i) {
+      // Every step is paid from one budget for the whole file, so that a file of many long
+      // series cannot keep the import walking for hours.
+      if (--*steps_ < 0) {
+        icalrecur_iterator_free(iterator);
+        Fail(QStringLiteral("the file's series are too long to follow (COUNT)"));
+        return std::nullopt;
+      }
       const icaltimetype next = icalrecur_iterator_next(iterator);
       if (icaltime_is_null_time(next)) break;
       last = next;
@@ -637,6 +644,7 @@ class ItemReader {
   icalcomponent *vcalendar_;
   const LunarCalendar &calendar_;
   DateTime now_;
+  qint64 *steps_;
   bool ours_ = false;
   Moment start_;
   qint64 allDaySecond_ = 0;
@@ -718,6 +726,7 @@ ImportResult ImportCalendar(const QByteArray &bytes, const LunarCalendar &calend
   }
 
   ImportResult result;
+  qint64 steps = limits.maxSeriesSteps;
   for (icalcomponent *vcalendar : calendars) {
     for (icalcomponent *item = icalcomponent_get_first_component(vcalendar, ICAL_ANY_COMPONENT);
          item != nullptr; item = icalcomponent_get_next_component(vcalendar, ICAL_ANY_COMPONENT)) {
@@ -731,7 +740,7 @@ ImportResult ImportCalendar(const QByteArray &bytes, const LunarCalendar &calend
         result.skipped.push_back(notice);
         continue;
       }
-      ItemReader reader(item, vcalendar, calendar, now);
+      ItemReader reader(item, vcalendar, calendar, now, &steps);
       std::optional<ReminderRecord> record = reader.Read();
       if (!record) {
         notice.reason = reader.reason();

@@ -54,17 +54,37 @@ std::optional<QString> CheckTextInput(const QByteArray &bytes, const InputLimits
 std::optional<QString> CheckCalendarInput(const QByteArray &bytes, const InputLimits &limits) {
   if (auto problem = CheckTextInput(bytes, limits)) return problem;
   const QByteArray text = WithoutByteOrderMark(bytes);
-  std::vector<QByteArray> open;
-  int components = 0;
-  bool first = true;
-  qsizetype lineNumber = 0;
-  qsizetype from = 0;
-  while (from < text.size()) {
-    ++lineNumber;
+  // Content lines as the parser will see them: a physical line that starts with a blank
+  // continues the one before.
+  struct Logical {
+    qsizetype number;
+    QByteArray text;
+  };
+  std::vector<Logical> lines;
+  qsizetype physical = 0;
+  for (qsizetype from = 0; from < text.size();) {
+    ++physical;
     qsizetype end = text.indexOf('\n', from);
     if (end < 0) end = text.size();
     const QByteArrayView line = Trimmed(QByteArrayView(text).sliced(from, end - from));
     from = end + 1;
+    if (!lines.empty() && !line.isEmpty() && (line.front() == ' ' || line.front() == '\t')) {
+      lines.back().text += line.sliced(1);
+      if (lines.back().text.size() > limits.maxUnfoldedBytes) {
+        return QStringLiteral("line %1 is longer than %2 bytes once unfolded")
+            .arg(lines.back().number)
+            .arg(limits.maxUnfoldedBytes);
+      }
+    } else {
+      lines.push_back(Logical{physical, line.toByteArray()});
+    }
+  }
+  std::vector<QByteArray> open;
+  int components = 0;
+  bool first = true;
+  for (const Logical &logical : lines) {
+    const QByteArrayView line = logical.text;
+    const qsizetype lineNumber = logical.number;
     if (line.isEmpty()) continue;
     if (first) {
       first = false;
@@ -74,7 +94,6 @@ std::optional<QString> CheckCalendarInput(const QByteArray &bytes, const InputLi
             "BEGIN:VCALENDAR)");
       }
     }
-    // Folded continuation lines start with a blank and cannot open or close a block.
     if (StartsWithWord(line, "BEGIN:")) {
       if (++components > limits.maxComponents) {
         return QStringLiteral("the file holds more than %1 calendar components")

@@ -11,9 +11,13 @@ namespace quellora {
 // hostile file costs neither unbounded memory nor deep recursion.
 struct InputLimits {
   qint64 maxBytes = 16 * 1024 * 1024;
-  qsizetype maxLineBytes = 64 * 1024;  // one physical line
-  int maxDepth = 6;                    // BEGIN: blocks inside each other (iCalendar)
-  int maxComponents = 50000;           // BEGIN: blocks in all (iCalendar)
+  qsizetype maxLineBytes = 64 * 1024;        // one physical line
+  qsizetype maxUnfoldedBytes = 1024 * 1024;  // one content line with its continuations
+  int maxDepth = 6;                          // BEGIN: blocks inside each other (iCalendar)
+  int maxComponents = 50000;                 // BEGIN: blocks in all (iCalendar)
+  // Occurrences followed, for all the items of a file together, to find where a series with a
+  // COUNT ends.
+  qint64 maxSeriesSteps = 2000000;
 };
 
 // Why the bytes cannot be a text file we read: empty, too large, a NUL byte, not UTF-8 or a

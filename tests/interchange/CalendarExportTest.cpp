@@ -8,6 +8,7 @@
 #include "reminders/Schedule.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <libical/ical.h>
@@ -153,8 +154,8 @@ TEST_F(ExportTest, CalendarAndCsvFilesReadBackAsTheSameReminders) {
   for (const ReminderRecord &r : table) {
     ASSERT_FALSE(CheckReminder(r, calendar_).has_value()) << r.id << " is not a valid reminder";
   }
-  const QByteArray calendarFile =
-      ExportCalendar(table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
+  const QByteArray calendarFile = ExportCalendar(
+      table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QStringLiteral("/home/a/tx.dat"));
   const QByteArray csvFile = ExportReminderCsv(table);
   for (const auto &[name, result] :
        {std::pair{"ics", ImportCalendar(calendarFile, calendar_, At("2025-01-01 00:00:00"))},
@@ -169,6 +170,25 @@ TEST_F(ExportTest, CalendarAndCsvFilesReadBackAsTheSameReminders) {
           << "reminder " << table[i].id << " (" << RecurrenceRule(table[i]).toStdString() << ")";
     }
   }
+}
+
+// A reminder keeps its UID from export to export of its file, and no two files share one.
+TEST_F(ExportTest, UidsAreStablePerFileAndDistinctAcrossFiles) {
+  const std::vector<ReminderRecord> table = Table();
+  const auto uids = [&table](const char *origin) {
+    static const QRegularExpression uid(QStringLiteral("\r\nUID:([^\r]+)\r\n"));
+    QStringList found;
+    const QString text = QString::fromUtf8(
+        ExportCalendar(table, QDateTime::currentDateTimeUtc(), QLatin1String(origin)));
+    for (auto it = uid.globalMatch(text); it.hasNext();) found << it.next().captured(1);
+    return found;
+  };
+  const QStringList first = uids("/home/a/tx.dat");
+  EXPECT_EQ(first.size(), static_cast<qsizetype>(table.size()));
+  EXPECT_EQ(QSet<QString>(first.begin(), first.end()).size(), first.size());
+  EXPECT_EQ(uids("/home/a/tx.dat"), first);
+  const QStringList other = uids("/home/b/tx.dat");
+  for (const QString &uid : other) EXPECT_FALSE(first.contains(uid));
 }
 
 // Another program reading our rules must find the days our schedule fires on: the rule is

@@ -156,8 +156,17 @@ TEST_F(ImportTest, DamagedFilesAreRefusedWithTheirCauseAndGiveNothing) {
   QByteArray garbage(4096, '\0');
   std::mt19937 random(7);
   for (char &c : garbage) c = static_cast<char>(random() & 0xFF);
+  QByteArray series;
+  for (int i = 0; i < 5; ++i) {
+    series +=
+        "BEGIN:VEVENT\r\nUID:s\r\nDTSTART:20250301T080000\r\n"
+        "RRULE:FREQ=DAILY;COUNT=400\r\nEND:VEVENT\r\n";
+  }
+  QByteArray folded = "X-LONG:a\r\n";
+  for (int i = 0; i < 40; ++i) folded += " " + QByteArray(1000, 'b') + "\r\n";
   InputLimits small;
   small.maxComponents = 20;
+  small.maxUnfoldedBytes = 32 * 1024;
 
   const struct {
     const char *name;
@@ -182,6 +191,9 @@ TEST_F(ImportTest, DamagedFilesAreRefusedWithTheirCauseAndGiveNothing) {
                 "DTSTART:20250301T080000\r\n"
                 "RRULE:FREQ=DAILY;UNTIL=20251301T000000\r\nEND:VEVENT\r\n"),
        "invalid date"},
+      {"long folded line", calendar(folded), "once unfolded"},
+      {"folded END", calendar("BEGIN:VTODO\r\nUID:t\r\nEND:VTO\r\n DO\r\nEND:VEVENT\r\n"),
+       "does not close"},
       {"binary garbage", garbage, "binary"},
       {"not UTF-8",
        calendar("BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:\xC4\xE3\xBA\xC3\xA3\r\nEND:VEVENT\r\n"),
@@ -198,8 +210,22 @@ TEST_F(ImportTest, DamagedFilesAreRefusedWithTheirCauseAndGiveNothing) {
     EXPECT_TRUE(result.records.empty());
     EXPECT_TRUE(result.refusal.contains(QLatin1String(c.cause))) << result.refusal.toStdString();
   }
-  // The same shell around the good item alone is read.
+  // The same shell around the good item alone is read, with BEGIN and END folded as a
+  // program may fold any line.
   EXPECT_EQ(ImportCalendar(calendar(""), calendar_, At("2025-01-01 00:00:00")).records.size(), 1u);
+  EXPECT_EQ(ImportCalendar(
+                calendar("BEGIN:VTO\r\n DO\r\nUID:t\r\nDUE:20250301T080000\r\nEND:\r\n\tVTODO\r\n"),
+                calendar_, At("2025-01-01 00:00:00"))
+                .records.size(),
+            2u);
+  // Long series cost steps from one budget for the file: the series it cannot pay for are
+  // skipped, named, and the rest is read.
+  small.maxSeriesSteps = 1000;
+  const ImportResult budget =
+      ImportCalendar(calendar(series), calendar_, At("2025-01-01 00:00:00"), small);
+  EXPECT_EQ(budget.records.size(), 3u);
+  ASSERT_EQ(budget.skipped.size(), 3u);
+  EXPECT_TRUE(budget.skipped[2].reason.contains(QLatin1String("too long")));
 }
 
 TEST_F(ImportTest, CsvFilesThatAreNotOursAreRefused) {
