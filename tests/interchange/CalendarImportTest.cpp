@@ -139,6 +139,22 @@ TEST_F(ImportTest, LunarRulesOfOtherProgramsBecomeLunarReminders) {
   EXPECT_TRUE(result.skipped[0].reason.contains(QLatin1String("HEBREW")));
 }
 
+// A zone the file does not define comes from the system's zone data; one nobody knows skips
+// its item only.
+TEST_F(ImportTest, ZonesWithoutDefinitionsComeFromTheSystem) {
+  const ImportResult result = ImportCalendar(
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n"
+      "BEGIN:VEVENT\r\nUID:p\r\nDTSTAMP:20250101T000000Z\r\n"
+      "DTSTART;TZID=Europe/Paris:20250301T080000\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:q\r\nDTSTAMP:20250101T000000Z\r\n"
+      "DTSTART;TZID=Mars/Olympus:20250301T080000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+      calendar_, At("2025-01-01 00:00:00"));
+  ASSERT_EQ(result.records.size(), 1u);
+  EXPECT_EQ(FormatDateTime(result.records[0].ksdate), FormatDateTime(At("2025-03-01 15:00:00")));
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_TRUE(result.skipped[0].reason.contains(QLatin1String("Mars/Olympus")));
+}
+
 // A damaged or hostile file is refused whole, whatever good items it also holds.
 TEST_F(ImportTest, DamagedFilesAreRefusedWithTheirCauseAndGiveNothing) {
   const QByteArray good =
