@@ -28,5 +28,7 @@ int RunAddCommand(const CliContext &context);
 int RunDeleteCommand(const CliContext &context);
 int RunOnCommand(const CliContext &context);
 int RunFireCommand(const CliContext &context);
+int RunExportCommand(const CliContext &context);
+int RunImportCommand(const CliContext &context);
 
 }  // namespace quellora::cli

@@ -409,6 +409,28 @@ bool ReminderStore::Save(ReminderRecord &record) {
   return true;
 }
 
+bool ReminderStore::SaveAll(std::vector<ReminderRecord> &records) {
+  error_.clear();
+  if (!connection_.IsOpen()) return Fail(QStringLiteral("the reminder file is not open"));
+  const std::vector<ReminderRecord> listBefore = records_;
+  const std::vector<ReminderRecord> handedIn = records;
+  if (connection_.BeginTransaction() == 0) return false;
+  bool saved = true;
+  for (ReminderRecord &record : records) {
+    if (!Save(record)) {
+      saved = false;
+      break;
+    }
+  }
+  if (saved && connection_.CommitTransaction()) return true;
+  const QString reason = LastErrorText();
+  connection_.RollbackTransaction();
+  records_ = listBefore;
+  records = handedIn;
+  scanner_.InvalidateAll();
+  return Fail(reason);
+}
+
 bool ReminderStore::Delete(int id, DeleteScope scope) {
   error_.clear();
   switch (scope) {

@@ -93,6 +93,9 @@ class ReminderStore {
   // stands in the list (an added one gets its new id). True when the row was written whole; a
   // value the table refuses fails the whole save and changes nothing, in the table or the list.
   bool Save(ReminderRecord &record);
+  // Save for many records as one change: all are written or none. On failure the table and the
+  // list are as they were and every record is as it was handed in.
+  bool SaveAll(std::vector<ReminderRecord> &records);
 
   int IndexOf(int id) const;
   RowIcon StatusIcon(int index) const;

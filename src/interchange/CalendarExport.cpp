@@ -1,0 +1,260 @@
+#include "interchange/CalendarExport.h"
+
+#include "interchange/IcalSupport.h"
+#include "reminders/ReminderStore.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstdlib>
+
+namespace quellora {
+namespace {
+
+QString Number(int n) { return QString::number(n); }
+
+// Our weekday numbers are 1 Sunday … 7 Saturday.
+const char *const kDayNames[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+
+// The weekdays a filter leaves, as a BYDAY list; empty when it leaves none or filters nothing.
+QString KeptWeekdays(const QString &txgl) {
+  const std::uint8_t mask = WeekdayFilterMask(txgl);
+  if (mask == 0) return {};
+  QStringList days;
+  for (int weekday = 1; weekday <= 7; ++weekday) {
+    if (!WeekdayFiltered(mask, weekday)) days << QLatin1String(kDayNames[weekday - 1]);
+  }
+  return days.join(u',');
+}
+
+// Our monthly rule fires on min(day, days of the month). The 31st is "the last day"; the 29th
+// and 30th need RFC 7529's SKIP=BACKWARD (plain RFC 5545 would leave the short months out).
+QString GregorianMonthDay(int day) {
+  if (day == 31) return QStringLiteral(";BYMONTHDAY=-1");
+  if (day >= 29) return QStringLiteral(";BYMONTHDAY=%1;SKIP=BACKWARD").arg(day);
+  return QStringLiteral(";BYMONTHDAY=%1").arg(day);
+}
+
+QString WithScale(const QString &rule) {
+  return rule.contains(QLatin1String("SKIP=")) ? QStringLiteral("RSCALE=GREGORIAN;") + rule : rule;
+}
+
+QString LunarRule(const ReminderRecord &r, bool yearly) {
+  const LunarParts lunar = ParseLunarParts(r.nlsj);
+  const bool leap = lunar.leap == 1;
+  const QString mark = leap ? QStringLiteral("L") : QString();
+  QString months;
+  if (yearly) {
+    months = Number(lunar.month) + mark;
+  } else {
+    // Our monthly lunar reminder fires only in months whose leap flag is its own.
+    QStringList all;
+    for (int m = 1; m <= 12; ++m) all << Number(m) + mark;
+    months = all.join(u',');
+  }
+  QString rule = QStringLiteral("RSCALE=CHINESE;FREQ=%1;BYMONTH=%2")
+                     .arg(yearly ? QStringLiteral("YEARLY") : QStringLiteral("MONTHLY"), months);
+  if (lunar.day == 30) {
+    // SKIP=BACKWARD would also move a missing leap month back to the common one, which our rule
+    // never fires in; the last day of the month is the same day without that side effect.
+    rule +=
+        leap ? QStringLiteral(";BYMONTHDAY=-1") : QStringLiteral(";BYMONTHDAY=30;SKIP=BACKWARD");
+  } else {
+    rule += QStringLiteral(";BYMONTHDAY=%1").arg(lunar.day);
+  }
+  return rule;
+}
+
+QString LoopRule(const ReminderRecord &r) {
+  const QString interval = QStringLiteral(";INTERVAL=%1").arg(r.cfsj);
+  const QString kept = KeptWeekdays(r.txgl);
+  const QString byDay = kept.isEmpty() ? QString() : QStringLiteral(";BYDAY=") + kept;
+  switch (r.cfdw) {
+    case LoopUnit::Minutes:
+    case LoopUnit::FreshMinutes:
+      return QStringLiteral("FREQ=MINUTELY") + interval + byDay;
+    case LoopUnit::Hours:
+      return QStringLiteral("FREQ=HOURLY") + interval + byDay;
+    case LoopUnit::Days:
+      return QStringLiteral("FREQ=DAILY") + interval + byDay;
+    case LoopUnit::Weeks:
+      return QStringLiteral("FREQ=WEEKLY") + interval;
+    case LoopUnit::Months:
+      return WithScale(QStringLiteral("FREQ=MONTHLY") + interval +
+                       GregorianMonthDay(r.ksdate.Day()));
+    case LoopUnit::Years: {
+      const bool leapDay = r.ksdate.Month() == 2 && r.ksdate.Day() == 29;
+      return WithScale(
+          QStringLiteral("FREQ=YEARLY") + interval +
+          QStringLiteral(";BYMONTH=%1;BYMONTHDAY=%2").arg(r.ksdate.Month()).arg(r.ksdate.Day()) +
+          (leapDay ? QStringLiteral(";SKIP=BACKWARD") : QString()));
+    }
+    case LoopUnit::DayCycle: {
+      // Every day of the month that is the cycle's day modulo 10.
+      QStringList days;
+      for (int d = 1; d <= 31; ++d) {
+        if ((d - r.cfsj) % 10 == 0) days << Number(d);
+      }
+      return QStringLiteral("FREQ=DAILY;BYMONTHDAY=") + days.join(u',') + byDay;
+    }
+  }
+  return {};
+}
+
+QString UntilText(DateTime moment) {
+  return QStringLiteral(";UNTIL=%1%2%3T%4%5%6")
+      .arg(moment.Year(), 4, 10, QLatin1Char('0'))
+      .arg(moment.Month(), 2, 10, QLatin1Char('0'))
+      .arg(moment.Day(), 2, 10, QLatin1Char('0'))
+      .arg(moment.Hour(), 2, 10, QLatin1Char('0'))
+      .arg(moment.Minute(), 2, 10, QLatin1Char('0'))
+      .arg(moment.Second(), 2, 10, QLatin1Char('0'));
+}
+
+void AddText(icalcomponent *event, const char *name, const QString &value) {
+  icalproperty *property = icalproperty_new_x(value.toUtf8().constData());
+  icalproperty_set_x_name(property, name);
+  icalcomponent_add_property(event, property);
+}
+
+void AddNumber(icalcomponent *event, const char *name, int value, int usual = 0) {
+  if (value != usual) AddText(event, name, QString::number(value));
+}
+
+icalcomponent *Alarm(const QString &text, int minutesBefore, const ReminderRecord &r) {
+  icalcomponent *alarm = icalcomponent_new_valarm();
+  icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+  icaltriggertype trigger{};
+  trigger.time = icaltime_null_time();
+  trigger.duration = icaldurationtype_from_int(-minutesBefore * 60);
+  icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+  icalcomponent_add_property(alarm, icalproperty_new_description(text.toUtf8().constData()));
+  // An alarm repeats a set number of times; an unlimited repeat has no standard form.
+  if (r.cfsj > 0 && r.xhcs > 0 && r.txfs != ReminderMode::Loop) {
+    icalcomponent_add_property(alarm,
+                               icalproperty_new_duration(icaldurationtype_from_int(r.cfsj * 60)));
+    icalcomponent_add_property(alarm, icalproperty_new_repeat(r.xhcs));
+  }
+  return alarm;
+}
+
+icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QString &origin) {
+  icalcomponent *event = icalcomponent_new_vevent();
+  // A name-based UUID: the same reminder of the same file keeps its UID from export to export.
+  static const QUuid kNamespace = QUuid::fromString(u"{6b0e7c52-3f5e-4d8a-9d55-0c4b1f6a2e17}");
+  const QUuid uid = QUuid::createUuidV5(kNamespace, QStringLiteral("%1#%2").arg(origin).arg(r.id));
+  icalcomponent_set_uid(event, uid.toString(QUuid::WithoutBraces).toUtf8().constData());
+  icalcomponent_add_property(event, icalproperty_new_dtstamp(ical::UtcTime(stamp)));
+  icalcomponent_set_dtstart(event, ical::FloatingTime(r.ksdate));
+  const QString summaryText =
+      r.txnr.isEmpty() ? TaskText(r.txrw) : r.txnr.section(QLatin1Char('\n'), 0, 0).trimmed();
+  icalcomponent_set_summary(event, summaryText.toUtf8().constData());
+  if (!r.txnr.isEmpty()) icalcomponent_set_description(event, r.txnr.toUtf8().constData());
+
+  QString rule = RecurrenceRule(r);
+  if (!rule.isEmpty()) {
+    if (r.HasDateRange()) {
+      rule += UntilText(r.jsdate);
+    } else if (r.txfs == ReminderMode::Loop && r.xhcs > 0) {
+      // A loop fires once and then xhcs times more.
+      rule += QStringLiteral(";COUNT=%1").arg(static_cast<qint64>(r.xhcs) + 1);
+    }
+    icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.toUtf8().constData());
+    icalcomponent_add_property(event, icalproperty_new_rrule(recurrence));
+    // The property keeps its own copy of the calendar scale.
+    std::free(recurrence.rscale);
+  }
+
+  // Our own properties: what the standard ones above cannot say.
+  AddText(event, "X-QUELLORA-VERSION", QStringLiteral("1"));
+  if (r.txrw != ReminderTask::Remind)
+    AddText(event, "X-QUELLORA-TASK", Number(static_cast<int>(r.txrw)));
+  if (!r.txyy.isEmpty()) AddText(event, "X-QUELLORA-SOUND", r.txyy);
+  if (!r.txcx.isEmpty()) AddText(event, "X-QUELLORA-PROGRAM", r.txcx);
+  if (!r.txwy.isEmpty()) AddText(event, "X-QUELLORA-WEB", r.txwy);
+  if (!r.txgl.isEmpty()) AddText(event, "X-QUELLORA-SKIP-WEEKDAYS", r.txgl);
+  if (r.txlx != QString::fromUtf8(kImportedKind)) AddText(event, "X-QUELLORA-KIND", r.txlx);
+  if (r.txbt != ReminderTitleOf(r.txnr)) AddText(event, "X-QUELLORA-TITLE", r.txbt);
+  if (r.nltx != 0 || !r.nlsj.isEmpty()) {
+    AddText(event, "X-QUELLORA-LUNAR", Number(r.nltx));
+    AddText(event, "X-QUELLORA-LUNAR-DATE", r.nlsj);
+  }
+  AddNumber(event, "X-QUELLORA-FORCE", r.qzzx);
+  AddNumber(event, "X-QUELLORA-SHUTDOWN-DELAY", r.gjys, kImportedShutdownDelay);
+  AddNumber(event, "X-QUELLORA-PAUSED", r.txzt);
+  AddNumber(event, "X-QUELLORA-PROTECTED", r.txjm);
+  AddNumber(event, "X-QUELLORA-NO-POPUP", r.txdz);
+  AddNumber(event, "X-QUELLORA-CLOSE-AFTER", r.gbsj);
+  AddNumber(event, "X-QUELLORA-EXPIRED", r.gqtx);
+  AddNumber(event, "X-QUELLORA-TXJH", r.txjh);
+  AddNumber(event, "X-QUELLORA-JMTX", r.jmtx);
+  AddNumber(event, "X-QUELLORA-GZJD", r.gzjd);
+  AddNumber(event, "X-QUELLORA-UNIT", static_cast<int>(r.cfdw),
+            static_cast<int>(LoopUnit::Minutes));
+  if (r.txfs == ReminderMode::Loop) {
+    AddNumber(event, "X-QUELLORA-INTERVAL", r.cfsj);
+    AddNumber(event, "X-QUELLORA-COUNT", r.xhcs);
+  } else {
+    // Our repeat outlives the alarm's: an unlimited count or a repeat without an alarm of ours.
+    AddNumber(event, "X-QUELLORA-REPEAT", r.cfsj);
+    AddNumber(event, "X-QUELLORA-COUNT", r.xhcs);
+  }
+  if (r.HasDateRange()) AddText(event, "X-QUELLORA-END", ical::MomentText(r.jsdate));
+
+  // A calendar alerts only through alarms: one at the moment, and one for the advance.
+  if (r.tqsj > 0) icalcomponent_add_component(event, Alarm(summaryText, r.tqsj, r));
+  icalcomponent_add_component(event, Alarm(summaryText, 0, r));
+  return event;
+}
+
+}  // namespace
+
+QString RecurrenceRule(const ReminderRecord &r) {
+  switch (r.txfs) {
+    case ReminderMode::Once:
+      return {};
+    case ReminderMode::Daily: {
+      const QString kept = KeptWeekdays(r.txgl);
+      return kept.isEmpty() ? QStringLiteral("FREQ=DAILY")
+                            : QStringLiteral("FREQ=DAILY;BYDAY=") + kept;
+    }
+    case ReminderMode::Weekly:
+      return QStringLiteral("FREQ=WEEKLY;BYDAY=") +
+             QLatin1String(kDayNames[r.ksdate.Weekday() - 1]);
+    case ReminderMode::Monthly:
+      return r.IsLunar()
+                 ? LunarRule(r, false)
+                 : WithScale(QStringLiteral("FREQ=MONTHLY") + GregorianMonthDay(r.ksdate.Day()));
+    case ReminderMode::Yearly: {
+      if (r.IsLunar()) return LunarRule(r, true);
+      const bool leapDay = r.ksdate.Month() == 2 && r.ksdate.Day() == 29;
+      return WithScale(QStringLiteral("FREQ=YEARLY;BYMONTH=%1;BYMONTHDAY=%2")
+                           .arg(r.ksdate.Month())
+                           .arg(r.ksdate.Day()) +
+                       (leapDay ? QStringLiteral(";SKIP=BACKWARD") : QString()));
+    }
+    case ReminderMode::Loop:
+      return LoopRule(r);
+  }
+  return {};
+}
+
+QByteArray ExportCalendar(const std::vector<ReminderRecord> &records, const QDateTime &stamp,
+                          const QString &origin) {
+  icalcomponent *calendar = icalcomponent_new_vcalendar();
+  icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+  icalcomponent_add_property(calendar,
+                             icalproperty_new_prodid("-//Quellora//Quellora reminders//ZH"));
+  icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+  for (const ReminderRecord &record : records) {
+    icalcomponent_add_component(calendar, Event(record, stamp, origin));
+  }
+  char *text = icalcomponent_as_ical_string_r(calendar);
+  QByteArray bytes(text);
+  icalmemory_free_buffer(text);
+  icalcomponent_free(calendar);
+  return bytes;
+}
+
+}  // namespace quellora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "reminders/ReminderRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace quellora {
+
+class LunarCalendar;
+
+// The recurrence rule (RFC 5545, with RFC 7529's RSCALE and SKIP for lunar reminders and for the
+// days our monthly and yearly rules move back to the month's last day) that fires on the days
+// our schedule fires the record; empty for a reminder that fires once.
+QString RecurrenceRule(const ReminderRecord &record);
+
+// The reminders as one iCalendar stream: a VEVENT each, its alarms for the advance and the
+// repeat, and X-QUELLORA- properties for what a calendar has no place for, so that importing
+// the file gives the same reminders back. Times are floating (local wall-clock), as our
+// reminders are. `stamp` is the DTSTAMP of every event. Each UID is made from `origin` (what
+// tells this set of reminders from others: the path of its file) and the reminder's id, so that
+// exports of one set give each reminder the same UID and two sets never share one.
+QByteArray ExportCalendar(const std::vector<ReminderRecord> &records, const QDateTime &stamp,
+                          const QString &origin);
+
+}  // namespace quellora

@@ -1,0 +1,759 @@
+#include "interchange/CalendarImport.h"
+
+#include "calendar/LunarCalendar.h"
+#include "interchange/IcalSupport.h"
+#include "reminders/ReminderStore.h"
+#include "reminders/ReminderValidator.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace quellora {
+namespace {
+
+using ical::TextOf;
+
+// An all-day item without an alarm to give it a time is reminded of in the morning.
+constexpr int kAllDaySecond = 9 * 3600;
+// COUNT is followed to its last occurrence; beyond this the item is skipped rather than walked.
+constexpr int kMostCount = 100000;
+
+std::vector<short> Entries(const short *array, int size) {
+  std::vector<short> list;
+  for (int i = 0; i < size && array[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) list.push_back(array[i]);
+  return list;
+}
+
+// The time value of a DATE, DATE-TIME or PERIOD property, without its zone.
+std::optional<icaltimetype> RawTime(icalproperty *property) {
+  icalvalue *value = icalproperty_get_value(property);
+  if (value == nullptr) return std::nullopt;
+  switch (icalvalue_isa(value)) {
+    case ICAL_DATE_VALUE:
+      return icalvalue_get_date(value);
+    case ICAL_DATETIME_VALUE:
+      return icalvalue_get_datetime(value);
+    case ICAL_DATETIMEPERIOD_VALUE:
+      return icalvalue_get_datetimeperiod(value).time;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The zone a TZID parameter names: the file's own VTIMEZONE, else the system's zone of that
+// name (also behind the path prefixes some programs put before it).
+bool ResolveZone(icalproperty *property, icalcomponent *vcalendar, const icaltimezone **zone,
+                 QString *problem) {
+  *zone = nullptr;
+  icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+  if (parameter == nullptr) return true;
+  const char *tzid = icalparameter_get_tzid(parameter);
+  if (tzid == nullptr) return true;
+  icaltimezone *found = icalcomponent_get_timezone(vcalendar, tzid);
+  if (found == nullptr) found = icaltimezone_get_builtin_timezone(tzid);
+  if (found == nullptr) {
+    const QStringList parts = QString::fromUtf8(tzid).split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() >= 2) {
+      found = icaltimezone_get_builtin_timezone(parts.mid(parts.size() - 2).join(u'/').toUtf8());
+    }
+  }
+  if (found == nullptr) {
+    *problem = QStringLiteral("unknown time zone %1").arg(QString::fromUtf8(tzid));
+    return false;
+  }
+  *zone = found;
+  return true;
+}
+
+struct Moment {
+  icaltimetype time{};  // with its zone, for walking a recurrence
+  DateTime local;
+  bool allDay = false;
+};
+
+std::optional<Moment> MomentOf(icalproperty *property, icalcomponent *vcalendar, QString *problem) {
+  const auto raw = RawTime(property);
+  if (!raw) {
+    *problem =
+        QStringLiteral("%1 holds no date").arg(TextOf(icalproperty_get_property_name(property)));
+    return std::nullopt;
+  }
+  Moment moment;
+  moment.time = *raw;
+  const icaltimezone *zone = nullptr;
+  if (!raw->is_date && !icaltime_is_utc(*raw)) {
+    if (!ResolveZone(property, vcalendar, &zone, problem)) return std::nullopt;
+    if (zone != nullptr) moment.time = icaltime_set_timezone(&moment.time, zone);
+  }
+  const auto local = ical::ToLocal(moment.time);
+  if (!local) {
+    *problem = QStringLiteral("%1 is not a valid date")
+                   .arg(TextOf(icalproperty_get_property_name(property)));
+    return std::nullopt;
+  }
+  moment.local = *local;
+  moment.allDay = raw->is_date != 0;
+  return moment;
+}
+
+// The first X- property of that name, if any.
+std::optional<QString> XValue(icalcomponent *item, const char *name) {
+  for (icalproperty *p = icalcomponent_get_first_property(item, ICAL_X_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(item, ICAL_X_PROPERTY)) {
+    if (qstricmp(icalproperty_get_x_name(p), name) == 0) return TextOf(icalproperty_get_x(p));
+  }
+  return std::nullopt;
+}
+
+QString WeekdayList(std::uint8_t keptMask) {
+  QStringList skipped;
+  for (int weekday = 1; weekday <= 7; ++weekday) {
+    if ((keptMask & (1u << weekday)) == 0) skipped << QString::number(weekday);
+  }
+  return skipped.join(u'-');
+}
+
+// Reads one VEVENT or VTODO into a record; the reason when it cannot be represented.
+class ItemReader {
+ public:
+  ItemReader(icalcomponent *item, icalcomponent *vcalendar, const LunarCalendar &calendar,
+             DateTime now, qint64 *steps)
+      : item_(item), vcalendar_(vcalendar), calendar_(calendar), now_(now), steps_(steps) {}
+
+  std::optional<ReminderRecord> Read() {
+    ReminderRecord r;
+    r.txlx = QString::fromUtf8(kImportedKind);
+    r.gjys = kImportedShutdownDelay;
+    r.cfdw = LoopUnit::Minutes;
+    ours_ = XValue(item_, "X-QUELLORA-VERSION").has_value();
+    const bool todo = icalcomponent_isa(item_) == ICAL_VTODO_COMPONENT;
+
+    const icalproperty_status status = icalcomponent_get_status(item_);
+    if (status == ICAL_STATUS_CANCELLED) return Skip(QStringLiteral("it is cancelled"));
+    if (todo && (status == ICAL_STATUS_COMPLETED ||
+                 icalcomponent_get_first_property(item_, ICAL_COMPLETED_PROPERTY) != nullptr)) {
+      return Skip(QStringLiteral("the to-do is completed"));
+    }
+    if (icalcomponent_get_first_property(item_, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
+      return Skip(
+          QStringLiteral("it changes one occurrence of a repeating item (RECURRENCE-ID); "
+                         "the series keeps its usual time"));
+    }
+    if (icalcomponent_get_first_property(item_, ICAL_RDATE_PROPERTY) != nullptr) {
+      return Skip(QStringLiteral("it has a set of extra dates (RDATE)"));
+    }
+    if (icalcomponent_get_first_property(item_, ICAL_EXRULE_PROPERTY) != nullptr) {
+      return Skip(QStringLiteral("it has an exclusion rule (EXRULE)"));
+    }
+
+    icalproperty *startProperty =
+        todo ? icalcomponent_get_first_property(item_, ICAL_DUE_PROPERTY) : nullptr;
+    if (startProperty == nullptr)
+      startProperty = icalcomponent_get_first_property(item_, ICAL_DTSTART_PROPERTY);
+    if (startProperty == nullptr) {
+      return Skip(todo ? QStringLiteral("the to-do has no due time (DUE)")
+                       : QStringLiteral("the event has no start (DTSTART)"));
+    }
+    QString problem;
+    const auto start = MomentOf(startProperty, vcalendar_, &problem);
+    if (!start) return Skip(problem);
+    start_ = *start;
+
+    ReadContent(r);
+    if (!ReadAlarms(r)) return Skip(reason_);
+
+    icalproperty *ruleProperty = icalcomponent_get_first_property(item_, ICAL_RRULE_PROPERTY);
+    if (ruleProperty != nullptr) {
+      if (icalcomponent_get_next_property(item_, ICAL_RRULE_PROPERTY) != nullptr) {
+        return Skip(QStringLiteral("it has more than one RRULE"));
+      }
+      if (!ReadRule(icalproperty_get_rrule(ruleProperty), r)) return Skip(reason_);
+      if (!ReadExcludedDates(r)) return Skip(reason_);
+      NoteSummerTime(r);
+    } else {
+      r.txfs = ReminderMode::Once;
+      r.jsdate = r.ksdate;
+    }
+    if (ours_) ReadOwnProperties(r);
+    if (!ours_ && r.txfs >= ReminderMode::Daily && r.txfs <= ReminderMode::Yearly &&
+        !r.HasDateRange() && IsLater(r.ksdate, now_)) {
+      // Without a date range these modes fire from today on; a series that starts later must
+      // not fire before its start.
+      r.jsdate = DateTime::FromParts(kLastCalendarYear, 12, 31, 23, 59, 59);
+    }
+    if (const auto check = CheckReminder(r, calendar_)) {
+      return Skip(check->IsRule()
+                      ? check->rule
+                      : QStringLiteral("%1 must be %2").arg(check->column, check->expected));
+    }
+    return r;
+  }
+
+  QString reason() const { return reason_; }
+  const QStringList &notes() const { return notes_; }
+
+ private:
+  std::nullopt_t Skip(const QString &reason) {
+    reason_ = reason;
+    return std::nullopt;
+  }
+  bool Fail(const QString &reason) {
+    reason_ = reason;
+    return false;
+  }
+
+  void ReadContent(ReminderRecord &r) {
+    const QString summary = TextOf(icalcomponent_get_summary(item_)).trimmed();
+    const QString description = TextOf(icalcomponent_get_description(item_));
+    if (ours_) {
+      r.txnr = description;
+    } else if (description.trimmed().isEmpty() || description == summary) {
+      r.txnr = summary;
+    } else if (summary.isEmpty() || description.startsWith(summary)) {
+      r.txnr = description;
+    } else {
+      r.txnr = summary + QLatin1Char('\n') + description;
+    }
+    r.txbt = ReminderTitleOf(r.txnr);
+  }
+
+  // The moment and the advance from the alarms (relative to the start, or absolute).
+  bool ReadAlarms(ReminderRecord &r) {
+    std::vector<qint64> offsets;  // seconds from the start (an all-day item: from its midnight)
+    for (icalcomponent *alarm = icalcomponent_get_first_component(item_, ICAL_VALARM_COMPONENT);
+         alarm != nullptr; alarm = icalcomponent_get_next_component(item_, ICAL_VALARM_COMPONENT)) {
+      icalproperty *triggerProperty =
+          icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+      if (triggerProperty == nullptr) continue;
+      const icaltriggertype trigger = icalproperty_get_trigger(triggerProperty);
+      qint64 offset = 0;
+      if (!icaltime_is_null_time(trigger.time)) {
+        const auto at = ical::ToLocal(trigger.time);
+        if (!at) return Fail(QStringLiteral("an alarm has an invalid time"));
+        offset = at->TotalSeconds() - start_.local.TotalSeconds();
+      } else {
+        icalparameter *related =
+            icalproperty_get_first_parameter(triggerProperty, ICAL_RELATED_PARAMETER);
+        if (related != nullptr && icalparameter_get_related(related) == ICAL_RELATED_END) {
+          notes_ << QStringLiteral("an alarm relative to the end was left out");
+          continue;
+        }
+        offset = icaldurationtype_as_int(trigger.duration);
+      }
+      offsets.push_back(offset);
+      icalproperty *repeat = icalcomponent_get_first_property(alarm, ICAL_REPEAT_PROPERTY);
+      icalproperty *duration = icalcomponent_get_first_property(alarm, ICAL_DURATION_PROPERTY);
+      if (repeat != nullptr && duration != nullptr && r.cfsj == 0) {
+        const int minutes = icaldurationtype_as_int(icalproperty_get_duration(duration)) / 60;
+        const int count = icalproperty_get_repeat(repeat);
+        if (minutes > 0 && count > 0) {
+          r.cfsj = minutes;
+          r.xhcs = count;
+        }
+      }
+    }
+    DateTime base = start_.local;
+    if (start_.allDay) {
+      qint64 second = kAllDaySecond;
+      if (!offsets.empty() && offsets.front() >= 0 && offsets.front() < 86400)
+        second = offsets.front();
+      base = start_.local.AddSeconds(second);
+      allDaySecond_ = second;
+      for (qint64 &offset : offsets) offset -= second;
+    }
+    r.ksdate = base;
+    qint64 advance = 0;
+    for (const qint64 offset : offsets) {
+      if (offset > 0) {
+        notes_ << QStringLiteral("an alarm after the start was left out");
+      } else {
+        advance = std::max(advance, -offset / 60);
+      }
+    }
+    r.tqsj = static_cast<int>(std::min<qint64>(advance, std::numeric_limits<int>::max()));
+    return true;
+  }
+
+  bool ReadRule(const icalrecurrencetype &rule, ReminderRecord &r) {
+    if (rule.count == 1) {
+      r.txfs = ReminderMode::Once;
+      r.jsdate = r.ksdate;
+      return true;
+    }
+    // Our loop on the days of the month every 10 days has no rule that reads back as it: its
+    // RRULE is for other programs, our properties for us.
+    const auto unit = ours_ ? XValue(item_, "X-QUELLORA-UNIT") : std::nullopt;
+    const bool mapped = unit && unit->toInt() == static_cast<int>(LoopUnit::DayCycle)
+                            ? Loop(LoopUnit::DayCycle, 0, r)
+                            : MapRule(rule, r);
+    if (!mapped) return false;
+
+    r.jsdate = r.ksdate;
+    if (!icaltime_is_null_time(rule.until)) {
+      icaltimetype until = rule.until;
+      if (until.is_date) {
+        until.is_date = 0;
+        until.hour = 23;
+        until.minute = 59;
+        until.second = 59;
+      } else if (!icaltime_is_utc(until) && start_.time.zone != nullptr) {
+        until = icaltime_set_timezone(&until, start_.time.zone);
+      }
+      const auto end = ical::ToLocal(until);
+      if (!end) return Fail(QStringLiteral("its recurrence ends on an invalid date"));
+      if (IsEarlier(*end, r.ksdate))
+        return Fail(QStringLiteral("its recurrence ends before it starts"));
+      r.jsdate = *end;
+    } else if (rule.count > 1) {
+      if (r.txfs == ReminderMode::Loop) {
+        r.xhcs = rule.count - 1;
+      } else {
+        if (rule.count > kMostCount) return Fail(QStringLiteral("its COUNT is too large"));
+        const auto last = LastOccurrence(rule);
+        if (!last) return false;
+        r.jsdate = *last;
+      }
+    }
+    return true;
+  }
+
+  bool MapRule(const icalrecurrencetype &rule, ReminderRecord &r) {
+    static const struct {
+      int offset;
+      int size;
+      const char *name;
+    } kUnsupported[] = {
+        {0, ICAL_BY_SECOND_SIZE, "BYSECOND"}, {1, ICAL_BY_MINUTE_SIZE, "BYMINUTE"},
+        {2, ICAL_BY_HOUR_SIZE, "BYHOUR"},     {3, ICAL_BY_YEARDAY_SIZE, "BYYEARDAY"},
+        {4, ICAL_BY_WEEKNO_SIZE, "BYWEEKNO"}, {5, ICAL_BY_SETPOS_SIZE, "BYSETPOS"},
+    };
+    const short *arrays[] = {rule.by_second,   rule.by_minute,  rule.by_hour,
+                             rule.by_year_day, rule.by_week_no, rule.by_set_pos};
+    for (const auto &part : kUnsupported) {
+      if (!Entries(arrays[part.offset], part.size).empty()) {
+        return Fail(QStringLiteral("its recurrence uses %1").arg(QLatin1String(part.name)));
+      }
+    }
+    const QString scale =
+        rule.rscale == nullptr ? QString() : QString::fromUtf8(rule.rscale).toUpper();
+    if (!scale.isEmpty() && scale != QLatin1String("GREGORIAN") &&
+        scale != QLatin1String("CHINESE")) {
+      return Fail(QStringLiteral("its recurrence is in the %1 calendar").arg(scale));
+    }
+    const bool backward = !scale.isEmpty() && rule.skip == ICAL_SKIP_BACKWARD;
+    const int interval = std::max<int>(1, rule.interval);
+    days_ = Entries(rule.by_day, ICAL_BY_DAY_SIZE);
+    monthDays_ = Entries(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    months_ = Entries(rule.by_month, ICAL_BY_MONTH_SIZE);
+    for (const short day : days_) {
+      if (icalrecurrencetype_day_position(day) != 0) {
+        return Fail(
+            QStringLiteral("its recurrence names a weekday of the month or year (BYDAY "
+                           "with a position)"));
+      }
+    }
+    // A rule counts its weekdays and days in the zone of its start; converted to our zone, the
+    // start may fall on the day before or after.
+    const qint64 shift = start_.allDay ? 0
+                                       : r.ksdate.DayNumber() -
+                                             DateTime::FromParts(start_.time.year,
+                                                                 start_.time.month, start_.time.day)
+                                                 .DayNumber();
+    if (shift != 0 &&
+        (rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE)) {
+      return Fail(QStringLiteral("in this time zone its day of the month is another one"));
+    }
+    ownWeekday_ = r.ksdate.Weekday();
+    for (short &day : days_) {
+      const int weekday = icalrecurrencetype_day_day_of_week(day);
+      day = static_cast<short>(((weekday - 1 + shift) % 7 + 7) % 7 + 1);
+    }
+    if (scale == QLatin1String("CHINESE")) return LunarRule(rule, interval, backward, r);
+    switch (rule.freq) {
+      case ICAL_MINUTELY_RECURRENCE:
+      case ICAL_HOURLY_RECURRENCE:
+        return Loop(rule.freq == ICAL_MINUTELY_RECURRENCE ? LoopUnit::Minutes : LoopUnit::Hours,
+                    interval, r) &&
+               OnlyDays(r);
+      case ICAL_DAILY_RECURRENCE:
+        return OnlyDays(r) &&
+               (interval == 1 ? Mode(ReminderMode::Daily, r) : Loop(LoopUnit::Days, interval, r));
+      case ICAL_WEEKLY_RECURRENCE:
+        return Weekly(interval, r);
+      case ICAL_MONTHLY_RECURRENCE:
+        return Monthly(interval, backward, r);
+      case ICAL_YEARLY_RECURRENCE:
+        return Yearly(interval, backward, r);
+      case ICAL_SECONDLY_RECURRENCE:
+        return Fail(QStringLiteral("it repeats every second"));
+      default:
+        return Fail(QStringLiteral("its recurrence has no frequency we know"));
+    }
+  }
+
+  std::optional<DateTime> LastOccurrence(const icalrecurrencetype &rule) {
+    icalrecur_iterator *iterator = icalrecur_iterator_new(rule, start_.time);
+    if (iterator == nullptr) {
+      Fail(QStringLiteral("its recurrence cannot be followed"));
+      return std::nullopt;
+    }
+    icaltimetype last = start_.time;
+    for (int i = 0; i < rule.count && last.year <= kLastCalendarYear; ++i) {
+      // Every step is paid from one budget for the whole file, so that a file of many long
+      // series cannot keep the import walking for hours.
+      if (--*steps_ < 0) {
+        icalrecur_iterator_free(iterator);
+        Fail(QStringLiteral("the file's series are too long to follow (COUNT)"));
+        return std::nullopt;
+      }
+      const icaltimetype next = icalrecur_iterator_next(iterator);
+      if (icaltime_is_null_time(next)) break;
+      last = next;
+    }
+    icalrecur_iterator_free(iterator);
+    const auto local = ical::ToLocal(last);
+    if (local && start_.allDay) return local->AddSeconds(allDaySecond_);
+    return local;
+  }
+
+  // Our reminders keep one wall-clock time; a series whose zone and ours change to summer time
+  // on other terms would come at another local time part of the year.
+  void NoteSummerTime(const ReminderRecord &r) {
+    if (start_.allDay || (start_.time.zone == nullptr && !icaltime_is_utc(start_.time))) return;
+    icaltimetype later = start_.time;
+    icaltime_adjust(&later, 182, 0, 0, 0);
+    const auto local = ical::ToLocal(later);
+    if (local && local->SecondOfDay() != r.ksdate.SecondOfDay()) {
+      notes_ << QStringLiteral(
+                    "it keeps %1 all year, though its time zone and ours change to "
+                    "summer time differently")
+                    .arg(FormatDateTime(r.ksdate, DateTimeFormat::Time));
+    }
+  }
+
+  // Excluded dates before now change nothing; later ones would be reminded of all the same.
+  bool ReadExcludedDates(const ReminderRecord &r) {
+    for (icalproperty *p = icalcomponent_get_first_property(item_, ICAL_EXDATE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(item_, ICAL_EXDATE_PROPERTY)) {
+      QString problem;
+      const auto excluded = MomentOf(p, vcalendar_, &problem);
+      if (!excluded) return Fail(problem);
+      const DateTime last = excluded->allDay ? excluded->local.AddSeconds(86399) : excluded->local;
+      if (!IsEarlier(last, now_) && !(r.HasDateRange() && IsLater(excluded->local, r.jsdate))) {
+        return Fail(QStringLiteral("it leaves out a coming occurrence (EXDATE %1)")
+                        .arg(FormatDateTime(excluded->local, DateTimeFormat::Date)));
+      }
+    }
+    return true;
+  }
+
+  bool Mode(ReminderMode mode, ReminderRecord &r) {
+    r.txfs = mode;
+    return true;
+  }
+  bool Loop(LoopUnit unit, int interval, ReminderRecord &r) {
+    r.txfs = ReminderMode::Loop;
+    r.cfdw = unit;
+    r.cfsj = interval;
+    // A loop's own repeat is its interval; an alarm's repeat has no place beside it.
+    r.xhcs = 0;
+    return true;
+  }
+
+  // BYDAY as our weekday filter; nothing else may narrow the days.
+  bool OnlyDays(ReminderRecord &r) {
+    if (!monthDays_.empty() || !months_.empty()) {
+      return Fail(QStringLiteral("its recurrence is limited to some days or months of the year"));
+    }
+    std::uint8_t kept = 0;
+    for (const short day : days_)
+      kept |= static_cast<std::uint8_t>(1u << icalrecurrencetype_day_day_of_week(day));
+    r.txgl = kept == 0 ? QString() : WeekdayList(kept);
+    return true;
+  }
+
+  bool Weekly(int interval, ReminderRecord &r) {
+    if (!monthDays_.empty() || !months_.empty()) {
+      return Fail(QStringLiteral("its recurrence is limited to some days or months of the year"));
+    }
+    const int own = ownWeekday_;
+    const bool ownDay =
+        days_.empty() || (days_.size() == 1 && icalrecurrencetype_day_day_of_week(days_[0]) == own);
+    if (ownDay)
+      return interval == 1 ? Mode(ReminderMode::Weekly, r) : Loop(LoopUnit::Weeks, interval, r);
+    if (interval != 1)
+      return Fail(QStringLiteral("it repeats every %1 weeks on several weekdays").arg(interval));
+    // Several weekdays of every week: every day but the others.
+    return OnlyDays(r) && Mode(ReminderMode::Daily, r);
+  }
+
+  bool MonthDay(bool backward, ReminderRecord &r) {
+    if (!days_.empty()) return Fail(QStringLiteral("its recurrence names weekdays of the month"));
+    if (monthDays_.size() > 1)
+      return Fail(QStringLiteral("it repeats on several days of the month"));
+    int day = monthDays_.empty() ? r.ksdate.Day() : monthDays_[0];
+    if (day == -1) {
+      // The last day: our rule gives it to a reminder on the 31st.
+      DateTime moved = r.ksdate;
+      while (moved.Day() != 31) moved = moved.AddDays(1);
+      if (!IsSameSecond(moved, r.ksdate)) {
+        notes_ << QStringLiteral("the first reminder is on %1")
+                      .arg(FormatDateTime(moved, DateTimeFormat::Date));
+      }
+      r.ksdate = moved;
+      return true;
+    }
+    if (day != r.ksdate.Day())
+      return Fail(QStringLiteral("its day of the month is not the day it starts on"));
+    if (day >= 29 && !backward)
+      notes_ << QStringLiteral("in shorter months it comes on the last day");
+    return true;
+  }
+
+  bool Monthly(int interval, bool backward, ReminderRecord &r) {
+    if (!months_.empty()) return Fail(QStringLiteral("its recurrence is limited to some months"));
+    if (!MonthDay(backward, r)) return false;
+    return interval == 1 ? Mode(ReminderMode::Monthly, r) : Loop(LoopUnit::Months, interval, r);
+  }
+
+  bool Yearly(int interval, bool backward, ReminderRecord &r) {
+    if (!days_.empty()) return Fail(QStringLiteral("its recurrence names weekdays"));
+    if (months_.size() > 1 || (months_.size() == 1 && months_[0] != r.ksdate.Month())) {
+      return Fail(QStringLiteral("its month is not the month it starts in"));
+    }
+    if (monthDays_.size() > 1 || (monthDays_.size() == 1 && monthDays_[0] != r.ksdate.Day())) {
+      return Fail(QStringLiteral("its day is not the day it starts on"));
+    }
+    if (r.ksdate.Month() == 2 && r.ksdate.Day() == 29 && !backward) {
+      notes_ << QStringLiteral("in common years it comes on 28 February");
+    }
+    return interval == 1 ? Mode(ReminderMode::Yearly, r) : Loop(LoopUnit::Years, interval, r);
+  }
+
+  bool LunarRule(const icalrecurrencetype &rule, int interval, bool backward, ReminderRecord &r) {
+    const bool yearly = rule.freq == ICAL_YEARLY_RECURRENCE;
+    if ((!yearly && rule.freq != ICAL_MONTHLY_RECURRENCE) || interval != 1) {
+      return Fail(QStringLiteral("only monthly and yearly lunar recurrences are supported"));
+    }
+    if (!days_.empty()) return Fail(QStringLiteral("its lunar recurrence names weekdays"));
+    const auto startLunar =
+        calendar_.ToLunar(SolarDate{r.ksdate.Year(), r.ksdate.Month(), r.ksdate.Day()});
+    if (!startLunar) return Fail(QStringLiteral("its start is outside the lunar calendar's years"));
+    int month = startLunar->month;
+    bool leap = startLunar->leap;
+    if (yearly) {
+      if (months_.size() > 1) return Fail(QStringLiteral("it repeats in several lunar months"));
+      if (months_.size() == 1) {
+        month = icalrecurrencetype_month_month(months_[0]);
+        leap = icalrecurrencetype_month_is_leap(months_[0]) != 0;
+      }
+    } else if (months_.empty()) {
+      leap = false;
+      notes_ << QStringLiteral("it does not come in leap months");
+    } else {
+      QSet<int> common, leapMonths;
+      for (const short m : months_) {
+        (icalrecurrencetype_month_is_leap(m) ? leapMonths : common)
+            .insert(icalrecurrencetype_month_month(m));
+      }
+      if (common.size() == 12 && leapMonths.isEmpty()) {
+        leap = false;
+      } else if (leapMonths.size() == 12 && common.isEmpty()) {
+        leap = true;
+      } else {
+        return Fail(QStringLiteral("it repeats in some lunar months only"));
+      }
+    }
+    if (monthDays_.size() > 1) return Fail(QStringLiteral("it repeats on several lunar days"));
+    int day = monthDays_.empty() ? startLunar->day : monthDays_[0];
+    const bool lastDay = day == -1;
+    if (lastDay) day = 30;
+    if (day < 1 || day > 30)
+      return Fail(QStringLiteral("its lunar day is not one we can remind of"));
+    if (day == 30 && !backward && !lastDay) {
+      notes_ << QStringLiteral("in short lunar months it comes on the 29th");
+    }
+    r.nltx = 1;
+    r.nlsj = QStringLiteral("%1-%2-%3-%4")
+                 .arg(startLunar->year)
+                 .arg(month, 2, 10, QLatin1Char('0'))
+                 .arg(day, 2, 10, QLatin1Char('0'))
+                 .arg(leap ? 1 : 0);
+    return Mode(yearly ? ReminderMode::Yearly : ReminderMode::Monthly, r);
+  }
+
+  // What only our own files carry; each value replaces what the standard properties gave.
+  void ReadOwnProperties(ReminderRecord &r) {
+    const auto number = [this](const char *name, int *field) {
+      if (const auto text = XValue(item_, name)) {
+        bool ok = false;
+        const int value = text->toInt(&ok);
+        if (ok) *field = value;
+      }
+    };
+    const auto text = [this](const char *name, QString *field) {
+      if (const auto value = XValue(item_, name)) *field = *value;
+    };
+    int task = static_cast<int>(r.txrw);
+    number("X-QUELLORA-TASK", &task);
+    r.txrw = static_cast<ReminderTask>(task);
+    text("X-QUELLORA-SOUND", &r.txyy);
+    text("X-QUELLORA-PROGRAM", &r.txcx);
+    text("X-QUELLORA-WEB", &r.txwy);
+    text("X-QUELLORA-SKIP-WEEKDAYS", &r.txgl);
+    text("X-QUELLORA-KIND", &r.txlx);
+    text("X-QUELLORA-TITLE", &r.txbt);
+    number("X-QUELLORA-LUNAR", &r.nltx);
+    if (const auto nlsj = XValue(item_, "X-QUELLORA-LUNAR-DATE")) {
+      // The rule decides the lunar day; the stored text is kept when it says the same.
+      const LunarParts mine = ParseLunarParts(*nlsj), rule = ParseLunarParts(r.nlsj);
+      if (r.nlsj.isEmpty() || (mine.valid && mine.month == rule.month && mine.day == rule.day &&
+                               mine.leap == rule.leap)) {
+        r.nlsj = *nlsj;
+      }
+    }
+    number("X-QUELLORA-FORCE", &r.qzzx);
+    number("X-QUELLORA-SHUTDOWN-DELAY", &r.gjys);
+    number("X-QUELLORA-PAUSED", &r.txzt);
+    number("X-QUELLORA-PROTECTED", &r.txjm);
+    number("X-QUELLORA-NO-POPUP", &r.txdz);
+    number("X-QUELLORA-CLOSE-AFTER", &r.gbsj);
+    number("X-QUELLORA-EXPIRED", &r.gqtx);
+    number("X-QUELLORA-TXJH", &r.txjh);
+    number("X-QUELLORA-JMTX", &r.jmtx);
+    number("X-QUELLORA-GZJD", &r.gzjd);
+    int unit = static_cast<int>(r.cfdw);
+    number("X-QUELLORA-UNIT", &unit);
+    r.cfdw = static_cast<LoopUnit>(unit);
+    if (r.txfs == ReminderMode::Loop) {
+      number("X-QUELLORA-INTERVAL", &r.cfsj);
+    } else {
+      number("X-QUELLORA-REPEAT", &r.cfsj);
+    }
+    number("X-QUELLORA-COUNT", &r.xhcs);
+    if (const auto end = XValue(item_, "X-QUELLORA-END")) {
+      if (const auto moment = ical::ParseMomentText(*end)) r.jsdate = *moment;
+    }
+  }
+
+  icalcomponent *item_;
+  icalcomponent *vcalendar_;
+  const LunarCalendar &calendar_;
+  DateTime now_;
+  qint64 *steps_;
+  bool ours_ = false;
+  Moment start_;
+  qint64 allDaySecond_ = 0;
+  int ownWeekday_ = 0;
+  std::vector<short> days_, monthDays_, months_;
+  QString reason_;
+  QStringList notes_;
+};
+
+QString XLicErrorText(icalcomponent *component) {
+  for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+    icalparameter *type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
+    const icalparameter_xlicerrortype kind =
+        type == nullptr ? ICAL_XLICERRORTYPE_NONE : icalparameter_get_xlicerrortype(type);
+    // A parameter or property another program invented is no damage, nor is a property left
+    // empty (some programs write "DESCRIPTION:"); a value or a component that does not parse is.
+    const QString text = TextOf(icalproperty_get_xlicerror(p));
+    if ((kind == ICAL_XLICERRORTYPE_VALUEPARSEERROR ||
+         kind == ICAL_XLICERRORTYPE_COMPONENTPARSEERROR ||
+         kind == ICAL_XLICERRORTYPE_PROPERTYPARSEERROR) &&
+        !text.startsWith(QLatin1String("No value for"))) {
+      return text;
+    }
+  }
+  for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+       c != nullptr; c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+    if (const QString text = XLicErrorText(c); !text.isEmpty()) return text;
+  }
+  return {};
+}
+
+// Every date in the file must be a real one; a file that names 30 February is damaged.
+QString InvalidDate(icalcomponent *component) {
+  for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+    const char *name = icalproperty_get_property_name(p);
+    if (const auto time = RawTime(p); time && !ical::IsValidTime(*time)) {
+      return QStringLiteral("%1 holds an invalid date: %2")
+          .arg(TextOf(name), TextOf(icalproperty_get_value_as_string(p)));
+    }
+    if (icalproperty_isa(p) == ICAL_RRULE_PROPERTY) {
+      const icalrecurrencetype rule = icalproperty_get_rrule(p);
+      if (!icaltime_is_null_time(rule.until) && !ical::IsValidTime(rule.until)) {
+        return QStringLiteral("RRULE ends on an invalid date: %1")
+            .arg(TextOf(icalproperty_get_value_as_string(p)));
+      }
+    }
+  }
+  for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+       c != nullptr; c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+    if (const QString text = InvalidDate(c); !text.isEmpty()) return text;
+  }
+  return {};
+}
+
+}  // namespace
+
+ImportResult ImportCalendar(const QByteArray &bytes, const LunarCalendar &calendar, DateTime now,
+                            const InputLimits &limits) {
+  if (const auto problem = CheckCalendarInput(bytes, limits)) return ImportResult::Refuse(*problem);
+  const ical::Component root(icalparser_parse_string(WithoutByteOrderMark(bytes).constData()));
+  if (!root) return ImportResult::Refuse(QStringLiteral("the file cannot be read as iCalendar"));
+  std::vector<icalcomponent *> calendars;
+  if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
+    calendars.push_back(root.get());
+  } else {
+    for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
+         c != nullptr; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
+      calendars.push_back(c);
+    }
+  }
+  if (calendars.empty()) return ImportResult::Refuse(QStringLiteral("the file holds no calendar"));
+  if (const QString error = XLicErrorText(root.get()); !error.isEmpty()) {
+    return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
+  }
+  if (const QString error = InvalidDate(root.get()); !error.isEmpty()) {
+    return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
+  }
+
+  ImportResult result;
+  qint64 steps = limits.maxSeriesSteps;
+  for (icalcomponent *vcalendar : calendars) {
+    for (icalcomponent *item = icalcomponent_get_first_component(vcalendar, ICAL_ANY_COMPONENT);
+         item != nullptr; item = icalcomponent_get_next_component(vcalendar, ICAL_ANY_COMPONENT)) {
+      const icalcomponent_kind kind = icalcomponent_isa(item);
+      if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
+      ImportNotice notice{
+          TextOf(icalcomponent_get_uid(item)), TextOf(icalcomponent_get_summary(item)), {}};
+      if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
+        notice.reason = QStringLiteral("a %1 has no time to remind of")
+                            .arg(TextOf(icalcomponent_kind_to_string(kind)));
+        result.skipped.push_back(notice);
+        continue;
+      }
+      ItemReader reader(item, vcalendar, calendar, now, &steps);
+      std::optional<ReminderRecord> record = reader.Read();
+      if (!record) {
+        notice.reason = reader.reason();
+        result.skipped.push_back(notice);
+        continue;
+      }
+      for (const QString &note : reader.notes()) {
+        result.notes.push_back(ImportNotice{notice.uid, notice.summary, note});
+      }
+      result.records.push_back(std::move(*record));
+    }
+  }
+  return result;
+}
+
+}  // namespace quellora
