@@ -28,5 +28,7 @@ int RunAddCommand(const CliContext &context);
 int RunDeleteCommand(const CliContext &context);
 int RunOnCommand(const CliContext &context);
 int RunFireCommand(const CliContext &context);
+int RunShowCommand(const CliContext &context);
+int RunTodayCommand(const CliContext &context);
 
 }  // namespace quellora::cli

@@ -35,6 +35,8 @@ constexpr Command kCommands[] = {
     {"delete", "delete ID", &RunDeleteCommand},
     {"on", "on DATE", &RunOnCommand},
     {"fire", "fire --from \"DATE TIME\" --to \"DATE TIME\"", &RunFireCommand},
+    {"show", "show", &RunShowCommand},
+    {"today", "today", &RunTodayCommand},
 };
 
 }  // namespace
