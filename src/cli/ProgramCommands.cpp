@@ -15,8 +15,13 @@ int CallProgram(const CliContext &context, const char *command, const char *meth
   }
   const std::unique_ptr<ProgramOnBus> program = ProgramOnBus::Find(context);
   if (program == nullptr) {
-    std::fprintf(stderr, "quellora-cli: Quellora is not running for the home %s (start quellora)\n",
-                 ResolveHome(context.homeOption).toUtf8().constData());
+    const QString home = ResolveHome(context.homeOption);
+    std::fprintf(stderr,
+                 ProgramHoldsHome(home) ? "quellora-cli: Quellora runs for the home %s but does "
+                                          "not answer on this session bus\n"
+                                        : "quellora-cli: Quellora is not running for the home %s "
+                                          "(start quellora)\n",
+                 home.toUtf8().constData());
     return 1;
   }
   QString error;

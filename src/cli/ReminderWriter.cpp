@@ -6,6 +6,7 @@
 #include "common/Home.h"
 #include "dbus/BusNames.h"
 #include "dbus/ReminderBusRecord.h"
+#include "platform/LinuxSingleInstance.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace quellora::cli {
 namespace {
@@ -34,11 +37,23 @@ QString Canonical(const QString &path) {
   return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// Without an address libdbus would start a bus of its own (autolaunch) only to find nobody on it.
-bool SessionBusAddressKnown() {
-  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+constexpr char kConnectionName[] = "quellora-cli";
+
+// The user's session bus. Without an address in the environment libdbus would start a bus of
+// its own (autolaunch) only to find nobody on it; and a command run by cron has neither the
+// address nor XDG_RUNTIME_DIR, so the bus of the user's login session is looked for where
+// systemd puts it.
+QDBusConnection ConnectSessionBus() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                         QLatin1String(kConnectionName));
+  }
+  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty()) runtime = QStringLiteral("/run/user/%1").arg(::getuid());
+  const QString socket = runtime + QStringLiteral("/bus");
+  if (!QFileInfo(socket).isWritable()) return QDBusConnection(QLatin1String(kConnectionName));
+  return QDBusConnection::connectToBus(QStringLiteral("unix:path=") + socket,
+                                       QLatin1String(kConnectionName));
 }
 
 // The program's object on the bus, reached from a process that has no application object of its
@@ -46,11 +61,9 @@ bool SessionBusAddressKnown() {
 class BusProgram final : public ProgramOnBus {
  public:
   static std::unique_ptr<BusProgram> Find(const QString &home) {
-    if (!SessionBusAddressKnown()) return nullptr;
     auto program = std::unique_ptr<BusProgram>(new BusProgram);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() ||
-        !bus.interface()->isServiceRegistered(QLatin1String(bus::kServiceName))) {
+    if (!program->bus_.isConnected() ||
+        !program->bus_.interface()->isServiceRegistered(QLatin1String(bus::kServiceName))) {
       return nullptr;
     }
     QDBusMessage reply = program->CallMethod("Home", {});
@@ -67,8 +80,10 @@ class BusProgram final : public ProgramOnBus {
         QLatin1String(bus::kServiceName), QLatin1String(bus::kObjectPath),
         QLatin1String(bus::kInterface), QLatin1String(method));
     call.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, kCallTimeoutMs);
+    return bus_.call(call, QDBus::Block, kCallTimeoutMs);
   }
+
+  ~BusProgram() override { QDBusConnection::disconnectFromBus(QLatin1String(kConnectionName)); }
 
   bool Call(const char *method, QString *error) override {
     const QDBusMessage reply = CallMethod(method, {});
@@ -78,17 +93,18 @@ class BusProgram final : public ProgramOnBus {
   }
 
  private:
-  BusProgram() {
-    if (QCoreApplication::instance() == nullptr) {
-      app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-    RegisterReminderBusTypes();
+  BusProgram() : app_(MakeApplication()), bus_(ConnectSessionBus()) { RegisterReminderBusTypes(); }
+
+  static std::unique_ptr<QCoreApplication> MakeApplication() {
+    if (QCoreApplication::instance() != nullptr) return nullptr;
+    return std::make_unique<QCoreApplication>(argc_, argv_);
   }
 
   static inline int argc_ = 1;
   static inline char name_[] = "quellora-cli";
   static inline char *argv_[] = {name_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
+  QDBusConnection bus_;
 };
 
 class BusWriter final : public ReminderWriter {
@@ -201,10 +217,25 @@ std::unique_ptr<ProgramOnBus> ProgramOnBus::Find(const CliContext &context) {
   return BusProgram::Find(ResolveHome(context.homeOption));
 }
 
+bool ProgramHoldsHome(const QString &home) {
+  // The program creates its home before it claims it.
+  if (!QFileInfo(home).isDir()) return false;
+  LinuxSingleInstance probe;
+  return probe.Claim(home) == InstanceClaim::HeldByAnother;
+}
+
 std::unique_ptr<ReminderWriter> OpenReminderWriter(const CliContext &context, int *code) {
   const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
   if (auto program = BusProgram::Find(paths.home)) {
     return std::make_unique<BusWriter>(std::move(program));
+  }
+  // A change written beside a running program would never reach its list or its tick: the
+  // reminder would not fire until the program starts again.
+  if (ProgramHoldsHome(paths.home)) {
+    *code = Fail(QStringLiteral("Quellora runs for the home %1 but does not answer on this "
+                                "session bus; run the command in its desktop session")
+                     .arg(paths.home));
+    return nullptr;
   }
   auto direct = std::make_unique<DirectWriter>();
   if (!direct->Open(paths, code)) return nullptr;

@@ -30,6 +30,9 @@ class ReminderWriter {
 // start-up would. Null with the exit code in *code when neither can be used.
 std::unique_ptr<ReminderWriter> OpenReminderWriter(const CliContext &context, int *code);
 
+// Whether a copy of the program holds the home (its single-instance lock), reachable or not.
+bool ProgramHoldsHome(const QString &home);
+
 // The running program's bus connection, for the commands that act on its windows: nothing when
 // no copy runs for the home of the context.
 class ProgramOnBus {

@@ -76,9 +76,10 @@ class ProgramBusTest : public ::testing::Test {
     return program;
   }
 
-  CliResult Cli(QStringList arguments, const QString &cliHome = QString()) {
+  CliResult Cli(QStringList arguments, const QString &cliHome = QString(),
+                std::optional<QProcessEnvironment> cliEnvironment = std::nullopt) {
     QProcess cli;
-    cli.setProcessEnvironment(environment);
+    cli.setProcessEnvironment(cliEnvironment.value_or(environment));
     cli.start(kCli, QStringList{QStringLiteral("--home"), cliHome.isEmpty() ? home : cliHome} +
                         arguments);
     // The program answers the CLI from its own process; this one only waits.
@@ -208,6 +209,40 @@ TEST_F(ProgramBusTest, ACopyForAnotherHomeRunsWithoutTheName) {
       << ReadAll(otherTrace).toStdString();
   EXPECT_FALSE(ReadAll(otherTrace).contains(u"notice"));
   EXPECT_EQ(Call("Home").arguments().value(0).toString(), home);
+}
+
+TEST_F(ProgramBusTest, TheCliFindsTheLoginSessionsBusAndNeverWritesBesideAProgramOutOfReach) {
+  Start(home, trace);
+  const QStringList add = {QStringLiteral("add"), QStringLiteral("--time"),
+                           QStringLiteral("23:59:00"), QStringLiteral("--content"),
+                           QStringLiteral("定时任务")};
+  // As cron runs it: no bus address and no runtime folder in the environment; the login
+  // session's bus is found at its usual place, here the runtime folder given.
+  const QString runtime = root + QStringLiteral("/runtime");
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  const QString socket = bus.Address().section(u',', 0, 0).section(QStringLiteral("unix:path="), 1);
+  ASSERT_TRUE(QFile::link(socket, runtime + QStringLiteral("/bus"))) << socket.toStdString();
+  QProcessEnvironment cron = environment;
+  cron.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  cron.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  const CliResult routed = Cli(add, QString(), cron);
+  ASSERT_EQ(routed.code, 0) << routed.err.toStdString();
+  EXPECT_EQ(ProgramIds(), QList<int>({routed.out.trimmed().toInt()}));
+
+  // On a bus where the program is not, the CLI must not write beside it.
+  QProcessEnvironment elsewhere = environment;
+  elsewhere.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + root + QStringLiteral("/no-bus"));
+  for (const QStringList &command :
+       {add, QStringList{QStringLiteral("delete"), routed.out.trimmed()},
+        QStringList{QStringLiteral("show")}}) {
+    const CliResult refused = Cli(command, QString(), elsewhere);
+    EXPECT_EQ(refused.code, 1) << command.first().toStdString();
+    EXPECT_TRUE(refused.err.contains(u"does not answer on this session bus"))
+        << refused.err.toStdString();
+  }
+  EXPECT_EQ(ProgramIds().size(), 1);
+  EXPECT_EQ(Cli({QStringLiteral("list")}).out.count(u'\n'), 1);
 }
 
 }  // namespace
