@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ControllerWindow.h"
+#include "app/DisplayPlatform.h"
 #include "app/InstallRecord.h"
 #include "app/ProgramData.h"
 #include "app/ProgramDataSets.h"
@@ -15,6 +16,7 @@
 #include "common/PasswordDigest.h"
 #include "contacts/AddressBookPage.h"
 #include "db/DatabaseFiles.h"
+#include "dbus/ReminderBusService.h"
 #include "dialogs/ContentViewerWindow.h"
 #include "dialogs/WidgetDialogService.h"
 #include "maintenance/BackupRestore.h"
@@ -56,6 +58,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -171,7 +174,12 @@ int RunApplication(int argc, char *argv[]) {
   // What a copy killed in mid-write left; no other copy can be writing now.
   RemoveLeftoverTempFiles(paths);
 
+  // Asked for through the environment, which is the one way before the application exists;
+  // taken back at once, so that programs started by reminders choose their own.
+  const QString platform = ChooseDisplayPlatform(CurrentDisplayEnvironment());
+  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform.toLatin1());
   QApplication app(argc, argv);
+  if (!platform.isEmpty()) qunsetenv("QT_QPA_PLATFORM");
   QApplication::setQuitOnLastWindowClosed(false);
   // Lets a Wayland compositor match the windows to the installed launcher and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quellora.Quellora"));
@@ -447,7 +455,27 @@ int RunApplication(int argc, char *argv[]) {
     if (trace) trace(QStringLiteral("notice ") + message);
     dialogs.ShowNotice(message);
   }
+  // quellora-cli and the desktop's key bindings reach the program over the session bus. Without
+  // a bus, or with the name held by a copy for another home, the program runs on without it.
+  ReminderBusWiring busWiring;
+  busWiring.store = &data.Reminders();
+  busWiring.calendar = &data.Calendar();
+  busWiring.home = paths.home;
+  busWiring.showMainWindow = [&controller] {
+    if (controller != nullptr) controller->ShowMainWindow(MainWindowState::Normal);
+  };
+  busWiring.openTodayWindow = [&todayWindow] { todayWindow.Open(); };
+  ReminderBusService busService(std::move(busWiring));
+  QObject::connect(&busService, &ReminderBusService::RemindersChanged, &todayWindow,
+                   [&reminderList, &todayWindow] {
+                     reminderList.ReloadRows();
+                     todayWindow.Refresh();
+                   });
   if (controller != nullptr && !controller->Ending()) {
+    QString busProblem;
+    const bool onBus = busService.Register(QDBusConnection::sessionBus(), &busProblem);
+    if (trace)
+      trace(onBus ? QStringLiteral("bus-registered") : QStringLiteral("bus ") + busProblem);
     ApplySettingsAtStart(flags, autostart);
     controller->StartTimers();
     icon.SetUpAtStart();

@@ -26,6 +26,9 @@ class ReminderListAccess : public ReminderRowIcons {
   // reminder tick stopped (ControllerWindow::WithReminderTickStopped), row by row through
   // DeleteSelectedReminders, then shows the list again and refreshes the today window.
   virtual void DeleteSelected() = 0;
+  // Reminders were stored or deleted from outside the page (quellora-cli over the bus): every
+  // row anew from the store.
+  virtual void ReloadRows() = 0;
 };
 
 // A list without rows; the popup is open when the watched popup says so.
@@ -40,6 +43,7 @@ class EmptyReminderList final : public ReminderListAccess {
   void ResetEditor() override {}
   void LoadIntoEditor(qint64) override {}
   void DeleteSelected() override {}
+  void ReloadRows() override {}
   void SetRowIcon(int, RowIcon) override {}
 
  private:
@@ -61,6 +65,7 @@ class ReminderListRelay final : public ReminderListAccess {
   void ResetEditor() override { Target().ResetEditor(); }
   void LoadIntoEditor(qint64 id) override { Target().LoadIntoEditor(id); }
   void DeleteSelected() override { Target().DeleteSelected(); }
+  void ReloadRows() override { Target().ReloadRows(); }
   void SetRowIcon(int id, RowIcon icon) override { Target().SetRowIcon(id, icon); }
 
  private:

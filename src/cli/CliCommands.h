@@ -30,5 +30,7 @@ int RunOnCommand(const CliContext &context);
 int RunFireCommand(const CliContext &context);
 int RunExportCommand(const CliContext &context);
 int RunImportCommand(const CliContext &context);
+int RunShowCommand(const CliContext &context);
+int RunTodayCommand(const CliContext &context);
 
 }  // namespace quellora::cli

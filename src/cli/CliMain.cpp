@@ -37,6 +37,8 @@ constexpr Command kCommands[] = {
     {"fire", "fire --from \"DATE TIME\" --to \"DATE TIME\"", &RunFireCommand},
     {"export", "export --format ics|csv FILE", &RunExportCommand},
     {"import", "import FILE", &RunImportCommand},
+    {"show", "show", &RunShowCommand},
+    {"today", "today", &RunTodayCommand},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "calendar/LunarCalendar.h"
 #include "cli/CliCommands.h"
+#include "cli/ReminderWriter.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "interchange/CalendarExport.h"
@@ -160,18 +161,11 @@ int RunImportCommand(const CliContext &context) {
   }
   std::vector<ReminderRecord> records = result.records;
   if (!records.empty()) {
-    const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
-    QStringList problems;
-    PrepareHome(paths, &problems);
-    for (const QString &problem : problems) code = Fail(problem);
-    if (!problems.isEmpty()) return code;
-    ReminderStore store(clock, calendar);
-    if (!store.Open(QString(), paths.reminderDb) || !store.HasReminderTable()) {
-      return Fail(
-          QStringLiteral("cannot open %1: %2").arg(paths.reminderDb, store.LastErrorText()));
-    }
-    if (!store.SaveAll(records)) {
-      return Fail(QStringLiteral("nothing imported: %1").arg(store.LastErrorText()));
+    const std::unique_ptr<ReminderWriter> writer = OpenReminderWriter(context, &code);
+    if (!writer) return code;
+    QString error;
+    if (!writer->Add(records, &error)) {
+      return Fail(QStringLiteral("nothing imported: %1").arg(error));
     }
   }
   for (const ImportNotice &notice : result.skipped) {

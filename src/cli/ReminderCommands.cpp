@@ -1,5 +1,6 @@
 #include "calendar/LunarCalendar.h"
 #include "cli/CliCommands.h"
+#include "cli/ReminderWriter.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "reminders/ReminderStore.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace quellora::cli {
@@ -96,20 +98,6 @@ class CliStore {
       return false;
     }
     if (!store.OpenForReading(paths.reminderDb)) return Failed(paths.reminderDb, code);
-    return HasTable(paths.reminderDb, code);
-  }
-
-  // For a change: the home is created as `home` creates it, then the file is opened with the
-  // whole-file check.
-  bool OpenToWrite(const CliContext &context, int *code) {
-    const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
-    QStringList problems;
-    PrepareHome(paths, &problems);
-    if (!problems.isEmpty()) {
-      for (const QString &problem : problems) *code = Fail(problem);
-      return false;
-    }
-    if (!store.Open(QString(), paths.reminderDb)) return Failed(paths.reminderDb, code);
     return HasTable(paths.reminderDb, code);
   }
 
@@ -587,11 +575,12 @@ int RunAddCommand(const CliContext &context) {
   std::optional<ReminderRecord> record = builder.Build();
   if (!record) return Usage(builder.error());
   int code = 0;
-  if (!cli.OpenToWrite(context, &code)) return code;
-  if (!cli.store.Save(*record)) {
-    return Fail(QStringLiteral("添加提醒失败！ %1").arg(cli.store.LastErrorText()));
-  }
-  Print(stdout, QString::number(record->id));
+  const std::unique_ptr<ReminderWriter> writer = OpenReminderWriter(context, &code);
+  if (writer == nullptr) return code;
+  std::vector<ReminderRecord> records{std::move(*record)};
+  QString error;
+  if (!writer->Add(records, &error)) return Fail(error);
+  Print(stdout, QString::number(records.front().id));
   return 0;
 }
 
@@ -601,17 +590,11 @@ int RunDeleteCommand(const CliContext &context) {
     return Usage(QStringLiteral("usage: delete ID (a reminder id from quellora-cli list)"));
   }
   const int id = context.args[0].toInt();
-  SystemClock clock;
-  CliStore cli(clock);
   int code = 0;
-  if (!cli.OpenToWrite(context, &code)) return code;
-  if (id == 0 || cli.store.LoadById(id).id != id) {
-    return Fail(QStringLiteral("no reminder with id %1").arg(id));
-  }
-  if (!cli.store.Delete(id)) {
-    return Fail(
-        QStringLiteral("cannot delete reminder %1: %2").arg(id).arg(cli.store.LastErrorText()));
-  }
+  const std::unique_ptr<ReminderWriter> writer = OpenReminderWriter(context, &code);
+  if (writer == nullptr) return code;
+  QString error;
+  if (!writer->Delete(id, &error)) return Fail(error);
   return 0;
 }
 

@@ -412,7 +412,16 @@ bool ReminderStore::Save(ReminderRecord &record) {
 bool ReminderStore::SaveAll(std::vector<ReminderRecord> &records) {
   error_.clear();
   if (!connection_.IsOpen()) return Fail(QStringLiteral("the reminder file is not open"));
-  const std::vector<ReminderRecord> listBefore = records_;
+  // What a failure must put back: added records are appended to the list, changed ones replaced
+  // where they stand.
+  const std::size_t countBefore = records_.size();
+  std::vector<std::pair<std::size_t, ReminderRecord>> changedBefore;
+  for (const ReminderRecord &record : records) {
+    const int index = record.id > 0 ? IndexOf(record.id) : -1;
+    if (index < 0) continue;
+    const auto at = static_cast<std::size_t>(index);
+    changedBefore.emplace_back(at, records_[at]);
+  }
   const std::vector<ReminderRecord> handedIn = records;
   if (connection_.BeginTransaction() == 0) return false;
   bool saved = true;
@@ -425,7 +434,8 @@ bool ReminderStore::SaveAll(std::vector<ReminderRecord> &records) {
   if (saved && connection_.CommitTransaction()) return true;
   const QString reason = LastErrorText();
   connection_.RollbackTransaction();
-  records_ = listBefore;
+  records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(countBefore), records_.end());
+  for (auto &[index, record] : changedBefore) records_[index] = std::move(record);
   records = handedIn;
   scanner_.InvalidateAll();
   return Fail(reason);

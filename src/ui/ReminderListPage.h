@@ -63,6 +63,7 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   void ResetEditor() override;
   void LoadIntoEditor(qint64 id) override;
   void DeleteSelected() override;
+  void ReloadRows() override { FillList(); }
 
  signals:
   // A double-click on a row: the modify command of the main window.

@@ -36,6 +36,7 @@ class ScriptedReminderList : public ReminderListAccess {
   void ResetEditor() override { calls << QStringLiteral("reset"); }
   void LoadIntoEditor(qint64 id) override { calls << QStringLiteral("load %1").arg(id); }
   void DeleteSelected() override { calls << QStringLiteral("delete"); }
+  void ReloadRows() override { calls << QStringLiteral("reload"); }
   void SetRowIcon(int id, RowIcon icon) override {
     calls << QStringLiteral("icon %1 %2").arg(id).arg(static_cast<int>(icon));
   }

@@ -1,0 +1,253 @@
+#include "cli/ReminderWriter.h"
+
+#include "calendar/LunarCalendar.h"
+#include "cli/CliCommands.h"
+#include "common/Clock.h"
+#include "common/Home.h"
+#include "dbus/BusNames.h"
+#include "dbus/ReminderBusRecord.h"
+#include "platform/LinuxSingleInstance.h"
+#include "reminders/ReminderStore.h"
+#include "reminders/ReminderValidator.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include <unistd.h>
+
+namespace quellora::cli {
+namespace {
+
+constexpr int kCallTimeoutMs = 15000;
+constexpr int kCallMsPerRecord = 20;
+
+int Fail(const QString &message) {
+  std::fprintf(stderr, "quellora-cli: %s\n", message.toUtf8().constData());
+  return 1;
+}
+
+QString Canonical(const QString &path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+constexpr char kConnectionName[] = "quellora-cli";
+
+// The user's session bus. Without an address in the environment libdbus would start a bus of
+// its own (autolaunch) only to find nobody on it; and a command run by cron has neither the
+// address nor XDG_RUNTIME_DIR, so the bus of the user's login session is looked for where
+// systemd puts it.
+QDBusConnection ConnectSessionBus() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                         QLatin1String(kConnectionName));
+  }
+  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty()) runtime = QStringLiteral("/run/user/%1").arg(::getuid());
+  const QString socket = runtime + QStringLiteral("/bus");
+  if (!QFileInfo(socket).isWritable()) return QDBusConnection(QLatin1String(kConnectionName));
+  return QDBusConnection::connectToBus(QStringLiteral("unix:path=") + socket,
+                                       QLatin1String(kConnectionName));
+}
+
+// The program's object on the bus, reached from a process that has no application object of its
+// own: Qt DBus needs one, so it is made here and lives as long as the connection is used.
+class BusProgram final : public ProgramOnBus {
+ public:
+  static std::unique_ptr<BusProgram> Find(const QString &home) {
+    auto program = std::unique_ptr<BusProgram>(new BusProgram);
+    if (!program->bus_.isConnected() ||
+        !program->bus_.interface()->isServiceRegistered(QLatin1String(bus::kServiceName))) {
+      return nullptr;
+    }
+    QDBusMessage reply = program->CallMethod("Home", {});
+    // A copy for another home answers too; its reminders are not the ones asked for.
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
+        Canonical(reply.arguments().first().toString()) != Canonical(home)) {
+      return nullptr;
+    }
+    return program;
+  }
+
+  QDBusMessage CallMethod(const char *method, const QVariantList &arguments,
+                          int timeoutMs = kCallTimeoutMs) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(bus::kServiceName), QLatin1String(bus::kObjectPath),
+        QLatin1String(bus::kInterface), QLatin1String(method));
+    call.setArguments(arguments);
+    return bus_.call(call, QDBus::Block, timeoutMs);
+  }
+
+  ~BusProgram() override { QDBusConnection::disconnectFromBus(QLatin1String(kConnectionName)); }
+
+  bool Call(const char *method, QString *error) override {
+    const QDBusMessage reply = CallMethod(method, {});
+    if (reply.type() == QDBusMessage::ReplyMessage) return true;
+    *error = reply.errorMessage();
+    return false;
+  }
+
+ private:
+  BusProgram() : app_(MakeApplication()), bus_(ConnectSessionBus()) { RegisterReminderBusTypes(); }
+
+  static std::unique_ptr<QCoreApplication> MakeApplication() {
+    if (QCoreApplication::instance() != nullptr) return nullptr;
+    return std::make_unique<QCoreApplication>(argc_, argv_);
+  }
+
+  static inline int argc_ = 1;
+  static inline char name_[] = "quellora-cli";
+  static inline char *argv_[] = {name_, nullptr};
+  std::unique_ptr<QCoreApplication> app_;
+  QDBusConnection bus_;
+};
+
+class BusWriter final : public ReminderWriter {
+ public:
+  explicit BusWriter(std::unique_ptr<BusProgram> program) : program_(std::move(program)) {}
+
+  bool Add(std::vector<ReminderRecord> &records, QString *error) override {
+    QList<QVariantMap> maps;
+    for (const ReminderRecord &record : records) maps << ReminderToBusMap(record);
+    // An import of thousands takes the program a while; giving up early would report a failure
+    // for reminders it goes on to store.
+    const qint64 timeoutMs =
+        std::min<qint64>(kCallTimeoutMs + kCallMsPerRecord * static_cast<qint64>(records.size()),
+                         std::numeric_limits<int>::max());
+    const QDBusReply<QList<int>> reply = program_->CallMethod(
+        "AddReminders", {QVariant::fromValue(maps)}, static_cast<int>(timeoutMs));
+    if (!reply.isValid()) {
+      *error = reply.error().type() == QDBusError::NoReply
+                   ? QStringLiteral(
+                         "the program did not answer in time; it may still store the "
+                         "reminders (quellora-cli list shows what it holds)")
+                   : reply.error().message();
+      return false;
+    }
+    const QList<int> ids = reply.value();
+    if (ids.size() != static_cast<qsizetype>(records.size())) {
+      *error = QStringLiteral("the program answered %1 ids for %2 reminders")
+                   .arg(ids.size())
+                   .arg(records.size());
+      return false;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      records[i].id = ids[static_cast<qsizetype>(i)];
+    }
+    return true;
+  }
+
+  bool Delete(int id, QString *error) override {
+    const QDBusMessage reply = program_->CallMethod("DeleteReminder", {id});
+    if (reply.type() == QDBusMessage::ReplyMessage) return true;
+    *error = reply.errorMessage();
+    return false;
+  }
+
+  QString Route() const override { return QStringLiteral("program"); }
+
+ private:
+  std::unique_ptr<BusProgram> program_;
+};
+
+class DirectWriter final : public ReminderWriter {
+ public:
+  DirectWriter() : store_(clock_, calendar_) {}
+
+  // The home is created as `home` creates it, then the file is opened with the whole-file check.
+  bool Open(const HomePaths &paths, int *code) {
+    QStringList problems;
+    PrepareHome(paths, &problems);
+    if (!problems.isEmpty()) {
+      for (const QString &problem : problems) *code = Fail(problem);
+      return false;
+    }
+    if (!store_.Open(QString(), paths.reminderDb)) {
+      *code =
+          Fail(QStringLiteral("cannot open %1: %2").arg(paths.reminderDb, store_.LastErrorText()));
+      return false;
+    }
+    if (!store_.HasReminderTable()) {
+      *code =
+          Fail(QStringLiteral("cannot use %1: %2").arg(paths.reminderDb, store_.LastErrorText()));
+      return false;
+    }
+    return true;
+  }
+
+  bool Add(std::vector<ReminderRecord> &records, QString *error) override {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (const auto problem = CheckReminder(records[i], calendar_)) {
+        *error = (records.size() > 1 ? QStringLiteral("record %1: ").arg(i + 1) : QString()) +
+                 ReminderProblemText(*problem);
+        return false;
+      }
+    }
+    if (!store_.SaveAll(records)) {
+      *error = QStringLiteral("添加提醒失败！ %1").arg(store_.LastErrorText());
+      return false;
+    }
+    return true;
+  }
+
+  bool Delete(int id, QString *error) override {
+    if (id <= 0 || store_.LoadById(id).id != id) {
+      *error = QStringLiteral("no reminder with id %1").arg(id);
+      return false;
+    }
+    if (!store_.Delete(id)) {
+      *error = QStringLiteral("cannot delete reminder %1: %2").arg(id).arg(store_.LastErrorText());
+      return false;
+    }
+    return true;
+  }
+
+  QString Route() const override { return QStringLiteral("database"); }
+
+ private:
+  SystemClock clock_;
+  LunarCalendar calendar_;
+  ReminderStore store_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgramOnBus> ProgramOnBus::Find(const CliContext &context) {
+  return BusProgram::Find(ResolveHome(context.homeOption));
+}
+
+bool ProgramHoldsHome(const QString &home) {
+  // The program creates its home before it claims it.
+  if (!QFileInfo(home).isDir()) return false;
+  LinuxSingleInstance probe;
+  return probe.Claim(home) == InstanceClaim::HeldByAnother;
+}
+
+std::unique_ptr<ReminderWriter> OpenReminderWriter(const CliContext &context, int *code) {
+  const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
+  if (auto program = BusProgram::Find(paths.home)) {
+    return std::make_unique<BusWriter>(std::move(program));
+  }
+  // A change written beside a running program would never reach its list or its tick: the
+  // reminder would not fire until the program starts again.
+  if (ProgramHoldsHome(paths.home)) {
+    *code = Fail(QStringLiteral("Quellora runs for the home %1 but does not answer on this "
+                                "session bus; run the command in its desktop session")
+                     .arg(paths.home));
+    return nullptr;
+  }
+  auto direct = std::make_unique<DirectWriter>();
+  if (!direct->Open(paths, code)) return nullptr;
+  return direct;
+}
+
+}  // namespace quellora::cli

@@ -1,0 +1,201 @@
+#include "dbus/ReminderBusRecord.h"
+
+#include "common/DateTime.h"
+#include "reminders/ReminderColumns.h"
+#include "reminders/ReminderStore.h"
+#include "reminders/ReminderValidator.h"
+
+#include <QDBusMetaType>
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace quellora {
+namespace {
+
+int CodeOf(const ReminderRecord &record, const ReminderColumn &column) {
+  switch (column.kind) {
+    case ColumnKind::Mode:
+      return static_cast<int>(record.txfs);
+    case ColumnKind::Task:
+      return static_cast<int>(record.txrw);
+    case ColumnKind::Unit:
+      return static_cast<int>(record.cfdw);
+    default:
+      return record.*column.number;
+  }
+}
+
+void SetCode(ReminderRecord &record, const ReminderColumn &column, int value) {
+  switch (column.kind) {
+    case ColumnKind::Mode:
+      record.txfs = static_cast<ReminderMode>(value);
+      break;
+    case ColumnKind::Task:
+      record.txrw = static_cast<ReminderTask>(value);
+      break;
+    case ColumnKind::Unit:
+      record.cfdw = static_cast<LoopUnit>(value);
+      break;
+    default:
+      record.*column.number = value;
+  }
+}
+
+// Any integer type a caller may send (gdbus and busctl pick i, u, x or t by taste), and a
+// boolean for a flag.
+std::optional<int> IntegerOf(const QVariant &value, ColumnKind kind) {
+  switch (value.metaType().id()) {
+    case QMetaType::Bool:
+      if (kind != ColumnKind::Flag) return std::nullopt;
+      return value.toBool() ? 1 : 0;
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+      break;
+    case QMetaType::ULongLong:
+      if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+      }
+      return static_cast<int>(value.toULongLong());
+    default:
+      return std::nullopt;
+  }
+  const qint64 n = value.toLongLong();
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(n);
+}
+
+std::optional<DateTime> MomentOf(const QString &text) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
+  const auto match = pattern.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const int year = match.captured(1).toInt(), month = match.captured(2).toInt(),
+            day = match.captured(3).toInt(), hour = match.captured(4).toInt(),
+            minute = match.captured(5).toInt(), second = match.captured(6).toInt();
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+      hour > 23 || minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  return DateTime::FromParts(year, month, day, hour, minute, second);
+}
+
+QString Expected(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Text:
+      return QStringLiteral("a string");
+    case ColumnKind::Moment:
+      return QStringLiteral("a string \"yyyy-MM-dd HH:mm:ss\"");
+    case ColumnKind::Flag:
+      return QStringLiteral("0, 1 or a boolean");
+    default:
+      return QStringLiteral("an integer");
+  }
+}
+
+}  // namespace
+
+QVariantMap ReminderToBusMap(const ReminderRecord &record) {
+  QVariantMap map;
+  for (const ReminderColumn &column : ReminderColumns()) {
+    if ((column.uses & kUseSave) == 0) continue;
+    const QString name = QString::fromLatin1(column.name);
+    switch (column.kind) {
+      case ColumnKind::Text:
+        map.insert(name, record.*column.text);
+        break;
+      case ColumnKind::Moment:
+        map.insert(name, FormatDateTime(record.*column.moment));
+        break;
+      default:
+        map.insert(name, CodeOf(record, column));
+    }
+  }
+  return map;
+}
+
+std::optional<ReminderRecord> ReminderFromBusMap(const QVariantMap &map, QString *problem) {
+  ReminderRecord r;
+  r.txlx = QStringLiteral("普通提醒");
+  r.gjys = 30;
+  r.cfdw = LoopUnit::Minutes;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    const QByteArray key = it.key().toLatin1();
+    const ReminderColumn *column = FindReminderColumn(key.constData());
+    if (column == nullptr || (column->uses & kUseSave) == 0 || it.key() != it.key().toLower()) {
+      *problem = QStringLiteral("%1 is not a column a reminder can be given").arg(it.key());
+      return std::nullopt;
+    }
+    // A value wrapped once more (a variant in a variant) is taken as the inner value.
+    QVariant value = it.value();
+    if (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
+      value = value.value<QDBusVariant>().variant();
+    }
+    bool ok = true;
+    switch (column->kind) {
+      case ColumnKind::Text:
+        ok = value.metaType().id() == QMetaType::QString;
+        if (ok) r.*column->text = value.toString();
+        break;
+      case ColumnKind::Moment:
+        if (value.metaType().id() == QMetaType::QString) {
+          const auto moment = MomentOf(value.toString());
+          ok = moment.has_value();
+          if (ok) r.*column->moment = *moment;
+        } else {
+          ok = false;
+        }
+        break;
+      default:
+        if (const auto n = IntegerOf(value, column->kind)) {
+          SetCode(r, *column, *n);
+        } else {
+          ok = false;
+        }
+    }
+    if (!ok) {
+      *problem = QStringLiteral("invalid %1: expected %2").arg(it.key(), Expected(column->kind));
+      return std::nullopt;
+    }
+  }
+  if (!map.contains(QStringLiteral("ksdate"))) {
+    *problem = QStringLiteral("ksdate is required: the moment the reminder starts");
+    return std::nullopt;
+  }
+  if (!map.contains(QStringLiteral("jsdate"))) r.jsdate = r.ksdate;
+  if (!map.contains(QStringLiteral("txbt"))) r.txbt = ReminderTitleOf(r.txnr);
+  return r;
+}
+
+QString ReminderProblemText(const ReminderProblem &problem) {
+  if (problem.IsRule()) return problem.rule;
+  return QStringLiteral("invalid %1: expected %2").arg(problem.column, problem.expected);
+}
+
+QDBusArgument &operator<<(QDBusArgument &argument, const ReminderBusRow &row) {
+  argument.beginStructure();
+  argument << row.id << row.icon << row.date << row.time << row.text;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, ReminderBusRow &row) {
+  argument.beginStructure();
+  argument >> row.id >> row.icon >> row.date >> row.time >> row.text;
+  argument.endStructure();
+  return argument;
+}
+
+void RegisterReminderBusTypes() {
+  qDBusRegisterMetaType<ReminderBusRow>();
+  qDBusRegisterMetaType<ReminderBusRows>();
+  qDBusRegisterMetaType<QList<QVariantMap>>();
+}
+
+}  // namespace quellora

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "dbus/ReminderBusRecord.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace quellora {
+
+class LunarCalendar;
+class ReminderStore;
+
+struct ReminderBusWiring {
+  ReminderStore *store = nullptr;
+  const LunarCalendar *calendar = nullptr;
+  QString home;  // the program's home folder: quellora-cli writes here only for the same home
+  std::function<void()> showMainWindow;
+  std::function<void()> openTodayWindow;
+};
+
+// The running program on the user's session bus: reminders added, deleted and listed through the
+// program's one reminder store, and its main and today windows opened. Every added record passes
+// CheckReminder first; a list of records is stored whole or not at all.
+class ReminderBusService : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.quellora.Quellora1")
+ public:
+  explicit ReminderBusService(ReminderBusWiring wiring, QObject *parent = nullptr);
+  ~ReminderBusService() override;
+
+  // Puts the object on the bus and claims the name. False with the reason when there is no bus
+  // or the name has an owner (another copy for another home); nothing stays registered then.
+  bool Register(QDBusConnection bus, QString *problem);
+
+ public slots:
+  Q_SCRIPTABLE QString Home();
+  Q_SCRIPTABLE int AddReminder(const QVariantMap &record);
+  Q_SCRIPTABLE QList<int> AddReminders(const QList<QVariantMap> &records);
+  Q_SCRIPTABLE void DeleteReminder(int id);
+  Q_SCRIPTABLE quellora::ReminderBusRows ListReminders();
+  Q_SCRIPTABLE void ShowMainWindow();
+  Q_SCRIPTABLE void OpenTodayWindow();
+
+ signals:
+  // Reminders were added or deleted: the list page and the today window show them anew.
+  void RemindersChanged();
+
+ private:
+  bool CallerAllowed();
+  void Refuse(const char *error, const QString &message);
+
+  ReminderBusWiring w_;
+  QDBusConnection bus_;
+  bool registered_ = false;
+};
+
+}  // namespace quellora

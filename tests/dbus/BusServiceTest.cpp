@@ -1,0 +1,217 @@
+#include "../ui/UiFixture.h"
+#include "PrivateBus.h"
+#include "app/ReminderListAccess.h"
+#include "dbus/BusNames.h"
+#include "dbus/ReminderBusService.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+
+#include <gtest/gtest.h>
+
+namespace quellora::test {
+namespace {
+
+// The service over the list page's store, on a bus of its own, called from a second connection
+// as quellora-cli would call it. The page hears of changes through the relay the program wires.
+class BusServiceTest : public UiFixture {
+ public:
+  void SetUp() override {
+    UiFixture::SetUp();
+    ASSERT_FALSE(bus.Address().isEmpty()) << "no bus daemon";
+    relay.Attach(page);
+    ReminderBusWiring wiring;
+    wiring.store = &store;
+    wiring.calendar = &calendar;
+    wiring.home = QStringLiteral("/some/home");
+    wiring.showMainWindow = [this] { ++shown; };
+    wiring.openTodayWindow = [this] { ++todayOpened; };
+    service = std::make_unique<ReminderBusService>(std::move(wiring));
+    QObject::connect(service.get(), &ReminderBusService::RemindersChanged, service.get(),
+                     [this] { relay.ReloadRows(); });
+    QString problem;
+    ASSERT_TRUE(service->Register(bus.Connect(QStringLiteral("program")), &problem))
+        << problem.toStdString();
+    client = bus.Connect(QStringLiteral("client"));
+  }
+  void TearDown() override {
+    service.reset();
+    relay.Attach(nullptr);
+  }
+
+  QDBusMessage Call(const char *method, const QVariantList &arguments = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(bus::kServiceName), QLatin1String(bus::kObjectPath),
+        QLatin1String(bus::kInterface), QLatin1String(method));
+    call.setArguments(arguments);
+    return CallAndWait(client, call);
+  }
+
+  static QVariantMap Map(std::initializer_list<std::pair<const char *, QVariant>> values) {
+    QVariantMap map;
+    for (const auto &[key, value] : values) map.insert(QString::fromLatin1(key), value);
+    return map;
+  }
+
+  PrivateBus bus;
+  ReminderListRelay relay;
+  std::unique_ptr<ReminderBusService> service;
+  QDBusConnection client{QString()};
+  int shown = 0;
+  int todayOpened = 0;
+};
+
+TEST_F(BusServiceTest, AddedRemindersReachTheStoreAndTheListPageAtOnce) {
+  const int old = Add("已有", DateTime::FromParts(2026, 11, 20, 8, 0, 0));
+  const QDBusMessage reply =
+      Call("AddReminders", {QVariant::fromValue(QList<QVariantMap>{
+                               Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")},
+                                    {"txnr", QStringLiteral("牙医")}}),
+                               Map({{"ksdate", QStringLiteral("2026-11-17 07:00:00")},
+                                    {"txfs", 1},
+                                    {"txdz", 1u},
+                                    {"qzzx", false}})})});
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  const QList<int> ids = qdbus_cast<QList<int>>(reply.arguments().first());
+  ASSERT_EQ(ids.size(), 2);
+  // Sorted by moment, as the page sorts after a fill.
+  EXPECT_EQ(RowIds(), QList<int>({ids[0], ids[1], old}));
+  const ReminderRecord stored = store.LoadById(ids[0]);
+  EXPECT_EQ(stored.txnr, u"牙医");
+  EXPECT_EQ(stored.txbt, u"牙医");  // the title follows the content
+  EXPECT_EQ(stored.txlx, u"普通提醒");
+  EXPECT_EQ(stored.gjys, 30);
+  EXPECT_EQ(FormatDateTime(stored.jsdate), u"2026-11-16 09:30:00");  // ends where it starts
+  EXPECT_EQ(store.LoadById(ids[1]).txfs, ReminderMode::Daily);
+
+  // The list answers the rows the page shows.
+  const QDBusMessage list = Call("ListReminders");
+  ASSERT_EQ(list.type(), QDBusMessage::ReplyMessage) << list.errorMessage().toStdString();
+  const auto rows = qdbus_cast<ReminderBusRows>(list.arguments().first());
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].id, ids[0]);
+  EXPECT_EQ(rows[0].date, u"2026-11-16");
+  EXPECT_EQ(rows[0].time, u"09:30:00");
+  EXPECT_EQ(rows[0].text, page->Model().Rows()[0].text);
+}
+
+TEST_F(BusServiceTest, ARefusedRecordStoresNothingAndSaysWhy) {
+  Add("已有", DateTime::FromParts(2026, 11, 20, 8, 0, 0));
+  page->FillList();
+  const QVariantMap good = Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}});
+  struct Case {
+    const char *what;
+    QVariantMap bad;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"mode code", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txfs", 9}}),
+       "invalid txfs: expected a mode code"},
+      {"validator rule",
+       Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txfs", 5}, {"cfsj", 0}}),
+       "循环提醒方式的重复时间必须大于0！"},
+      {"unknown key", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"zzz", 1}}),
+       "zzz is not a column"},
+      {"id is the store's", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"id", 7}}),
+       "id is not a column"},
+      {"moment as a number", Map({{"ksdate", 46000}}), "invalid ksdate: expected a string"},
+      {"impossible moment", Map({{"ksdate", QStringLiteral("2026-02-30 09:30:00")}}),
+       "invalid ksdate"},
+      {"text as a number", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txnr", 5}}),
+       "invalid txnr: expected a string"},
+      {"no start", Map({{"txnr", QStringLiteral("x")}}), "ksdate is required"},
+  };
+  for (const Case &c : cases) {
+    // Second in a list: the good first record is not kept either.
+    const QDBusMessage reply =
+        Call("AddReminders", {QVariant::fromValue(QList<QVariantMap>{good, c.bad})});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << c.what;
+    EXPECT_EQ(reply.errorName(), QLatin1String(bus::kErrorInvalid)) << c.what;
+    EXPECT_TRUE(reply.errorMessage().startsWith(QStringLiteral("record 2: ") +
+                                                QString::fromUtf8(c.message)))
+        << c.what << ": " << reply.errorMessage().toStdString();
+    EXPECT_EQ(store.Records().size(), 1u) << c.what;
+    EXPECT_EQ(RowIds().size(), 1) << c.what;
+  }
+  const QDBusMessage single =
+      Call("AddReminder", {Map({{"ksdate", QStringLiteral("1800-01-01 00:00:00")}})});
+  EXPECT_EQ(single.errorName(), QLatin1String(bus::kErrorInvalid));
+  EXPECT_TRUE(single.errorMessage().startsWith(u"invalid ksdate"))
+      << single.errorMessage().toStdString();
+}
+
+TEST_F(BusServiceTest, DeleteRemovesTheRowAndRefusesAnUnknownId) {
+  const int first = Add("一", DateTime::FromParts(2026, 11, 20, 8, 0, 0));
+  const int second = Add("二", DateTime::FromParts(2026, 11, 21, 8, 0, 0));
+  page->FillList();
+  const QDBusMessage deleted = Call("DeleteReminder", {first});
+  ASSERT_EQ(deleted.type(), QDBusMessage::ReplyMessage) << deleted.errorMessage().toStdString();
+  EXPECT_EQ(RowIds(), QList<int>({second}));
+  EXPECT_EQ(store.LoadById(first).id, 0);
+  for (const int id : {first, 0, -3, 99999}) {
+    const QDBusMessage refused = Call("DeleteReminder", {id});
+    EXPECT_EQ(refused.errorName(), QLatin1String(bus::kErrorNotFound)) << id;
+    EXPECT_EQ(refused.errorMessage(), QStringLiteral("no reminder with id %1").arg(id));
+  }
+  EXPECT_EQ(RowIds(), QList<int>({second}));
+}
+
+TEST_F(BusServiceTest, WindowsAndHomeAnswerTheCaller) {
+  EXPECT_EQ(Call("ShowMainWindow").type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Call("OpenTodayWindow").type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(todayOpened, 1);
+  const QDBusMessage home = Call("Home");
+  ASSERT_EQ(home.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(home.arguments().first().toString(), u"/some/home");
+}
+
+TEST_F(BusServiceTest, ASecondServiceFindsTheNameTakenAndLeavesNothingBehind) {
+  ReminderBusService other(ReminderBusWiring{&store, &calendar, QStringLiteral("/other"), {}, {}});
+  QString problem;
+  EXPECT_FALSE(other.Register(bus.Connect(QStringLiteral("second")), &problem));
+  EXPECT_TRUE(problem.contains(u"another owner")) << problem.toStdString();
+  EXPECT_EQ(Call("Home").arguments().value(0).toString(), u"/some/home");
+}
+
+TEST(BusRecordTest, EveryWrittenColumnSurvivesTheTrip) {
+  ReminderRecord r;
+  r.ksdate = DateTime::FromParts(2027, 3, 4, 5, 6, 7);
+  r.jsdate = DateTime::FromParts(2027, 4, 4, 5, 6, 7);
+  r.nlsj = QStringLiteral("2027-02-01-0");
+  r.qzzx = 1;
+  r.gjys = 45;
+  r.tqsj = 2;
+  r.cfsj = 10;
+  r.txfs = ReminderMode::Loop;
+  r.txrw = ReminderTask::Lock;
+  r.txzt = 1;
+  r.txjh = 3;
+  r.txlx = QStringLiteral("类型");
+  r.txbt = QStringLiteral("标题");
+  r.txjm = 1;
+  r.txnr = QStringLiteral("内容\n第二行");
+  r.txyy = QStringLiteral("/a.wav");
+  r.txwy = QStringLiteral("https://example.org");
+  r.txcx = QStringLiteral("/bin/true");
+  r.txgl = QStringLiteral("67");
+  r.nltx = 1;
+  r.txdz = 1;
+  r.jmtx = 1;
+  r.gzjd = 2;
+  r.gbsj = 9;
+  r.cfdw = LoopUnit{3};
+  r.xhcs = 4;
+  r.gqtx = 1;
+  const QVariantMap map = ReminderToBusMap(r);
+  QString problem;
+  const auto back = ReminderFromBusMap(map, &problem);
+  ASSERT_TRUE(back.has_value()) << problem.toStdString();
+  EXPECT_EQ(ReminderToBusMap(*back), map);
+  EXPECT_EQ(map.value(QStringLiteral("ksdate")).toString(), u"2027-03-04 05:06:07");
+  EXPECT_EQ(map.value(QStringLiteral("txrw")).toInt(), static_cast<int>(ReminderTask::Lock));
+  EXPECT_FALSE(map.contains(QStringLiteral("id")));
+}
+
+}  // namespace
+}  // namespace quellora::test
