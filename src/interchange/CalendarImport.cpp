@@ -636,7 +636,9 @@ class ItemReader {
     }
     number("X-QUELLORA-COUNT", &r.xhcs);
     if (const auto end = XValue(item_, "X-QUELLORA-END")) {
-      if (const auto moment = ical::ParseMomentText(*end)) r.jsdate = *moment;
+      if (const auto moment = ParseMomentText(end->trimmed(), MomentForm::ICalendar)) {
+        r.jsdate = *moment;
+      }
     }
   }
 

@@ -26,9 +26,6 @@ using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 icaltimetype UtcTime(const QDateTime &moment);
 // A local wall-clock moment as a floating DATE-TIME (no zone).
 icaltimetype FloatingTime(DateTime moment);
-// "YYYYMMDDThhmmss" of a wall-clock moment, and back.
-QString MomentText(DateTime moment);
-std::optional<DateTime> ParseMomentText(const QString &text);
 
 // A DATE or DATE-TIME as a local wall-clock moment: a UTC time or one in a named zone converted
 // to this machine's zone, a floating time taken as it stands, a date at midnight. Nothing for
