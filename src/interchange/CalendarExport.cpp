@@ -170,16 +170,9 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
     AddText(event, "X-QUELLORA-LUNAR", Number(r.nltx));
     AddText(event, "X-QUELLORA-LUNAR-DATE", r.nlsj);
   }
-  AddNumber(event, "X-QUELLORA-FORCE", r.qzzx);
-  AddNumber(event, "X-QUELLORA-SHUTDOWN-DELAY", r.gjys, kImportedShutdownDelay);
-  AddNumber(event, "X-QUELLORA-PAUSED", r.txzt);
-  AddNumber(event, "X-QUELLORA-PROTECTED", r.txjm);
-  AddNumber(event, "X-QUELLORA-NO-POPUP", r.txdz);
-  AddNumber(event, "X-QUELLORA-CLOSE-AFTER", r.gbsj);
-  AddNumber(event, "X-QUELLORA-EXPIRED", r.gqtx);
-  AddNumber(event, "X-QUELLORA-TXJH", r.txjh);
-  AddNumber(event, "X-QUELLORA-JMTX", r.jmtx);
-  AddNumber(event, "X-QUELLORA-GZJD", r.gzjd);
+  for (const ical::OwnNumber &own : ical::kOwnNumbers) {
+    AddNumber(event, own.name, r.*own.field, own.usual);
+  }
   AddNumber(event, "X-QUELLORA-UNIT", static_cast<int>(r.cfdw),
             static_cast<int>(LoopUnit::Minutes));
   if (r.txfs == ReminderMode::Loop) {

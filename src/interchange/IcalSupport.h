@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "reminders/ReminderRecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,6 +18,26 @@ inline constexpr char kImportedKind[] = "普通提醒";
 inline constexpr int kImportedShutdownDelay = 30;
 
 namespace ical {
+
+// Our own properties that carry a number of the record as it stands; the export leaves out the
+// usual value, and the import reads each back into its field.
+struct OwnNumber {
+  const char *name;
+  int ReminderRecord::*field;
+  int usual;
+};
+inline constexpr OwnNumber kOwnNumbers[] = {
+    {"X-QUELLORA-FORCE", &ReminderRecord::qzzx, 0},
+    {"X-QUELLORA-SHUTDOWN-DELAY", &ReminderRecord::gjys, kImportedShutdownDelay},
+    {"X-QUELLORA-PAUSED", &ReminderRecord::txzt, 0},
+    {"X-QUELLORA-PROTECTED", &ReminderRecord::txjm, 0},
+    {"X-QUELLORA-NO-POPUP", &ReminderRecord::txdz, 0},
+    {"X-QUELLORA-CLOSE-AFTER", &ReminderRecord::gbsj, 0},
+    {"X-QUELLORA-EXPIRED", &ReminderRecord::gqtx, 0},
+    {"X-QUELLORA-TXJH", &ReminderRecord::txjh, 0},
+    {"X-QUELLORA-JMTX", &ReminderRecord::jmtx, 0},
+    {"X-QUELLORA-GZJD", &ReminderRecord::gzjd, 0},
+};
 
 struct ComponentFree {
   void operator()(icalcomponent *component) const { icalcomponent_free(component); }
