@@ -2,6 +2,7 @@
 
 #include "common/CivilDate.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -274,6 +275,35 @@ qint64 ElapsedUnits(DateTime a, DateTime b, int unit) {
     default:
       return 0;
   }
+}
+
+QString MomentText(DateTime value, MomentForm form) {
+  const QString pattern = form == MomentForm::Dashed ? QStringLiteral("%1-%2-%3 %4:%5:%6")
+                                                     : QStringLiteral("%1%2%3T%4%5%6");
+  return pattern.arg(value.Year(), 4, 10, QLatin1Char('0'))
+      .arg(value.Month(), 2, 10, QLatin1Char('0'))
+      .arg(value.Day(), 2, 10, QLatin1Char('0'))
+      .arg(value.Hour(), 2, 10, QLatin1Char('0'))
+      .arg(value.Minute(), 2, 10, QLatin1Char('0'))
+      .arg(value.Second(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<DateTime> ParseMomentText(const QString &text, MomentForm form) {
+  // Anchored to the very end: "$" alone would let a trailing line end through.
+  static const QRegularExpression dashed(QRegularExpression::anchoredPattern(
+      QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})")));
+  static const QRegularExpression compact(QRegularExpression::anchoredPattern(
+      QStringLiteral("(\\d{4})(\\d{2})(\\d{2})T(\\d{2})(\\d{2})(\\d{2})")));
+  const auto match = (form == MomentForm::Dashed ? dashed : compact).match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const int year = match.captured(1).toInt(), month = match.captured(2).toInt(),
+            day = match.captured(3).toInt(), hour = match.captured(4).toInt(),
+            minute = match.captured(5).toInt(), second = match.captured(6).toInt();
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+      hour > 23 || minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  return DateTime::FromParts(year, month, day, hour, minute, second);
 }
 
 }  // namespace quellora

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace quellora {
 
 // A local date and time as days since 1899-12-30 00:00:00; the fraction is the time of day. For
@@ -84,6 +86,17 @@ enum class DateTimeFormat : int {
   ChineseDateUnpadded = 6,  // "yyyy年M月d日"
 };
 QString FormatDateTime(DateTime value, DateTimeFormat kind = DateTimeFormat::DateAndTime);
+
+// The forms a moment takes in files and messages other programs read: the year always four
+// digits, every other part two, local wall-clock time.
+enum class MomentForm {
+  Dashed,     // "yyyy-MM-dd HH:mm:ss"
+  ICalendar,  // "yyyyMMddTHHmmss", a floating iCalendar DATE-TIME
+};
+QString MomentText(DateTime value, MomentForm form = MomentForm::Dashed);
+// Exactly that form (no spaces around it) naming a real day and a time from 00:00:00 to
+// 23:59:59 of a year from 1 on; nothing otherwise.
+std::optional<DateTime> ParseMomentText(const QString &text, MomentForm form = MomentForm::Dashed);
 
 // The units ElapsedUnits counts in; the numbers are those stored with the reminders.
 enum class IntervalUnit : int {

@@ -6,41 +6,11 @@
 #include "reminders/ReminderValidator.h"
 
 #include <QDBusMetaType>
-#include <QRegularExpression>
 
 #include <limits>
 
 namespace quellora {
 namespace {
-
-int CodeOf(const ReminderRecord &record, const ReminderColumn &column) {
-  switch (column.kind) {
-    case ColumnKind::Mode:
-      return static_cast<int>(record.txfs);
-    case ColumnKind::Task:
-      return static_cast<int>(record.txrw);
-    case ColumnKind::Unit:
-      return static_cast<int>(record.cfdw);
-    default:
-      return record.*column.number;
-  }
-}
-
-void SetCode(ReminderRecord &record, const ReminderColumn &column, int value) {
-  switch (column.kind) {
-    case ColumnKind::Mode:
-      record.txfs = static_cast<ReminderMode>(value);
-      break;
-    case ColumnKind::Task:
-      record.txrw = static_cast<ReminderTask>(value);
-      break;
-    case ColumnKind::Unit:
-      record.cfdw = static_cast<LoopUnit>(value);
-      break;
-    default:
-      record.*column.number = value;
-  }
-}
 
 // Any integer type a caller may send (gdbus and busctl pick i, u, x or t by taste), and a
 // boolean for a flag.
@@ -71,21 +41,6 @@ std::optional<int> IntegerOf(const QVariant &value, ColumnKind kind) {
   return static_cast<int>(n);
 }
 
-std::optional<DateTime> MomentOf(const QString &text) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
-  const auto match = pattern.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const int year = match.captured(1).toInt(), month = match.captured(2).toInt(),
-            day = match.captured(3).toInt(), hour = match.captured(4).toInt(),
-            minute = match.captured(5).toInt(), second = match.captured(6).toInt();
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-      hour > 23 || minute > 59 || second > 59) {
-    return std::nullopt;
-  }
-  return DateTime::FromParts(year, month, day, hour, minute, second);
-}
-
 QString Expected(ColumnKind kind) {
   switch (kind) {
     case ColumnKind::Text:
@@ -105,17 +60,7 @@ QVariantMap ReminderToBusMap(const ReminderRecord &record) {
   QVariantMap map;
   for (const ReminderColumn &column : ReminderColumns()) {
     if ((column.uses & kUseSave) == 0) continue;
-    const QString name = QString::fromLatin1(column.name);
-    switch (column.kind) {
-      case ColumnKind::Text:
-        map.insert(name, record.*column.text);
-        break;
-      case ColumnKind::Moment:
-        map.insert(name, FormatDateTime(record.*column.moment));
-        break;
-      default:
-        map.insert(name, CodeOf(record, column));
-    }
+    map.insert(QString::fromLatin1(column.name), ReminderColumnValue(record, column));
   }
   return map;
 }
@@ -137,27 +82,13 @@ std::optional<ReminderRecord> ReminderFromBusMap(const QVariantMap &map, QString
     if (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
       value = value.value<QDBusVariant>().variant();
     }
-    bool ok = true;
-    switch (column->kind) {
-      case ColumnKind::Text:
-        ok = value.metaType().id() == QMetaType::QString;
-        if (ok) r.*column->text = value.toString();
-        break;
-      case ColumnKind::Moment:
-        if (value.metaType().id() == QMetaType::QString) {
-          const auto moment = MomentOf(value.toString());
-          ok = moment.has_value();
-          if (ok) r.*column->moment = *moment;
-        } else {
-          ok = false;
-        }
-        break;
-      default:
-        if (const auto n = IntegerOf(value, column->kind)) {
-          SetCode(r, *column, *n);
-        } else {
-          ok = false;
-        }
+    bool ok = false;
+    if (column->kind == ColumnKind::Text || column->kind == ColumnKind::Moment) {
+      ok = value.metaType().id() == QMetaType::QString &&
+           SetReminderColumnFromText(r, *column, value.toString());
+    } else if (const auto n = IntegerOf(value, column->kind)) {
+      SetReminderColumnInt(r, *column, *n);
+      ok = true;
     }
     if (!ok) {
       *problem = QStringLiteral("invalid %1: expected %2").arg(it.key(), Expected(column->kind));

@@ -102,16 +102,6 @@ QString LoopRule(const ReminderRecord &r) {
   return {};
 }
 
-QString UntilText(DateTime moment) {
-  return QStringLiteral(";UNTIL=%1%2%3T%4%5%6")
-      .arg(moment.Year(), 4, 10, QLatin1Char('0'))
-      .arg(moment.Month(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Day(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Hour(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Minute(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Second(), 2, 10, QLatin1Char('0'));
-}
-
 void AddText(icalcomponent *event, const char *name, const QString &value) {
   icalproperty *property = icalproperty_new_x(value.toUtf8().constData());
   icalproperty_set_x_name(property, name);
@@ -155,7 +145,7 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
   QString rule = RecurrenceRule(r);
   if (!rule.isEmpty()) {
     if (r.HasDateRange()) {
-      rule += UntilText(r.jsdate);
+      rule += QStringLiteral(";UNTIL=") + MomentText(r.jsdate, MomentForm::ICalendar);
     } else if (r.txfs == ReminderMode::Loop && r.xhcs > 0) {
       // A loop fires once and then xhcs times more.
       rule += QStringLiteral(";COUNT=%1").arg(static_cast<qint64>(r.xhcs) + 1);
@@ -180,16 +170,9 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
     AddText(event, "X-QUELLORA-LUNAR", Number(r.nltx));
     AddText(event, "X-QUELLORA-LUNAR-DATE", r.nlsj);
   }
-  AddNumber(event, "X-QUELLORA-FORCE", r.qzzx);
-  AddNumber(event, "X-QUELLORA-SHUTDOWN-DELAY", r.gjys, kImportedShutdownDelay);
-  AddNumber(event, "X-QUELLORA-PAUSED", r.txzt);
-  AddNumber(event, "X-QUELLORA-PROTECTED", r.txjm);
-  AddNumber(event, "X-QUELLORA-NO-POPUP", r.txdz);
-  AddNumber(event, "X-QUELLORA-CLOSE-AFTER", r.gbsj);
-  AddNumber(event, "X-QUELLORA-EXPIRED", r.gqtx);
-  AddNumber(event, "X-QUELLORA-TXJH", r.txjh);
-  AddNumber(event, "X-QUELLORA-JMTX", r.jmtx);
-  AddNumber(event, "X-QUELLORA-GZJD", r.gzjd);
+  for (const ical::OwnNumber &own : ical::kOwnNumbers) {
+    AddNumber(event, own.name, r.*own.field, own.usual);
+  }
   AddNumber(event, "X-QUELLORA-UNIT", static_cast<int>(r.cfdw),
             static_cast<int>(LoopUnit::Minutes));
   if (r.txfs == ReminderMode::Loop) {
@@ -200,7 +183,8 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
     AddNumber(event, "X-QUELLORA-REPEAT", r.cfsj);
     AddNumber(event, "X-QUELLORA-COUNT", r.xhcs);
   }
-  if (r.HasDateRange()) AddText(event, "X-QUELLORA-END", ical::MomentText(r.jsdate));
+  if (r.HasDateRange())
+    AddText(event, "X-QUELLORA-END", MomentText(r.jsdate, MomentForm::ICalendar));
 
   // A calendar alerts only through alarms: one at the moment, and one for the advance.
   if (r.tqsj > 0) icalcomponent_add_component(event, Alarm(summaryText, r.tqsj, r));

@@ -616,16 +616,7 @@ class ItemReader {
         r.nlsj = *nlsj;
       }
     }
-    number("X-QUELLORA-FORCE", &r.qzzx);
-    number("X-QUELLORA-SHUTDOWN-DELAY", &r.gjys);
-    number("X-QUELLORA-PAUSED", &r.txzt);
-    number("X-QUELLORA-PROTECTED", &r.txjm);
-    number("X-QUELLORA-NO-POPUP", &r.txdz);
-    number("X-QUELLORA-CLOSE-AFTER", &r.gbsj);
-    number("X-QUELLORA-EXPIRED", &r.gqtx);
-    number("X-QUELLORA-TXJH", &r.txjh);
-    number("X-QUELLORA-JMTX", &r.jmtx);
-    number("X-QUELLORA-GZJD", &r.gzjd);
+    for (const ical::OwnNumber &own : ical::kOwnNumbers) number(own.name, &(r.*own.field));
     int unit = static_cast<int>(r.cfdw);
     number("X-QUELLORA-UNIT", &unit);
     r.cfdw = static_cast<LoopUnit>(unit);
@@ -636,7 +627,9 @@ class ItemReader {
     }
     number("X-QUELLORA-COUNT", &r.xhcs);
     if (const auto end = XValue(item_, "X-QUELLORA-END")) {
-      if (const auto moment = ical::ParseMomentText(*end)) r.jsdate = *moment;
+      if (const auto moment = ParseMomentText(end->trimmed(), MomentForm::ICalendar)) {
+        r.jsdate = *moment;
+      }
     }
   }
 

@@ -1,7 +1,5 @@
 #include "interchange/IcalSupport.h"
 
-#include <QRegularExpression>
-
 namespace quellora::ical {
 
 icaltimetype UtcTime(const QDateTime &moment) {
@@ -19,31 +17,6 @@ icaltimetype FloatingTime(DateTime moment) {
   time.second = moment.Second();
   time.is_date = 0;
   return time;
-}
-
-QString MomentText(DateTime moment) {
-  return QStringLiteral("%1%2%3T%4%5%6")
-      .arg(moment.Year(), 4, 10, QLatin1Char('0'))
-      .arg(moment.Month(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Day(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Hour(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Minute(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Second(), 2, 10, QLatin1Char('0'));
-}
-
-std::optional<DateTime> ParseMomentText(const QString &text) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})T(\\d{2})(\\d{2})(\\d{2})$"));
-  const auto match = pattern.match(text.trimmed());
-  if (!match.hasMatch()) return std::nullopt;
-  icaltimetype time = icaltime_null_time();
-  time.year = match.captured(1).toInt();
-  time.month = match.captured(2).toInt();
-  time.day = match.captured(3).toInt();
-  time.hour = match.captured(4).toInt();
-  time.minute = match.captured(5).toInt();
-  time.second = match.captured(6).toInt();
-  return ToLocal(time);
 }
 
 bool IsValidTime(const icaltimetype &t) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "reminders/ReminderRecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,6 +19,26 @@ inline constexpr int kImportedShutdownDelay = 30;
 
 namespace ical {
 
+// Our own properties that carry a number of the record as it stands; the export leaves out the
+// usual value, and the import reads each back into its field.
+struct OwnNumber {
+  const char *name;
+  int ReminderRecord::*field;
+  int usual;
+};
+inline constexpr OwnNumber kOwnNumbers[] = {
+    {"X-QUELLORA-FORCE", &ReminderRecord::qzzx, 0},
+    {"X-QUELLORA-SHUTDOWN-DELAY", &ReminderRecord::gjys, kImportedShutdownDelay},
+    {"X-QUELLORA-PAUSED", &ReminderRecord::txzt, 0},
+    {"X-QUELLORA-PROTECTED", &ReminderRecord::txjm, 0},
+    {"X-QUELLORA-NO-POPUP", &ReminderRecord::txdz, 0},
+    {"X-QUELLORA-CLOSE-AFTER", &ReminderRecord::gbsj, 0},
+    {"X-QUELLORA-EXPIRED", &ReminderRecord::gqtx, 0},
+    {"X-QUELLORA-TXJH", &ReminderRecord::txjh, 0},
+    {"X-QUELLORA-JMTX", &ReminderRecord::jmtx, 0},
+    {"X-QUELLORA-GZJD", &ReminderRecord::gzjd, 0},
+};
+
 struct ComponentFree {
   void operator()(icalcomponent *component) const { icalcomponent_free(component); }
 };
@@ -26,9 +47,6 @@ using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 icaltimetype UtcTime(const QDateTime &moment);
 // A local wall-clock moment as a floating DATE-TIME (no zone).
 icaltimetype FloatingTime(DateTime moment);
-// "YYYYMMDDThhmmss" of a wall-clock moment, and back.
-QString MomentText(DateTime moment);
-std::optional<DateTime> ParseMomentText(const QString &text);
 
 // A DATE or DATE-TIME as a local wall-clock moment: a UTC time or one in a named zone converted
 // to this machine's zone, a floating time taken as it stands, a date at midnight. Nothing for

@@ -3,7 +3,6 @@
 #include "reminders/ReminderColumns.h"
 #include "reminders/ReminderValidator.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace quellora {
@@ -16,55 +15,6 @@ std::vector<const ReminderColumn *> CarriedColumns() {
     if ((column.uses & kUseSave) != 0) columns.push_back(&column);
   }
   return columns;
-}
-
-QString MomentText(DateTime moment) {
-  return QStringLiteral("%1-%2-%3 %4:%5:%6")
-      .arg(moment.Year(), 4, 10, QLatin1Char('0'))
-      .arg(moment.Month(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Day(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Hour(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Minute(), 2, 10, QLatin1Char('0'))
-      .arg(moment.Second(), 2, 10, QLatin1Char('0'));
-}
-
-std::optional<DateTime> ParseMoment(const QString &text) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
-  const auto match = pattern.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const int year = match.captured(1).toInt(), month = match.captured(2).toInt(),
-            day = match.captured(3).toInt(), hour = match.captured(4).toInt(),
-            minute = match.captured(5).toInt(), second = match.captured(6).toInt();
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-      hour > 23 || minute > 59 || second > 59) {
-    return std::nullopt;
-  }
-  return DateTime::FromParts(year, month, day, hour, minute, second);
-}
-
-int CodeOf(const ReminderRecord &r, const ReminderColumn &column) {
-  switch (column.kind) {
-    case ColumnKind::Mode:
-      return static_cast<int>(r.txfs);
-    case ColumnKind::Task:
-      return static_cast<int>(r.txrw);
-    case ColumnKind::Unit:
-      return static_cast<int>(r.cfdw);
-    default:
-      return r.*column.number;
-  }
-}
-
-QString Field(const ReminderRecord &r, const ReminderColumn &column) {
-  switch (column.kind) {
-    case ColumnKind::Text:
-      return r.*column.text;
-    case ColumnKind::Moment:
-      return MomentText(r.*column.moment);
-    default:
-      return QString::number(CodeOf(r, column));
-  }
 }
 
 void AppendField(QByteArray *out, const QString &value) {
@@ -155,7 +105,7 @@ QByteArray ExportReminderCsv(const std::vector<ReminderRecord> &records) {
     out += QByteArray::number(r.id);
     for (const ReminderColumn *column : columns) {
       out += ',';
-      AppendField(&out, Field(r, *column));
+      AppendField(&out, ReminderColumnValue(r, *column).toString());
     }
     out += "\r\n";
   }
@@ -211,35 +161,12 @@ ImportResult ImportReminderCsv(const QByteArray &bytes, const LunarCalendar &cal
       const ReminderColumn *column = byPosition[static_cast<std::size_t>(i)];
       if (column == nullptr) continue;
       const QString &value = fields[i];
-      if (column->kind == ColumnKind::Text) {
-        r.*column->text = value;
-      } else if (column->kind == ColumnKind::Moment) {
-        const auto moment = ParseMoment(value);
-        if (!moment) {
-          return ImportResult::Refuse(QStringLiteral("%1: %2 is not a valid moment: '%3'")
-                                          .arg(where, QLatin1String(column->name), value.left(40)));
-        }
-        r.*column->moment = *moment;
-      } else {
-        bool ok = false;
-        const int number = value.toInt(&ok);
-        if (!ok) {
-          return ImportResult::Refuse(QStringLiteral("%1: %2 is not a whole number: '%3'")
-                                          .arg(where, QLatin1String(column->name), value.left(40)));
-        }
-        switch (column->kind) {
-          case ColumnKind::Mode:
-            r.txfs = static_cast<ReminderMode>(number);
-            break;
-          case ColumnKind::Task:
-            r.txrw = static_cast<ReminderTask>(number);
-            break;
-          case ColumnKind::Unit:
-            r.cfdw = static_cast<LoopUnit>(number);
-            break;
-          default:
-            r.*column->number = number;
-        }
+      if (!SetReminderColumnFromText(r, *column, value)) {
+        const QString what = column->kind == ColumnKind::Moment ? QStringLiteral("a valid moment")
+                                                                : QStringLiteral("a whole number");
+        return ImportResult::Refuse(
+            QStringLiteral("%1: %2 is not %3: '%4'")
+                .arg(where, QLatin1String(column->name), what, value.left(40)));
       }
     }
     if (const auto check = CheckReminder(r, calendar)) {

@@ -1,5 +1,6 @@
 #include "reminders/ReminderColumns.h"
 
+#include "common/DateTime.h"
 #include "db/DbRecordset.h"
 
 #include <QDateTime>
@@ -105,9 +106,6 @@ QString ReminderSelectList(unsigned use, const QStringList &present, bool cutCon
 
 void ReadReminderColumn(sqlite3_stmt *st, int c, const ReminderColumn &column, ReminderRecord &r) {
   switch (column.kind) {
-    case ColumnKind::Number:
-      r.*column.number = ClampedInt(sqlite3_column_int64(st, c));
-      break;
     case ColumnKind::Flag:
       r.*column.number = sqlite3_column_int64(st, c) != 0 ? 1 : 0;
       break;
@@ -117,14 +115,11 @@ void ReadReminderColumn(sqlite3_stmt *st, int c, const ReminderColumn &column, R
     case ColumnKind::Moment:
       r.*column.moment = MomentOf(st, c);
       break;
+    case ColumnKind::Number:
     case ColumnKind::Mode:
-      r.txfs = static_cast<ReminderMode>(ClampedInt(sqlite3_column_int64(st, c)));
-      break;
     case ColumnKind::Task:
-      r.txrw = static_cast<ReminderTask>(ClampedInt(sqlite3_column_int64(st, c)));
-      break;
     case ColumnKind::Unit:
-      r.cfdw = static_cast<LoopUnit>(ClampedInt(sqlite3_column_int64(st, c)));
+      SetReminderColumnInt(r, column, ClampedInt(sqlite3_column_int64(st, c)));
       break;
   }
 }
@@ -140,22 +135,79 @@ void ReadReminderRow(sqlite3_stmt *st, unsigned use, ReminderRecord &r) {
 bool WriteReminderColumn(DbRecordset &cursor, const ReminderColumn &column,
                          const ReminderRecord &r) {
   switch (column.kind) {
-    case ColumnKind::Number:
-      return cursor.SetInt(column.name, r.*column.number);
     case ColumnKind::Flag:
       return cursor.SetBool(column.name, r.*column.number != 0);
     case ColumnKind::Text:
       return cursor.SetText(column.name, r.*column.text);
     case ColumnKind::Moment:
       return cursor.SetDateTime(column.name, r.*column.moment);
+    case ColumnKind::Number:
     case ColumnKind::Mode:
-      return cursor.SetInt(column.name, static_cast<int>(r.txfs));
     case ColumnKind::Task:
-      return cursor.SetInt(column.name, static_cast<int>(r.txrw));
     case ColumnKind::Unit:
-      return cursor.SetInt(column.name, static_cast<int>(r.cfdw));
+      return cursor.SetInt(column.name, ReminderColumnInt(r, column));
   }
   return false;
+}
+
+int ReminderColumnInt(const ReminderRecord &r, const ReminderColumn &column) {
+  switch (column.kind) {
+    case ColumnKind::Mode:
+      return static_cast<int>(r.txfs);
+    case ColumnKind::Task:
+      return static_cast<int>(r.txrw);
+    case ColumnKind::Unit:
+      return static_cast<int>(r.cfdw);
+    default:
+      return r.*column.number;
+  }
+}
+
+void SetReminderColumnInt(ReminderRecord &r, const ReminderColumn &column, int value) {
+  switch (column.kind) {
+    case ColumnKind::Mode:
+      r.txfs = static_cast<ReminderMode>(value);
+      break;
+    case ColumnKind::Task:
+      r.txrw = static_cast<ReminderTask>(value);
+      break;
+    case ColumnKind::Unit:
+      r.cfdw = static_cast<LoopUnit>(value);
+      break;
+    default:
+      r.*column.number = value;
+  }
+}
+
+QVariant ReminderColumnValue(const ReminderRecord &r, const ReminderColumn &column) {
+  switch (column.kind) {
+    case ColumnKind::Text:
+      return r.*column.text;
+    case ColumnKind::Moment:
+      return MomentText(r.*column.moment);
+    default:
+      return ReminderColumnInt(r, column);
+  }
+}
+
+bool SetReminderColumnFromText(ReminderRecord &r, const ReminderColumn &column,
+                               const QString &text) {
+  switch (column.kind) {
+    case ColumnKind::Text:
+      r.*column.text = text;
+      return true;
+    case ColumnKind::Moment: {
+      const auto moment = ParseMomentText(text);
+      if (moment) r.*column.moment = *moment;
+      return moment.has_value();
+    }
+    default: {
+      bool ok = false;
+      const int value = text.toInt(&ok);
+      if (ok) SetReminderColumnInt(r, column, value);
+      return ok;
+    }
+  }
 }
 
 }  // namespace quellora

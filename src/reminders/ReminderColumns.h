@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <span>
 
@@ -61,6 +62,19 @@ void ReadReminderRow(sqlite3_stmt *statement, unsigned use, ReminderRecord &reco
 // the value was refused.
 bool WriteReminderColumn(DbRecordset &cursor, const ReminderColumn &column,
                          const ReminderRecord &record);
+
+// The integer of a Number, Flag, Mode, Task or Unit column, and setting it; the value is not
+// checked (CheckReminder judges it).
+int ReminderColumnInt(const ReminderRecord &record, const ReminderColumn &column);
+void SetReminderColumnInt(ReminderRecord &record, const ReminderColumn &column, int value);
+
+// A column's value as exchanged with other programs: a text as it stands, a moment as
+// MomentText, any other kind as its integer. Its toString() is the column's text form.
+QVariant ReminderColumnValue(const ReminderRecord &record, const ReminderColumn &column);
+// Sets the column from that text form; false, with the record unchanged, when the text is no
+// moment in the exact form or no whole number.
+bool SetReminderColumnFromText(ReminderRecord &record, const ReminderColumn &column,
+                               const QString &text);
 
 // A stored 64-bit number as the record's int: clamped to the int range.
 int ClampedInt(qint64 value);

@@ -139,6 +139,54 @@ TEST(FormatDateTime, EveryKind) {
   EXPECT_EQ(FormatDateTime(t, static_cast<DateTimeFormat>(99)), expected[0]);
 }
 
+TEST(MomentText, BothFormsPadEveryPartAndReadBackExactly) {
+  struct Case {
+    DateTime moment;
+    const char *dashed;
+    const char *compact;
+  };
+  const Case cases[] = {
+      {At(2024, 3, 5, 7, 8, 9), "2024-03-05 07:08:09", "20240305T070809"},
+      {At(100, 1, 1), "0100-01-01 00:00:00", "01000101T000000"},
+      {At(2024, 2, 29, 23, 59, 59), "2024-02-29 23:59:59", "20240229T235959"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(MomentText(c.moment), QLatin1String(c.dashed));
+    EXPECT_EQ(MomentText(c.moment, MomentForm::ICalendar), QLatin1String(c.compact));
+    const auto dashed = ParseMomentText(QLatin1String(c.dashed));
+    const auto compact = ParseMomentText(QLatin1String(c.compact), MomentForm::ICalendar);
+    ASSERT_TRUE(dashed && compact) << c.dashed;
+    EXPECT_TRUE(IsSameSecond(*dashed, c.moment)) << c.dashed;
+    EXPECT_TRUE(IsSameSecond(*compact, c.moment)) << c.compact;
+  }
+}
+
+TEST(MomentText, ParsingRefusesAnythingButARealMomentInTheExactForm) {
+  const char *const dashed[] = {
+      "",
+      "2026-02-29 00:00:00",  // no such day
+      "2026-13-01 00:00:00",  // no such month
+      "2026-00-10 00:00:00",
+      "0000-01-01 00:00:00",  // no year 0
+      "2026-01-01 24:00:00",  // hours end at 23
+      "2026-01-01 23:60:00",
+      "2026-01-01 23:59:60",    // no leap second
+      "2026-1-01 00:00:00",     // every part in full
+      " 2026-01-01 00:00:00",   // nothing around it
+      "2026-01-01 00:00:00\n",  // not even a line end
+      "2026-01-01T00:00:00",
+      "20260101T000000",  // the other form
+  };
+  for (const char *text : dashed) {
+    EXPECT_FALSE(ParseMomentText(QString::fromUtf8(text))) << '"' << text << '"';
+  }
+  const char *const compact[] = {"2026-01-01 00:00:00", "20260230T000000", "20260101T240000",
+                                 "20260101 000000",     "20260101T00000",  "20260101t000000"};
+  for (const char *text : compact) {
+    EXPECT_FALSE(ParseMomentText(QString::fromUtf8(text), MomentForm::ICalendar)) << text;
+  }
+}
+
 TEST(ElapsedUnits, CountsWithTheCorrectionsForEarlierMoments) {
   const DateTime ten = At(2024, 5, 10, 10, 0, 0);
   struct Case {

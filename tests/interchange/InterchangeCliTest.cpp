@@ -4,11 +4,11 @@
 #include "db/DatabaseFiles.h"
 #include "reminders/ReminderStore.h"
 
+#include "CliRun.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -17,20 +17,9 @@ namespace {
 
 using test::At;
 
-struct CliRun {
-  int code = -1;
-  QString out;
-  QString err;
-};
+using test::CliRun;
 
-CliRun Cli(const QString &home, QStringList args) {
-  QProcess process;
-  args << QStringLiteral("--home") << home;
-  process.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"), args);
-  process.waitForFinished(60000);
-  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-}
+CliRun Cli(const QString &home, QStringList args) { return test::RunCli(home, std::move(args)); }
 
 QString Write(const QString &path, const QByteArray &bytes) {
   QFile file(path);

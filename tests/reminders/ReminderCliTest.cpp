@@ -6,6 +6,7 @@
 #include "db/DbRecordset.h"
 #include "reminders/ReminderStore.h"
 
+#include "CliRun.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -23,11 +24,7 @@ namespace {
 
 using test::At;
 
-struct CliRun {
-  int code = -1;
-  QString out;
-  QString err;
-};
+using test::CliRun;
 
 class ReminderCliTest : public ::testing::Test {
  protected:
@@ -39,14 +36,7 @@ class ReminderCliTest : public ::testing::Test {
     ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, dbPath_, QString(), &error));
   }
 
-  CliRun Cli(QStringList args) {
-    QProcess process;
-    args << QStringLiteral("--home") << home_;
-    process.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"), args);
-    process.waitForFinished(60000);
-    return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                  QString::fromUtf8(process.readAllStandardError())};
-  }
+  CliRun Cli(QStringList args) { return test::RunCli(home_, std::move(args)); }
 
   QString home_;
   QString dbPath_;

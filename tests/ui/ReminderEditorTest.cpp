@@ -1,6 +1,6 @@
 #include "UiFixture.h"
 
-#include "../reminders/TestDates.h"
+#include "TestDates.h"
 
 #include <QFile>
 
