@@ -218,30 +218,17 @@ bool ReminderStore::ScanDate(DateTime date,
     select << (present.contains(QLatin1String(kNames[i])) ? QLatin1String(kNames[i])
                                                           : QLatin1String("null"));
   }
-  // Rows that cannot fall on the day stay in the engine: one-off reminders of another day and
-  // reminders whose date range misses it (two seconds of slack for rounding to the second), and
-  // weekly ones of another weekday (whichever day their moment rounds to).
-  const qint64 day = date.DayNumber();
-  const double first = date.DatePart().Value() - 2.0 / 86400;
-  const double last = date.DatePart().Value() + 1 + 2.0 / 86400;
-  const QString sql =
-      QStringLiteral(
-          "select %1 from txsj where (bytx=0 or bytx=1 or bytx is null) and not ("
-          "typeof(ksdate) in ('real','integer') and typeof(jsdate) in ('real','integer') and "
-          "((txfs=0 and (ksdate<?1 or ksdate>=?2)) or (abs(jsdate-ksdate)>?3 and "
-          "(ksdate>=?2 or jsdate<?1)) or (txfs=2 and ksdate>=0 and "
-          "(cast(ksdate as integer)-?4)%7<>0 and (cast(ksdate+?5 as integer)-?4)%7<>0))) "
-          "order by id")
-          .arg(select.join(u','));
+  // Every reminder that is not set aside comes out of the engine and the day rules judge it
+  // here: a filter in the query that sets rows aside by their dates costs the engine more per
+  // row than the rules themselves do.
   QString error;
-  const Statement statement = Prepare(connection_.Handle(), sql, &error);
+  const Statement statement = Prepare(
+      connection_.Handle(),
+      QStringLiteral("select %1 from txsj where bytx=0 or bytx=1 or bytx is null order by id")
+          .arg(select.join(u',')),
+      &error);
   if (!statement) return Fail(error);
   sqlite3_stmt *st = statement.get();
-  sqlite3_bind_double(st, 1, first);
-  sqlite3_bind_double(st, 2, last);
-  sqlite3_bind_double(st, 3, 2.0 / 86400);
-  sqlite3_bind_int64(st, 4, day);
-  sqlite3_bind_double(st, 5, 1.0 / 86400);
   const DayMatcher matcher(date, calendar_);
   const auto read = [&](int c, ReminderRecord &r) { ReadReminderColumn(st, c, *columns[c], r); };
   ReminderRecord r;
@@ -540,17 +527,24 @@ void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
 
 QString RowContentText(const ReminderRecord &r, int contentBytes) {
   if (r.txjm == 1) return kProtectedText;
+  // Built in one buffer: the list and the day query make this text for every row they show.
+  const QString mode = ModeText(r.txfs);
+  const QString tail =
+      r.txrw != ReminderTask::Remind ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes);
   QString text;
-  text.reserve(48);
+  text.reserve(mode.size() + tail.size() + 16);
   text += QLatin1Char('(');
+  text += mode;
   if (r.txfs == ReminderMode::Loop) {
-    text += ModeText(r.txfs) + QStringLiteral(")[") + QString::number(r.cfsj) + UnitText(r.cfdw) +
-            QLatin1Char(']');
+    text += QLatin1String(")[");
+    text += QString::number(r.cfsj);
+    text += UnitText(r.cfdw);
+    text += QLatin1Char(']');
   } else {
-    text += ModeText(r.txfs) + QLatin1Char(')');
+    text += QLatin1Char(')');
   }
-  return text +
-         (r.txrw != ReminderTask::Remind ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes));
+  text += tail;
+  return text;
 }
 
 void ReminderStore::FillList(ReminderRows &list) {
