@@ -199,6 +199,9 @@ bool ReminderStore::LoadRows(bool write, unsigned use) {
   // firing from memory.
   records_ = std::move(loaded);
   scanner_.InvalidateAll();
+  // The pages the load read stay in the engine's cache, megabytes on a long list, until the
+  // next change, which reads only the pages it changes.
+  sqlite3_db_release_memory(connection_.Handle());
   return true;
 }
 
@@ -277,19 +280,12 @@ bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory, uns
                                       &error);
   if (!statement) return Fail(error);
   sqlite3_stmt *st = statement.get();
-  // Most rows carry the same kind text; sharing one copy saves memory per reminder.
-  QString sharedKind;
   const DateTime now = Now();
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     ReminderRecord r;
     ReadReminderRow(st, use, r);
     r.txnr = CutContent(r.txnr, kMemoryContentBytes);
-    if (r.txlx == sharedKind) {
-      r.txlx = sharedKind;
-    } else {
-      sharedKind = r.txlx;
-    }
     if (resetInMemory) {
       r.bytx = 0;
       if (r.txfs == ReminderMode::Loop) {
@@ -381,16 +377,22 @@ bool ReminderStore::Save(ReminderRecord &record) {
   record.firings = 0;
   record.txnr = CutContent(record.txnr, kMemoryContentBytes);
 
+  if (!change) {
+    record.id = static_cast<int>(newId);
+    record.bytx = 0;
+  }
+  // The list keeps what a load reads: not the kind and the title.
+  ReminderRecord listed = record;
+  listed.txlx.clear();
+  listed.txbt.clear();
   if (change) {
     const int index = IndexOf(record.id);
     if (storedBytx == 0 && index >= 0) {
-      records_[static_cast<std::size_t>(index)] = record;
+      records_[static_cast<std::size_t>(index)] = std::move(listed);
       scanner_.Invalidate(static_cast<std::size_t>(index));
     }
   } else {
-    record.id = static_cast<int>(newId);
-    record.bytx = 0;
-    records_.push_back(record);
+    records_.push_back(std::move(listed));
     scanner_.Appended(records_.size() - 1);
   }
   return true;

@@ -77,15 +77,19 @@ TEST_F(ReminderStoreTest, SavedRemindersGetTheInsertedIdAndKeepOnlySixtyBytesInM
   EXPECT_EQ(store_.Records()[1].id, second);
   EXPECT_EQ(store_.Records()[1].txnr, content.left(30));
   EXPECT_EQ(GbkByteCount(store_.Records()[1].txnr), 59);
+  // The list holds no kind and no title, after a save as after a load; the table keeps both.
+  EXPECT_TRUE(store_.Records()[1].txbt.isEmpty() && store_.Records()[1].txlx.isEmpty());
   EXPECT_EQ(store_.ContentOf(second), content);
   EXPECT_EQ(store_.ContentOf(9999), QString());
 
   ASSERT_TRUE(store_.Load());
   ASSERT_EQ(store_.Records().size(), 1u);
   EXPECT_EQ(store_.Records()[0].txnr, content.left(30));
+  EXPECT_TRUE(store_.Records()[0].txbt.isEmpty() && store_.Records()[0].txlx.isEmpty());
   const ReminderRecord full = store_.LoadById(second);
   EXPECT_EQ(full.txnr, content);
   EXPECT_EQ(full.txbt, content.left(30));
+  EXPECT_EQ(full.txlx, QStringLiteral("普通提醒"));
   EXPECT_EQ(full.cftx, 0);
   EXPECT_EQ(store_.LoadById(9999).id, 0);
 }
