@@ -515,9 +515,11 @@ int RunListCommand(const CliContext &context) {
   SystemClock clock;
   CliStore cli(clock);
   int code = 0;
-  if (!cli.OpenToRead(context, &code) || !cli.Load(&code, LoadFields::ListRows)) return code;
+  if (!cli.OpenToRead(context, &code)) return code;
   ReminderRows rows;
-  cli.store.FillList(rows);
+  if (!cli.store.ListFromTable(rows)) {
+    return Fail(QStringLiteral("cannot read the reminders: %1").arg(cli.store.LastErrorText()));
+  }
   QByteArray out;
   out.reserve(1 << 17);
   for (const ReminderRow &row : rows) {

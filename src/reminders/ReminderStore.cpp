@@ -549,16 +549,19 @@ QString RowContentText(const ReminderRecord &r, int contentBytes) {
   return text;
 }
 
-void ReminderStore::FillList(ReminderRows &list) {
-  // The rows are made in list order, which walks the records once from end to end, and then put
-  // in order by the moment their date and time cells show, to the second; protected rows, whose
-  // stars the page shows instead, stay together at the top in list order.
-  ReminderRows made;
-  made.reserve(records_.size());
-  std::vector<std::pair<qint64, std::size_t>> order;
-  order.reserve(records_.size());
-  const DateTime now = Now();
-  for (const ReminderRecord &r : records_) {
+namespace {
+
+// The rows of the list are made in list order and then put in order by the moment their date
+// and time cells show, to the second; protected rows, whose stars the page shows instead, stay
+// together at the top in list order.
+class ListRowMaker {
+ public:
+  ListRowMaker(DateTime now, std::size_t expected) : now_(now) {
+    made_.reserve(expected);
+    keys_.reserve(expected);
+  }
+
+  void Add(const ReminderRecord &r) {
     ReminderRow row;
     row.id = r.id;
     if (r.txjm == 1) {
@@ -569,16 +572,64 @@ void ReminderStore::FillList(ReminderRows &list) {
       row.time = FormatDateTime(r.txdate, DateTimeFormat::Time);
     }
     row.text = RowContentText(r, kMemoryContentBytes);
-    row.icon = IconAt(r, now);
-    order.emplace_back(r.txjm == 1 ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
-                       made.size());
-    made.push_back(std::move(row));
+    row.icon = IconAt(r, now_);
+    keys_.emplace_back(r.txjm == 1 ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
+                       made_.size());
+    made_.push_back(std::move(row));
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
-  list.clear();
-  list.reserve(made.size());
-  for (const auto &[key, index] : order) list.push_back(std::move(made[index]));
+
+  // The rows are moved into their places along the cycles of the order, so that a long list is
+  // never held twice.
+  void Finish(ReminderRows &list) {
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::size_t> from(keys_.size());  // place k takes the row made at from[k]
+    for (std::size_t k = 0; k < keys_.size(); ++k) from[k] = keys_[k].second;
+    keys_ = {};
+    for (std::size_t start = 0; start < from.size(); ++start) {
+      if (from[start] == start) continue;
+      ReminderRow first = std::move(made_[start]);
+      std::size_t place = start;
+      while (from[place] != start) {
+        const std::size_t next = from[place];
+        made_[place] = std::move(made_[next]);
+        from[place] = place;
+        place = next;
+      }
+      made_[place] = std::move(first);
+      from[place] = place;
+    }
+    list = std::move(made_);
+  }
+
+ private:
+  DateTime now_;
+  ReminderRows made_;
+  std::vector<std::pair<qint64, std::size_t>> keys_;
+};
+
+}  // namespace
+
+void ReminderStore::FillList(ReminderRows &list) {
+  ListRowMaker maker(Now(), records_.size());
+  for (const ReminderRecord &r : records_) maker.Add(r);
+  maker.Finish(list);
+}
+
+bool ReminderStore::ListFromTable(ReminderRows &list) {
+  error_.clear();
+  if (!connection_.IsOpen()) return false;
+  QStringList present;
+  if (!PresentColumns(&present)) return false;
+  if (!cursor_.OpenSql(QStringLiteral("select count(*) from txsj"))) return false;
+  const int count = cursor_.GetInt(0);
+  cursor_.Close();
+  ListRowMaker maker(Now(), static_cast<std::size_t>(std::max(count, 0)));
+  if (!ReadRows(present, true, kUseList, [&maker](ReminderRecord &r) { maker.Add(r); })) {
+    return false;
+  }
+  maker.Finish(list);
+  return true;
 }
 
 int ReminderStore::RefreshIcons(ReminderRows &list) {
