@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config clang-format
   # libraries
-  qt6-base-dev qt6-base-dev-tools libsqlite3-dev libssl-dev
+  qt6-base-dev qt6-base-dev-tools libsqlite3-dev
   libsdl2-mixer-dev timgm6mb-soundfont
   libical-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxss-dev libxext-dev

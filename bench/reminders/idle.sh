@@ -3,15 +3,18 @@
 #
 #   bench/reminders/idle.sh [BUILD_DIR] [SECONDS]
 #
-# Under a private Xvfb and D-Bus session, the program is started as autostart starts it (no splash,
-# no main window) on a fresh home holding 10 000 and then 100 000 reminders that do not fall due
-# during the run, and left alone for SECONDS (default 60) once it has started. Over that stretch
-# it prints the CPU time used (per cent of one core), the wake-ups per second (voluntary and
-# involuntary context switches summed over all its threads) and the resident set size at the end;
+# Under a private Xvfb and D-Bus session with a notification area (trayer), the program is started
+# as autostart starts it (no splash, no main window: it sits in the notification area; without
+# one it would open its main window) on a fresh home holding 10 000 and then 100 000 reminders
+# that do not fall due during the run, and left alone for SECONDS (default 60) once it has
+# started. Over that stretch it prints the CPU time used (per cent of one core, from the
+# scheduler's nanosecond count of each thread: the clock ticks of /proc/PID/stat come in 10 ms
+# steps, as coarse as the whole figure), the wake-ups per second (voluntary and involuntary
+# context switches summed over all its threads) and the resident set size at the end;
 # the same for the bare window showing one line of Chinese (the CJK font is the floor every
 # Chinese program pays). Figures of a sanitizer build are inflated; use a release build for the
 # targets (at most 2 wake-ups per second, under 0.1 % of one core, RSS at most 1.2 x the bare
-# window with text). Needs the sqlite3 tool.
+# window with text). Needs the sqlite3 tool and trayer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
@@ -33,9 +36,19 @@ mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-hz=$(getconf CLK_TCK)
+command -v trayer >/dev/null || { echo "trayer is not installed" >&2; exit 1; }
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+tray=$!
+trap 'kill "$tray" 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# "tid nanoseconds" on the CPU for every thread of `pid`.
+cpu_ns() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v tid="${task##*/}" '{print tid, $1}' "$task/schedstat" 2>/dev/null || true
+  done
+}
 # "tid switches" for every thread of `pid`: the voluntary and involuntary context switches.
 switches() {
   local task
@@ -44,9 +57,10 @@ switches() {
                               END {print tid, n}' "$task/status" 2>/dev/null || true
   done
 }
-# The switches between two samples, over the threads present in both (a thread that ended or
-# began in between would otherwise count its whole life or less than nothing).
-switch_delta() {
+# The change between two samples of per-thread counts, over the threads present in both (a
+# thread that ended or began in between would otherwise count its whole life or less than
+# nothing).
+thread_delta() {
   awk 'NR == FNR {before[$1] = $2; next} ($1 in before) {n += $2 - before[$1]} END {print n + 0}' \
       <(echo "$1") <(echo "$2")
 }
@@ -55,12 +69,12 @@ switch_delta() {
 idle() {
   local pid=$1 t0 s0 t1 s1 start end
   sleep 5
-  t0=$(cpu_ticks "$pid"); s0=$(switches "$pid"); start=$(date +%s%N)
+  t0=$(cpu_ns "$pid"); s0=$(switches "$pid"); start=$(date +%s%N)
   sleep "$seconds"
-  t1=$(cpu_ticks "$pid"); s1=$(switches "$pid"); end=$(date +%s%N)
-  awk -v t="$((t1 - t0))" -v s="$(switch_delta "$s0" "$s1")" -v ns="$((end - start))" -v hz="$hz" \
-      -v rss="$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")" \
-      'BEGIN { secs = ns / 1e9; printf "%8.3f %10.2f %10d\n", 100 * t / hz / secs, s / secs, rss }'
+  t1=$(cpu_ns "$pid"); s1=$(switches "$pid"); end=$(date +%s%N)
+  awk -v t="$(thread_delta "$t0" "$t1")" -v s="$(thread_delta "$s0" "$s1")" \
+      -v ns="$((end - start))" -v rss="$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")" \
+      'BEGIN { printf "%8.3f %10.2f %10d\n", 100 * t / ns, s / (ns / 1e9), rss }'
 }
 
 program_run() {
@@ -84,6 +98,9 @@ SQL
     sleep 0.1
   done
   idle "$pid"
+  if grep -q '^main-window-shown' "$trace"; then
+    echo "no notification area: the main window opened" >&2
+  fi
   kill -TERM "$pid"
   wait "$pid" || true
 }

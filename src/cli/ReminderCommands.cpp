@@ -45,22 +45,58 @@ void Write(std::FILE *stream, QByteArray *bytes) {
   bytes->clear();
 }
 
-// Appends the text as UTF-8 without a temporary for the common all-ASCII case; with oneLine,
-// tabs and line breaks become blanks as in OneLine.
+// Appends the text as UTF-8 without a temporary; with oneLine, tabs and line breaks become
+// blanks as in OneLine. A text with a surrogate goes through Qt's encoder, which also settles
+// how an unpaired one is written.
 void AppendUtf8(QByteArray *out, const QString &text, bool oneLine = false) {
+  const qsizetype start = out->size();
+  out->resize(start + 3 * text.size());
+  char *p = out->data() + start;
   for (const QChar c : text) {
-    if (c.unicode() >= 0x80) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+      const char b = static_cast<char>(u);
+      *p++ = oneLine && (b == '\t' || b == '\n' || b == '\r') ? ' ' : b;
+    } else if (u < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (u >> 6));
+      *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0xD800 || u > 0xDFFF) {
+      *p++ = static_cast<char>(0xE0 | (u >> 12));
+      *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out->resize(start);
       *out += (oneLine ? OneLine(text) : text).toUtf8();
       return;
     }
   }
-  const qsizetype start = out->size();
-  out->resize(start + text.size());
-  char *p = out->data() + start;
-  for (const QChar c : text) {
-    const char b = static_cast<char>(c.unicode());
-    *p++ = oneLine && (b == '\t' || b == '\n' || b == '\r') ? ' ' : b;
+  out->resize(p - out->constData());
+}
+
+void AppendNumber(QByteArray *out, int value) {
+  char text[12];
+  char *end = text + sizeof text;
+  char *p = end;
+  // Negative through unsigned, so that the least int has a magnitude too.
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  out->append(p, end - p);
+}
+
+// hh:mm:ss of a second of the day.
+void AppendClock(QByteArray *out, int second) {
+  const int parts[] = {second / 3600, second / 60 % 60, second % 60};
+  char text[9];
+  for (int i = 0; i < 3; ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    if (i < 2) text[3 * i + 2] = ':';
   }
+  out->append(text, 8);
 }
 
 int Fail(const QString &message) {
@@ -467,15 +503,17 @@ int RunListCommand(const CliContext &context) {
   SystemClock clock;
   CliStore cli(clock);
   int code = 0;
-  if (!cli.OpenToRead(context, &code) || !cli.Load(&code, LoadFields::ListRows)) return code;
+  if (!cli.OpenToRead(context, &code)) return code;
   ReminderRows rows;
-  cli.store.FillList(rows);
+  if (!cli.store.ListFromTable(rows)) {
+    return Fail(QStringLiteral("cannot read the reminders: %1").arg(cli.store.LastErrorText()));
+  }
   QByteArray out;
   out.reserve(1 << 17);
   for (const ReminderRow &row : rows) {
-    out += QByteArray::number(row.id);
+    AppendNumber(&out, row.id);
     out += '\t';
-    out += QByteArray::number(static_cast<int>(row.icon));
+    AppendNumber(&out, static_cast<int>(row.icon));
     out += '\t';
     AppendUtf8(&out, row.date);
     out += '\t';
@@ -506,19 +544,15 @@ int RunOnCommand(const CliContext &context) {
   // The day's reminders are written as the table is read; nothing is kept in memory.
   QByteArray out;
   const bool read = cli.store.ScanDate(*date, [&out](const ReminderRecord &r) {
-    out += QByteArray::number(r.id);
+    AppendNumber(&out, r.id);
     out += '\t';
     if (r.txjm == 1) {
       out += "**:**:**";
     } else {
-      const int second = r.ksdate.SecondOfDay();
-      char time[16];
-      std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
-                    second % 60);
-      out += time;
+      AppendClock(&out, r.ksdate.SecondOfDay());
     }
     out += '\t';
-    out += OneLine(RowContentText(r)).toUtf8();
+    AppendUtf8(&out, RowContentText(r), true);
     out += '\n';
     if (out.size() > (1 << 16)) Write(stdout, &out);
   });

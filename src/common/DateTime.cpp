@@ -171,7 +171,11 @@ DateTime DateTime::FromTotalSeconds(qint64 totalSeconds) {
 
 bool IsEarlier(DateTime a, DateTime b) { return a.LinearValue() < b.LinearValue(); }
 bool IsLater(DateTime a, DateTime b) { return a.LinearValue() > b.LinearValue(); }
-bool IsSameSecond(DateTime a, DateTime b) { return a.TotalSeconds() == b.TotalSeconds(); }
+bool IsSameSecond(DateTime a, DateTime b) {
+  // Equal values are the same second without rounding either (a reminder without a date range
+  // stores one moment twice).
+  return a.Value() == b.Value() || a.TotalSeconds() == b.TotalSeconds();
+}
 bool IsSameTimeOfDay(DateTime a, DateTime b) { return a.SecondOfDay() == b.SecondOfDay(); }
 bool IsSameDate(DateTime a, DateTime b) { return a.DayNumber() == b.DayNumber(); }
 

@@ -2,20 +2,15 @@
 
 #include "common/Gbk.h"
 
-#include <openssl/evp.h>
+#include <QCryptographicHash>
 
 namespace quellora {
 
 QString PasswordDigest(const QString &password) {
-  const QByteArray bytes = ToGbk(password);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_md5(),
-                 nullptr) != 1) {
-    return QString();
-  }
+  // Qt Core's own MD5: a crypto library would cost every process, the command line included, a
+  // large load and relocation at start for this one digest.
   return QString::fromLatin1(
-      QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length)).toHex());
+      QCryptographicHash::hash(ToGbk(password), QCryptographicHash::Md5).toHex());
 }
 
 }  // namespace quellora

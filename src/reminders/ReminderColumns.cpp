@@ -29,8 +29,10 @@ const ReminderColumn kColumns[] = {
     {"txrw", ColumnKind::Task, kListed},
     {"txzt", ColumnKind::Number, kListed, &R::txzt},
     {"txjh", ColumnKind::Number, kAll, &R::txjh},
-    {"txlx", ColumnKind::Text, kAll, nullptr, &R::txlx},
-    {"txbt", ColumnKind::Text, kAll, nullptr, &R::txbt},
+    // The kind and the title are written and edited, never read from the list: a load leaves
+    // them out, which spares an allocation per reminder.
+    {"txlx", ColumnKind::Text, kUseById | kUseSave, nullptr, &R::txlx},
+    {"txbt", ColumnKind::Text, kUseById | kUseSave, nullptr, &R::txbt},
     {"txjm", ColumnKind::Flag, kListed, &R::txjm},
     {"txnr", ColumnKind::Text, kListed, nullptr, &R::txnr},
     {"txyy", ColumnKind::Text, kAll, nullptr, &R::txyy},

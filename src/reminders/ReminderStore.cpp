@@ -199,6 +199,9 @@ bool ReminderStore::LoadRows(bool write, unsigned use) {
   // firing from memory.
   records_ = std::move(loaded);
   scanner_.InvalidateAll();
+  // The pages the load read stay in the engine's cache, megabytes on a long list, until the
+  // next change, which reads only the pages it changes.
+  sqlite3_db_release_memory(connection_.Handle());
   return true;
 }
 
@@ -218,30 +221,17 @@ bool ReminderStore::ScanDate(DateTime date,
     select << (present.contains(QLatin1String(kNames[i])) ? QLatin1String(kNames[i])
                                                           : QLatin1String("null"));
   }
-  // Rows that cannot fall on the day stay in the engine: one-off reminders of another day and
-  // reminders whose date range misses it (two seconds of slack for rounding to the second), and
-  // weekly ones of another weekday (whichever day their moment rounds to).
-  const qint64 day = date.DayNumber();
-  const double first = date.DatePart().Value() - 2.0 / 86400;
-  const double last = date.DatePart().Value() + 1 + 2.0 / 86400;
-  const QString sql =
-      QStringLiteral(
-          "select %1 from txsj where (bytx=0 or bytx=1 or bytx is null) and not ("
-          "typeof(ksdate) in ('real','integer') and typeof(jsdate) in ('real','integer') and "
-          "((txfs=0 and (ksdate<?1 or ksdate>=?2)) or (abs(jsdate-ksdate)>?3 and "
-          "(ksdate>=?2 or jsdate<?1)) or (txfs=2 and ksdate>=0 and "
-          "(cast(ksdate as integer)-?4)%7<>0 and (cast(ksdate+?5 as integer)-?4)%7<>0))) "
-          "order by id")
-          .arg(select.join(u','));
+  // Every reminder that is not set aside comes out of the engine and the day rules judge it
+  // here: a filter in the query that sets rows aside by their dates costs the engine more per
+  // row than the rules themselves do.
   QString error;
-  const Statement statement = Prepare(connection_.Handle(), sql, &error);
+  const Statement statement = Prepare(
+      connection_.Handle(),
+      QStringLiteral("select %1 from txsj where bytx=0 or bytx=1 or bytx is null order by id")
+          .arg(select.join(u',')),
+      &error);
   if (!statement) return Fail(error);
   sqlite3_stmt *st = statement.get();
-  sqlite3_bind_double(st, 1, first);
-  sqlite3_bind_double(st, 2, last);
-  sqlite3_bind_double(st, 3, 2.0 / 86400);
-  sqlite3_bind_int64(st, 4, day);
-  sqlite3_bind_double(st, 5, 1.0 / 86400);
   const DayMatcher matcher(date, calendar_);
   const auto read = [&](int c, ReminderRecord &r) { ReadReminderColumn(st, c, *columns[c], r); };
   ReminderRecord r;
@@ -290,19 +280,12 @@ bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory, uns
                                       &error);
   if (!statement) return Fail(error);
   sqlite3_stmt *st = statement.get();
-  // Most rows carry the same kind text; sharing one copy saves memory per reminder.
-  QString sharedKind;
   const DateTime now = Now();
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     ReminderRecord r;
     ReadReminderRow(st, use, r);
     r.txnr = CutContent(r.txnr, kMemoryContentBytes);
-    if (r.txlx == sharedKind) {
-      r.txlx = sharedKind;
-    } else {
-      sharedKind = r.txlx;
-    }
     if (resetInMemory) {
       r.bytx = 0;
       if (r.txfs == ReminderMode::Loop) {
@@ -394,16 +377,22 @@ bool ReminderStore::Save(ReminderRecord &record) {
   record.firings = 0;
   record.txnr = CutContent(record.txnr, kMemoryContentBytes);
 
+  if (!change) {
+    record.id = static_cast<int>(newId);
+    record.bytx = 0;
+  }
+  // The list keeps what a load reads: not the kind and the title.
+  ReminderRecord listed = record;
+  listed.txlx.clear();
+  listed.txbt.clear();
   if (change) {
     const int index = IndexOf(record.id);
     if (storedBytx == 0 && index >= 0) {
-      records_[static_cast<std::size_t>(index)] = record;
+      records_[static_cast<std::size_t>(index)] = std::move(listed);
       scanner_.Invalidate(static_cast<std::size_t>(index));
     }
   } else {
-    record.id = static_cast<int>(newId);
-    record.bytx = 0;
-    records_.push_back(record);
+    records_.push_back(std::move(listed));
     scanner_.Appended(records_.size() - 1);
   }
   return true;
@@ -572,29 +561,39 @@ void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
 
 QString RowContentText(const ReminderRecord &r, int contentBytes) {
   if (r.txjm == 1) return kProtectedText;
+  // Built in one buffer: the list and the day query make this text for every row they show.
+  const QString mode = ModeText(r.txfs);
+  const QString tail =
+      r.txrw != ReminderTask::Remind ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes);
   QString text;
-  text.reserve(48);
+  text.reserve(mode.size() + tail.size() + 16);
   text += QLatin1Char('(');
+  text += mode;
   if (r.txfs == ReminderMode::Loop) {
-    text += ModeText(r.txfs) + QStringLiteral(")[") + QString::number(r.cfsj) + UnitText(r.cfdw) +
-            QLatin1Char(']');
+    text += QLatin1String(")[");
+    text += QString::number(r.cfsj);
+    text += UnitText(r.cfdw);
+    text += QLatin1Char(']');
   } else {
-    text += ModeText(r.txfs) + QLatin1Char(')');
+    text += QLatin1Char(')');
   }
-  return text +
-         (r.txrw != ReminderTask::Remind ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes));
+  text += tail;
+  return text;
 }
 
-void ReminderStore::FillList(ReminderRows &list) {
-  // The rows are made in list order, which walks the records once from end to end, and then put
-  // in order by the moment their date and time cells show, to the second; protected rows, whose
-  // stars the page shows instead, stay together at the top in list order.
-  ReminderRows made;
-  made.reserve(records_.size());
-  std::vector<std::pair<qint64, std::size_t>> order;
-  order.reserve(records_.size());
-  const DateTime now = Now();
-  for (const ReminderRecord &r : records_) {
+namespace {
+
+// The rows of the list are made in list order and then put in order by the moment their date
+// and time cells show, to the second; protected rows, whose stars the page shows instead, stay
+// together at the top in list order.
+class ListRowMaker {
+ public:
+  ListRowMaker(DateTime now, std::size_t expected) : now_(now) {
+    made_.reserve(expected);
+    keys_.reserve(expected);
+  }
+
+  void Add(const ReminderRecord &r) {
     ReminderRow row;
     row.id = r.id;
     if (r.txjm == 1) {
@@ -605,16 +604,64 @@ void ReminderStore::FillList(ReminderRows &list) {
       row.time = FormatDateTime(r.txdate, DateTimeFormat::Time);
     }
     row.text = RowContentText(r, kMemoryContentBytes);
-    row.icon = IconAt(r, now);
-    order.emplace_back(r.txjm == 1 ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
-                       made.size());
-    made.push_back(std::move(row));
+    row.icon = IconAt(r, now_);
+    keys_.emplace_back(r.txjm == 1 ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
+                       made_.size());
+    made_.push_back(std::move(row));
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
-  list.clear();
-  list.reserve(made.size());
-  for (const auto &[key, index] : order) list.push_back(std::move(made[index]));
+
+  // The rows are moved into their places along the cycles of the order, so that a long list is
+  // never held twice.
+  void Finish(ReminderRows &list) {
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::size_t> from(keys_.size());  // place k takes the row made at from[k]
+    for (std::size_t k = 0; k < keys_.size(); ++k) from[k] = keys_[k].second;
+    keys_ = {};
+    for (std::size_t start = 0; start < from.size(); ++start) {
+      if (from[start] == start) continue;
+      ReminderRow first = std::move(made_[start]);
+      std::size_t place = start;
+      while (from[place] != start) {
+        const std::size_t next = from[place];
+        made_[place] = std::move(made_[next]);
+        from[place] = place;
+        place = next;
+      }
+      made_[place] = std::move(first);
+      from[place] = place;
+    }
+    list = std::move(made_);
+  }
+
+ private:
+  DateTime now_;
+  ReminderRows made_;
+  std::vector<std::pair<qint64, std::size_t>> keys_;
+};
+
+}  // namespace
+
+void ReminderStore::FillList(ReminderRows &list) {
+  ListRowMaker maker(Now(), records_.size());
+  for (const ReminderRecord &r : records_) maker.Add(r);
+  maker.Finish(list);
+}
+
+bool ReminderStore::ListFromTable(ReminderRows &list) {
+  error_.clear();
+  if (!connection_.IsOpen()) return false;
+  QStringList present;
+  if (!PresentColumns(&present)) return false;
+  if (!cursor_.OpenSql(QStringLiteral("select count(*) from txsj"))) return false;
+  const int count = cursor_.GetInt(0);
+  cursor_.Close();
+  ListRowMaker maker(Now(), static_cast<std::size_t>(std::max(count, 0)));
+  if (!ReadRows(present, true, kUseList, [&maker](ReminderRecord &r) { maker.Add(r); })) {
+    return false;
+  }
+  maker.Finish(list);
+  return true;
 }
 
 int ReminderStore::RefreshIcons(ReminderRows &list) {

@@ -82,6 +82,9 @@ class ReminderStore {
   bool LoadWithoutWriting(LoadFields fields = LoadFields::Whole);
 
   void FillList(ReminderRows &list);
+  // The rows FillList gives after LoadWithoutWriting(LoadFields::ListRows), made as the table is
+  // read: no record is kept, in memory or in the list. False when the table cannot be read.
+  bool ListFromTable(ReminderRows &list);
   int RefreshIcons(ReminderRows &list);
   void WriteRow(ReminderRows &list, bool setIcon, int row, int id);
   bool SetPaused(ReminderRows &list, int id, int row, PauseAction action);

@@ -163,9 +163,12 @@ TEST_F(ReminderCliTest, ACountdownMayHoldNinetyMinutes) {
   EXPECT_LE(due, after + 5400);
 }
 
+// Also: every UTF-8 length (two, three and four bytes) comes out whole.
 TEST_F(ReminderCliTest, AContentOfSeveralLinesStaysOnOneOutputLine) {
-  ASSERT_EQ(
-      Cli({"add", "--date", "2026-03-02", "--time", "08:00:00", "--content", "a\tb\r\nc"}).code, 0);
+  ASSERT_EQ(Cli({"add", "--date", "2026-03-02", "--time", "08:00:00", "--content",
+                 QStringLiteral("a\tb\r\nc é汉\U0001F642")})
+                .code,
+            0);
   const struct {
     QStringList args;
     int fields;
@@ -178,7 +181,7 @@ TEST_F(ReminderCliTest, AContentOfSeveralLinesStaysOnOneOutputLine) {
     const QString out = Cli(c.args).out;
     EXPECT_EQ(out.count(u'\n'), 1) << out.toStdString();
     EXPECT_EQ(out.trimmed().split(u'\t').size(), c.fields) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("a b  c"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("a b  c é汉\U0001F642"))) << out.toStdString();
   }
 }
 

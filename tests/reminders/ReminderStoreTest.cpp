@@ -77,15 +77,19 @@ TEST_F(ReminderStoreTest, SavedRemindersGetTheInsertedIdAndKeepOnlySixtyBytesInM
   EXPECT_EQ(store_.Records()[1].id, second);
   EXPECT_EQ(store_.Records()[1].txnr, content.left(30));
   EXPECT_EQ(GbkByteCount(store_.Records()[1].txnr), 59);
+  // The list holds no kind and no title, after a save as after a load; the table keeps both.
+  EXPECT_TRUE(store_.Records()[1].txbt.isEmpty() && store_.Records()[1].txlx.isEmpty());
   EXPECT_EQ(store_.ContentOf(second), content);
   EXPECT_EQ(store_.ContentOf(9999), QString());
 
   ASSERT_TRUE(store_.Load());
   ASSERT_EQ(store_.Records().size(), 1u);
   EXPECT_EQ(store_.Records()[0].txnr, content.left(30));
+  EXPECT_TRUE(store_.Records()[0].txbt.isEmpty() && store_.Records()[0].txlx.isEmpty());
   const ReminderRecord full = store_.LoadById(second);
   EXPECT_EQ(full.txnr, content);
   EXPECT_EQ(full.txbt, content.left(30));
+  EXPECT_EQ(full.txlx, QStringLiteral("普通提醒"));
   EXPECT_EQ(full.cftx, 0);
   EXPECT_EQ(store_.LoadById(9999).id, 0);
 }
@@ -455,6 +459,53 @@ TEST_F(ReminderStoreTest, ScanningADayAgreesWithTheLoadedList) {
     found += static_cast<int>(loaded.size());
   }
   EXPECT_GT(found, 1000);
+}
+
+// The list made straight from the table must be the list of a look-only load, row for row.
+TEST_F(ReminderStoreTest, ListFromTheTableAgreesWithFillingFromALoad) {
+  std::mt19937 random(11);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  raw_.BeginTransaction();
+  for (int i = 0; i < 300; ++i) {
+    // Moments repeat often, so that the order of equal keys shows.
+    const DateTime ks = At("2026-03-01 08:00:00").AddDays(pick(-3, 3)).AddSeconds(pick(0, 2) * 60);
+    const int mode = pick(0, 5);
+    raw_.Execute(
+        QStringLiteral("insert into txsj (ksdate,jsdate,txfs,cfsj,cfdw,nltx,nlsj,txnr,"
+                       "bytx,txjm,txzt,txrw,txdate,cftx) "
+                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {QVariant::fromValue(ks), QVariant::fromValue(ks), mode, pick(1, 5), pick(1, 8),
+         pick(0, 4) == 0 ? 1 : 0, QStringLiteral("2026-%1-%2-0").arg(pick(1, 12)).arg(pick(1, 30)),
+         QStringLiteral("r%1 ").arg(i) + QString(pick(0, 40), QChar(0x4E2D)),
+         pick(0, 9) == 0 ? QVariant() : QVariant(pick(0, 2)), pick(0, 9) == 0 ? 1 : 0,
+         pick(0, 5) == 0 ? 1 : 0, pick(0, 6) == 0 ? 1 : 0,
+         QVariant::fromValue(ks.AddMinutes(pick(-30, 30))), pick(0, 1)});
+  }
+  raw_.CommitTransaction();
+  ASSERT_TRUE(store_.LoadWithoutWriting(LoadFields::ListRows));
+  ReminderRows filled, straight;
+  store_.FillList(filled);
+  ASSERT_TRUE(store_.ListFromTable(straight));
+  ASSERT_GT(filled.size(), 200u);
+  ASSERT_EQ(straight.size(), filled.size());
+  for (std::size_t i = 0; i < filled.size(); ++i) {
+    const ReminderRow &a = filled[i], &b = straight[i];
+    ASSERT_TRUE(a.id == b.id && a.icon == b.icon && a.date == b.date && a.time == b.time &&
+                a.text == b.text)
+        << "row " << i << ": " << a.id << " against " << b.id;
+  }
+  // The order itself: protected rows first, then by the moment shown, equal moments in list
+  // (id) order.
+  const auto key = [](const ReminderRow &row) {
+    return row.date.startsWith(u'*') ? QString() : row.date + u' ' + row.time;
+  };
+  for (std::size_t i = 1; i < straight.size(); ++i) {
+    const ReminderRow &a = straight[i - 1], &b = straight[i];
+    ASSERT_TRUE(key(a) < key(b) || (key(a) == key(b) && a.id < b.id))
+        << "rows " << a.id << " and " << b.id;
+  }
 }
 
 TEST_F(ReminderStoreTest, LockDigestRoundTrips) {
