@@ -1,5 +1,7 @@
 #include "calendar/LunarCalendar.h"
 #include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
+#include "cli/CliStore.h"
 #include "cli/ReminderWriter.h"
 #include "common/Clock.h"
 #include "common/Home.h"
@@ -18,54 +20,22 @@
 namespace quellora::cli {
 namespace {
 
-void Print(std::FILE *stream, const QString &text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-  std::fputc('\n', stream);
-}
-
-int Fail(const QString &message) {
-  Print(stderr, QStringLiteral("quellora-cli: ") + message);
-  return 1;
-}
-
-int Usage(const QString &message) {
-  Print(stderr, QStringLiteral("quellora-cli: ") + message);
-  return 2;
-}
-
-QString OneLine(QString text) {
-  for (QChar &c : text) {
-    if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
-  }
-  return text;
-}
-
-// Every reminder of the home, with its whole content (the list keeps only its start).
+// Every reminder of the home as the table holds it; *origin is the reminder file.
 bool ReadAll(const CliContext &context, std::vector<ReminderRecord> *records, QString *origin,
              int *code) {
-  const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
-  *origin = QFileInfo(paths.reminderDb).canonicalFilePath();
-  if (!QFileInfo(paths.reminderDb).isFile()) {
-    *code = Fail(QStringLiteral("reminder database not found: %1 (quellora-cli home creates it)")
-                     .arg(paths.reminderDb));
-    return false;
-  }
-  QString problem;
-  if (!CheckFileIntact(paths.reminderDb, &problem)) {
-    *code = Fail(QStringLiteral("cannot open %1: %2").arg(paths.reminderDb, problem));
-    return false;
-  }
   SystemClock clock;
-  LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
-  if (!store.OpenForReading(paths.reminderDb) || !store.HasReminderTable() ||
-      !store.LoadWithoutWriting()) {
-    *code = Fail(QStringLiteral("cannot read %1: %2").arg(paths.reminderDb, store.LastErrorText()));
-    return false;
+  CliStore cli(clock);
+  if (!cli.OpenToRead(context, code) || !cli.Load(code)) return false;
+  *origin = QFileInfo(cli.Path()).canonicalFilePath();
+  *records = cli.store.Records();
+  // The list in memory keeps neither the kind, the title nor the whole content: those come
+  // from the table.
+  for (ReminderRecord &record : *records) {
+    const ReminderRecord whole = cli.store.LoadById(record.id);
+    record.txlx = whole.txlx;
+    record.txbt = whole.txbt;
+    record.txnr = whole.txnr;
   }
-  *records = store.Records();
-  for (ReminderRecord &record : *records) record.txnr = store.ContentOf(record.id);
   return true;
 }
 

@@ -1,8 +1,9 @@
 #include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
 #include "cli/ReminderWriter.h"
 #include "common/Home.h"
 
-#include <cstdio>
+#include <memory>
 
 namespace quellora::cli {
 namespace {
@@ -10,25 +11,19 @@ namespace {
 // The window commands need the running program: there is nothing to open them in otherwise.
 int CallProgram(const CliContext &context, const char *command, const char *method) {
   if (!context.args.isEmpty()) {
-    std::fprintf(stderr, "quellora-cli: %s takes no arguments\n", command);
-    return 2;
+    return Usage(QStringLiteral("%1 takes no arguments").arg(QLatin1String(command)));
   }
   const std::unique_ptr<ProgramOnBus> program = ProgramOnBus::Find(context);
   if (program == nullptr) {
     const QString home = ResolveHome(context.homeOption);
-    std::fprintf(stderr,
-                 ProgramHoldsHome(home) ? "quellora-cli: Quellora runs for the home %s but does "
-                                          "not answer on this session bus\n"
-                                        : "quellora-cli: Quellora is not running for the home %s "
-                                          "(start quellora)\n",
-                 home.toUtf8().constData());
-    return 1;
+    return Fail((ProgramHoldsHome(home)
+                     ? QStringLiteral("Quellora runs for the home %1 but does not answer on this "
+                                      "session bus")
+                     : QStringLiteral("Quellora is not running for the home %1 (start quellora)"))
+                    .arg(home));
   }
   QString error;
-  if (!program->Call(method, &error)) {
-    std::fprintf(stderr, "quellora-cli: %s\n", error.toUtf8().constData());
-    return 1;
-  }
+  if (!program->Call(method, &error)) return Fail(error);
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "calendar/LunarCalendar.h"
 #include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
+#include "cli/CliStore.h"
 #include "cli/ReminderWriter.h"
 #include "common/Clock.h"
 #include "common/Home.h"
@@ -22,23 +24,6 @@
 
 namespace quellora::cli {
 namespace {
-
-void Print(std::FILE *stream, const QString &text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-  std::fputc('\n', stream);
-}
-
-// A content may hold tabs and line breaks (the content viewer edits several lines); the output
-// keeps one reminder per line and one field per tab.
-QString OneLine(QString text) {
-  for (QChar &c : text) {
-    if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-      c = QLatin1Char(' ');
-    }
-  }
-  return text;
-}
 
 void Write(std::FILE *stream, QByteArray *bytes) {
   std::fwrite(bytes->constData(), 1, static_cast<std::size_t>(bytes->size()), stream);
@@ -98,67 +83,6 @@ void AppendClock(QByteArray *out, int second) {
   }
   out->append(text, 8);
 }
-
-int Fail(const QString &message) {
-  Print(stderr, QStringLiteral("quellora-cli: ") + message);
-  return 1;
-}
-
-int Usage(const QString &message) {
-  Print(stderr, QStringLiteral("quellora-cli: ") + message);
-  return 2;
-}
-
-// The reminder store of the home as every command sets it up: the calendar and the store on
-// the given clock. A missing, damaged or foreign file is an error, never an empty answer.
-class CliStore {
- public:
-  explicit CliStore(const Clock &clock) : store(clock, calendar) {}
-
-  // For a look: the file must be there; nothing is created or written.
-  bool OpenToRead(const CliContext &context, int *code) {
-    // This process has one thread: the engine need not take its locks on every call. Possible
-    // only before the engine's first use; later it keeps its default and still works.
-    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
-    // Nor need it count every allocation for statistics nobody reads.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
-    if (!QFileInfo(paths.reminderDb).isFile()) {
-      *code = Fail(QStringLiteral("reminder database not found: %1 (quellora-cli home creates it)")
-                       .arg(paths.reminderDb));
-      return false;
-    }
-    QString problem;
-    if (!CheckFileIntact(paths.reminderDb, &problem)) {
-      *code = Fail(QStringLiteral("cannot open %1: %2").arg(paths.reminderDb, problem));
-      return false;
-    }
-    if (!store.OpenForReading(paths.reminderDb)) return Failed(paths.reminderDb, code);
-    return HasTable(paths.reminderDb, code);
-  }
-
-  bool Load(int *code, LoadFields fields = LoadFields::Whole) {
-    if (!store.LoadWithoutWriting(fields)) {
-      *code = Fail(QStringLiteral("cannot read the reminders: %1").arg(store.LastErrorText()));
-      return false;
-    }
-    return true;
-  }
-
-  LunarCalendar calendar;
-  ReminderStore store;
-
- private:
-  bool Failed(const QString &path, int *code) {
-    *code = Fail(QStringLiteral("cannot open %1: %2").arg(path, store.LastErrorText()));
-    return false;
-  }
-  bool HasTable(const QString &path, int *code) {
-    if (store.HasReminderTable()) return true;
-    *code = Fail(QStringLiteral("cannot use %1: %2").arg(path, store.LastErrorText()));
-    return false;
-  }
-};
 
 // Exactly `count` ASCII digits at `from`.
 bool Digits(QStringView text, qsizetype from, qsizetype count, int *value) {

@@ -2,6 +2,7 @@
 
 #include "calendar/LunarCalendar.h"
 #include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "dbus/BusNames.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int kCallTimeoutMs = 15000;
 constexpr int kCallMsPerRecord = 20;
-
-int Fail(const QString &message) {
-  std::fprintf(stderr, "quellora-cli: %s\n", message.toUtf8().constData());
-  return 1;
-}
 
 QString Canonical(const QString &path) {
   const QFileInfo info(path);

@@ -57,6 +57,9 @@ TEST(InterchangeCliTest, ExportedRemindersImportIntoAnotherHomeAsTheyWere) {
   EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
   EXPECT_EQ(imported.out.trimmed(), QStringLiteral("imported 2, skipped 0"));
   EXPECT_EQ(Rows(to), Rows(from));
+  // Kind and title travel too, though the loaded list does not keep them.
+  EXPECT_TRUE(Rows(from).first().contains(QStringLiteral("普通提醒")))
+      << Rows(from).first().toStdString();
   // A CSV export reads back too, and an export replaces the file it is given.
   Write(file, "old");
   ASSERT_EQ(Cli(from, {"export", "--format=csv", file}).code, 0);
