@@ -46,7 +46,7 @@ QString Expected(ColumnKind kind) {
     case ColumnKind::Text:
       return QStringLiteral("a string");
     case ColumnKind::Moment:
-      return QStringLiteral("a string \"yyyy-MM-dd HH:mm:ss\"");
+      return QStringLiteral("a string \"yyyy-MM-dd HH:mm:ss\" naming a real day and time");
     case ColumnKind::Flag:
       return QStringLiteral("0, 1 or a boolean");
     default:
