@@ -354,7 +354,7 @@ class AddBuilder {
               : QStringLiteral("%1 (%2 %3)").arg(problem.rule, QLatin1String(option), value));
     }
     if (option == nullptr) {
-      return Rule(QStringLiteral("invalid %1: expected %2").arg(problem.column, problem.expected));
+      return Rule(ReminderProblemText(problem));
     }
     return Refuse(option, value, qPrintable(problem.expected));
   }

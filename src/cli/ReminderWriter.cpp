@@ -8,8 +8,8 @@
 #include "dbus/BusNames.h"
 #include "dbus/ReminderBusRecord.h"
 #include "platform/LinuxSingleInstance.h"
+#include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"
-#include "reminders/ReminderValidator.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -181,35 +181,21 @@ class DirectWriter final : public ReminderWriter {
   }
 
   bool Add(std::vector<ReminderRecord> &records, QString *error) override {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      if (const auto problem = CheckReminder(records[i], calendar_)) {
-        *error = (records.size() > 1 ? QStringLiteral("record %1: ").arg(i + 1) : QString()) +
-                 ReminderProblemText(*problem);
-        return false;
-      }
-    }
-    if (!store_.SaveAll(records)) {
-      *error = QStringLiteral("添加提醒失败！ %1").arg(store_.LastErrorText());
-      return false;
-    }
-    return true;
+    return Done(AddCheckedReminders(store_, calendar_, records), error);
   }
 
   bool Delete(int id, QString *error) override {
-    if (id <= 0 || store_.LoadById(id).id != id) {
-      *error = QStringLiteral("no reminder with id %1").arg(id);
-      return false;
-    }
-    if (!store_.Delete(id)) {
-      *error = QStringLiteral("cannot delete reminder %1: %2").arg(id).arg(store_.LastErrorText());
-      return false;
-    }
-    return true;
+    return Done(DeleteReminderById(store_, id), error);
   }
 
   QString Route() const override { return QStringLiteral("database"); }
 
  private:
+  static bool Done(const ReminderChangeResult &result, QString *error) {
+    if (!result.Ok()) *error = result.message;
+    return result.Ok();
+  }
+
   SystemClock clock_;
   LunarCalendar calendar_;
   ReminderStore store_;

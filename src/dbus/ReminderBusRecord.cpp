@@ -104,11 +104,6 @@ std::optional<ReminderRecord> ReminderFromBusMap(const QVariantMap &map, QString
   return r;
 }
 
-QString ReminderProblemText(const ReminderProblem &problem) {
-  if (problem.IsRule()) return problem.rule;
-  return QStringLiteral("invalid %1: expected %2").arg(problem.column, problem.expected);
-}
-
 QDBusArgument &operator<<(QDBusArgument &argument, const ReminderBusRow &row) {
   argument.beginStructure();
   argument << row.id << row.icon << row.date << row.time << row.text;

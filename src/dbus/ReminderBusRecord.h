@@ -12,8 +12,6 @@
 
 namespace quellora {
 
-struct ReminderProblem;
-
 // A reminder as it crosses the bus: a{sv} keyed by the column names of the reminder table, with
 // the columns a save writes. Codes and numbers travel as integers, texts as strings and moments
 // as "yyyy-MM-dd HH:mm:ss" in local time.
@@ -25,10 +23,6 @@ QVariantMap ReminderToBusMap(const ReminderRecord &record);
 // unreadable moment gives nothing and the reason; the values themselves are left to
 // CheckReminder.
 std::optional<ReminderRecord> ReminderFromBusMap(const QVariantMap &map, QString *problem);
-
-// What CheckReminder found, as one line: the editor's message for a rule, else the column and
-// what it takes.
-QString ReminderProblemText(const ReminderProblem &problem);
 
 // One row of the reminder list: id, icon, date, time and text cells.
 struct ReminderBusRow {

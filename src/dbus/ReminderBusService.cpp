@@ -1,8 +1,8 @@
 #include "dbus/ReminderBusService.h"
 
 #include "dbus/BusNames.h"
+#include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"
-#include "reminders/ReminderValidator.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -61,6 +61,23 @@ void ReminderBusService::Refuse(const char *error, const QString &message) {
   if (calledFromDBus()) sendErrorReply(QLatin1String(error), message);
 }
 
+bool ReminderBusService::Accepted(const ReminderChangeResult &result) {
+  switch (result.failure) {
+    case ReminderChangeFailure::None:
+      return true;
+    case ReminderChangeFailure::Invalid:
+      Refuse(bus::kErrorInvalid, result.message);
+      return false;
+    case ReminderChangeFailure::NotFound:
+      Refuse(bus::kErrorNotFound, result.message);
+      return false;
+    case ReminderChangeFailure::Failed:
+      break;
+  }
+  Refuse(bus::kErrorFailed, result.message);
+  return false;
+}
+
 QString ReminderBusService::Home() {
   if (!CallerAllowed()) return {};
   return w_.home;
@@ -73,27 +90,20 @@ int ReminderBusService::AddReminder(const QVariantMap &record) {
 
 QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &maps) {
   if (!CallerAllowed()) return {};
-  // Every record is checked before the first is stored.
   std::vector<ReminderRecord> records;
   records.reserve(static_cast<std::size_t>(maps.size()));
   for (qsizetype i = 0; i < maps.size(); ++i) {
-    const QString which = maps.size() > 1 ? QStringLiteral("record %1: ").arg(i + 1) : QString();
     QString problem;
     std::optional<ReminderRecord> record = ReminderFromBusMap(maps[i], &problem);
     if (!record) {
-      Refuse(bus::kErrorInvalid, which + problem);
-      return {};
-    }
-    if (const auto found = CheckReminder(*record, *w_.calendar)) {
-      Refuse(bus::kErrorInvalid, which + ReminderProblemText(*found));
+      Refuse(bus::kErrorInvalid,
+             RecordPrefix(static_cast<std::size_t>(i), static_cast<std::size_t>(maps.size())) +
+                 problem);
       return {};
     }
     records.push_back(std::move(*record));
   }
-  if (!w_.store->SaveAll(records)) {
-    Refuse(bus::kErrorFailed, QStringLiteral("添加提醒失败！ %1").arg(w_.store->LastErrorText()));
-    return {};
-  }
+  if (!Accepted(AddCheckedReminders(*w_.store, *w_.calendar, records))) return {};
   QList<int> ids;
   for (const ReminderRecord &record : records) ids << record.id;
   if (!ids.isEmpty()) emit RemindersChanged();
@@ -102,16 +112,7 @@ QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &maps) {
 
 void ReminderBusService::DeleteReminder(int id) {
   if (!CallerAllowed()) return;
-  if (id <= 0 || w_.store->IndexOf(id) < 0) {
-    Refuse(bus::kErrorNotFound, QStringLiteral("no reminder with id %1").arg(id));
-    return;
-  }
-  if (!w_.store->Delete(id)) {
-    Refuse(bus::kErrorFailed,
-           QStringLiteral("cannot delete reminder %1: %2").arg(id).arg(w_.store->LastErrorText()));
-    return;
-  }
-  emit RemindersChanged();
+  if (Accepted(DeleteReminderById(*w_.store, id))) emit RemindersChanged();
 }
 
 ReminderBusRows ReminderBusService::ListReminders() {

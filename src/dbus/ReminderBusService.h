@@ -13,6 +13,7 @@ namespace quellora {
 
 class LunarCalendar;
 class ReminderStore;
+struct ReminderChangeResult;
 
 struct ReminderBusWiring {
   ReminderStore *store = nullptr;
@@ -52,6 +53,8 @@ class ReminderBusService : public QObject, protected QDBusContext {
  private:
   bool CallerAllowed();
   void Refuse(const char *error, const QString &message);
+  // Sends the bus error that matches a refused change; true when the change was made.
+  bool Accepted(const ReminderChangeResult &result);
 
   ReminderBusWiring w_;
   QDBusConnection bus_;

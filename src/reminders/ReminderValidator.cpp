@@ -136,4 +136,9 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
   return std::nullopt;
 }
 
+QString ReminderProblemText(const ReminderProblem &problem) {
+  if (problem.IsRule()) return problem.rule;
+  return QStringLiteral("invalid %1: expected %2").arg(problem.column, problem.expected);
+}
+
 }  // namespace quellora

@@ -37,6 +37,10 @@ struct ReminderProblem {
 std::optional<ReminderProblem> CheckReminder(const ReminderRecord &record,
                                              const LunarCalendar &calendar);
 
+// What CheckReminder found, as one line: the editor's message for a rule, else the column and
+// what it takes.
+QString ReminderProblemText(const ReminderProblem &problem);
+
 // The lunar-date part of CheckReminder: nlsj "Y-M-D-L" naming a day the calendar has.
 std::optional<ReminderProblem> CheckLunarDate(const QString &nlsj, const LunarCalendar &calendar);
 

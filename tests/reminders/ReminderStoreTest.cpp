@@ -6,6 +6,7 @@
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
 #include "db/TableLayouts.h"
+#include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"
 
 #include "TestEnvironment.h"
@@ -92,6 +93,32 @@ TEST_F(ReminderStoreTest, SavedRemindersGetTheInsertedIdAndKeepOnlySixtyBytesInM
   EXPECT_EQ(full.txlx, QStringLiteral("普通提醒"));
   EXPECT_EQ(full.cftx, 0);
   EXPECT_EQ(store_.LoadById(9999).id, 0);
+}
+
+// The checked changes quellora-cli and the bus service make: a refused record of several is named
+// and stores nothing; a reminder set aside (in the table, not in the list) can still be deleted.
+TEST_F(ReminderStoreTest, CheckedChangesNameTheRefusedRecordAndReachSetAsideReminders) {
+  ReminderRecord looped = Reminder(ReminderMode::Loop, "2026-03-02 11:00:00", QStringLiteral("x"));
+  looped.cfsj = 0;  // a loop needs an interval
+  std::vector<ReminderRecord> records = {
+      Reminder(ReminderMode::Once, "2026-03-02 11:00:00", QStringLiteral("a")), looped};
+  const ReminderChangeResult refused = AddCheckedReminders(store_, calendar_, records);
+  EXPECT_EQ(refused.failure, ReminderChangeFailure::Invalid);
+  EXPECT_TRUE(refused.message.startsWith(QStringLiteral("record 2: ")))
+      << refused.message.toStdString();
+  EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
+
+  records.pop_back();
+  ASSERT_TRUE(AddCheckedReminders(store_, calendar_, records).Ok());
+  const int id = records[0].id;
+  raw_.Execute(QStringLiteral("update txsj set bytx=2 where id=?"), {id});
+  ASSERT_TRUE(store_.Load());
+  ASSERT_EQ(store_.IndexOf(id), -1);
+  EXPECT_TRUE(DeleteReminderById(store_, id).Ok());
+  EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
+  const ReminderChangeResult missing = DeleteReminderById(store_, id);
+  EXPECT_EQ(missing.failure, ReminderChangeFailure::NotFound);
+  EXPECT_EQ(missing.message, QStringLiteral("no reminder with id %1").arg(id));
 }
 
 // Hangul is not in GBK: GB18030 takes 4 bytes for each of these single UTF-16 units.
