@@ -71,6 +71,12 @@ std::vector<ReminderRecord> MixedReminders(int count) {
   return records;
 }
 
+std::vector<ReminderTiming> MixedTimings(int count) {
+  std::vector<ReminderTiming> timings;
+  for (const ReminderRecord &r : MixedReminders(count)) timings.push_back(TimingOf(r));
+  return timings;
+}
+
 // A reminder file holding `count` mixed reminders.
 class ReminderFile {
  public:
@@ -113,17 +119,17 @@ void BM_Load(benchmark::State &state) {
     store.Load();
     state.PauseTiming();
     bytes = mallinfo2().uordblks - before;
-    benchmark::DoNotOptimize(store.Records().size());
+    benchmark::DoNotOptimize(store.Count());
     state.ResumeTiming();
   }
   state.counters["bytes_per_reminder"] = static_cast<double>(bytes) / count;
-  state.counters["sizeof_record"] = sizeof(ReminderRecord);
+  state.counters["sizeof_record"] = sizeof(ReminderTiming);
 }
 BENCHMARK(BM_Load)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One due check as the rules state it: every record looked at.
 void BM_DueNowEveryRecord(benchmark::State &state) {
-  std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));
+  std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
   DateTime now = kStart.AddSeconds(8 * 3600);
   for (auto _ : state) {
     benchmark::DoNotOptimize(DueScanner::DueNowPlain(records, now, Calendar()));
@@ -134,7 +140,7 @@ BENCHMARK(BM_DueNowEveryRecord)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // One due check through the wake queue, once the queue is built (the first check builds it).
 void BM_DueNowQueued(benchmark::State &state) {
-  std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));
+  std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
   DueScanner scanner(Calendar());
   DateTime now = kStart.AddSeconds(8 * 3600);
   scanner.DueNow(records, now);
@@ -149,7 +155,7 @@ BENCHMARK(BM_DueNowQueued)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The first check after a load or a change of the list: building the queue.
 void BM_DueNowFirstCheck(benchmark::State &state) {
-  std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));
+  std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
   DateTime now = kStart.AddSeconds(8 * 3600);
   for (auto _ : state) {
     DueScanner scanner(Calendar());
@@ -160,11 +166,11 @@ BENCHMARK(BM_DueNowFirstCheck)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A whole day replayed second by second (as after a suspend).
 void BM_DueNowWholeDay(benchmark::State &state) {
-  const std::vector<ReminderRecord> original = MixedReminders(static_cast<int>(state.range(0)));
+  const std::vector<ReminderTiming> original = MixedTimings(static_cast<int>(state.range(0)));
   std::size_t fired = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<ReminderRecord> records = original;
+    std::vector<ReminderTiming> records = original;
     DueScanner scanner(Calendar());
     fired = 0;
     state.ResumeTiming();
@@ -239,7 +245,7 @@ BENCHMARK(BM_TickCatchUpNight)
     ->Iterations(1);
 
 void BM_RemindersOnDate(benchmark::State &state) {
-  const std::vector<ReminderRecord> records = MixedReminders(static_cast<int>(state.range(0)));
+  const std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
   DateTime day = kStart;
   std::size_t found = 0;
   for (auto _ : state) {

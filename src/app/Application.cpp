@@ -449,7 +449,7 @@ int RunApplication(int argc, char *argv[]) {
                           !QFileInfo::exists(paths.addressBookDb) ||
                           !QFileInfo::exists(paths.notebookDb);
   problems << data.Open(paths, anyMissing ? PasswordDigest(initialPassword) : QString());
-  if (trace) trace(QStringLiteral("reminders-loaded %1").arg(data.Reminders().Records().size()));
+  if (trace) trace(QStringLiteral("reminders-loaded %1").arg(data.Reminders().Count()));
   for (const QString &message : problems) {
     if (controller == nullptr || controller->Ending()) break;
     if (trace) trace(QStringLiteral("notice ") + message);

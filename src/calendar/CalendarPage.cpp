@@ -182,7 +182,7 @@ void CalendarPage::UpdatePanel() {
   const std::optional<LunarDate> lunar = s_.calendar->ToLunar({year, month, day});
   lunar_->setText(QStringLiteral("农历 ") +
                   (lunar ? s_.calendar->Format(*lunar, QStringLiteral("%Y%S年%M%D")) : QString()));
-  const std::size_t n = s_.store ? s_.store->RemindersOnDate(DayShown()).size() : 0;
+  const std::size_t n = s_.store ? static_cast<std::size_t>(s_.store->CountOnDate(DayShown())) : 0;
   count_->setText(QString::number(n) + QStringLiteral(" 条提醒"));
 }
 

@@ -506,7 +506,6 @@ int RunFireCommand(const CliContext &context) {
   CliStore cli(clock);
   int code = 0;
   if (!cli.OpenToRead(context, &code) || !cli.Load(&code)) return code;
-  cli.store.Close();  // the replay works on the records in memory only
   ReplayTick(cli.store, clock, *from, *to, &PrintFiring);
   return 0;
 }

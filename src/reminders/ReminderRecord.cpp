@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quellora {
 namespace {
 
@@ -48,6 +50,65 @@ LunarParts ParseLunarParts(const QString &nlsj) {
   parts.day = values[2];
   parts.leap = values[3];
   return parts;
+}
+
+namespace {
+
+std::int8_t Narrowed(int value, int low, int high, int outside) {
+  return static_cast<std::int8_t>(value < low || value > high ? outside : value);
+}
+
+}  // namespace
+
+ReminderTiming TimingOf(const ReminderRecord &r) {
+  ReminderTiming t;
+  t.ksdate = r.ksdate;
+  t.jsdate = r.jsdate;
+  t.txdate = r.txdate;
+  t.id = r.id;
+  t.tqsj = r.tqsj;
+  t.cfsj = r.cfsj;
+  t.txfs = r.txfs;
+  t.txrw = r.txrw;
+  t.txzt = r.txzt;
+  t.txjm = r.txjm;
+  t.nltx = r.nltx;
+  t.cfdw = r.cfdw;
+  t.xhcs = r.xhcs;
+  t.firings = r.firings;
+  t.bytx = r.bytx;
+  t.cftx = r.cftx;
+  t.gqtx = r.gqtx;
+  t.freshLoop = r.freshLoop;
+  t.traits.skipWeekdays = WeekdayFilterMask(r.txgl);
+  const LunarParts lunar = ParseLunarParts(r.nlsj);
+  t.traits.lunar.valid = lunar.valid;
+  t.traits.lunar.month = Narrowed(lunar.month, 1, 12, 0);
+  // Every day above 30 is cut to the month's length by the rules, as 31 is; below 1 none matches.
+  t.traits.lunar.day = Narrowed(std::min(lunar.day, 31), 1, 31, 0);
+  t.traits.lunar.leap = Narrowed(lunar.leap, 0, 1, 2);
+  return t;
+}
+
+void ApplyTiming(const ReminderTiming &t, ReminderRecord &r) {
+  r.ksdate = t.ksdate;
+  r.jsdate = t.jsdate;
+  r.txdate = t.txdate;
+  r.id = t.id;
+  r.tqsj = t.tqsj;
+  r.cfsj = t.cfsj;
+  r.txfs = t.txfs;
+  r.txrw = t.txrw;
+  r.txzt = t.txzt;
+  r.txjm = t.txjm;
+  r.nltx = t.nltx;
+  r.cfdw = t.cfdw;
+  r.xhcs = t.xhcs;
+  r.firings = t.firings;
+  r.bytx = t.bytx;
+  r.cftx = t.cftx;
+  r.gqtx = t.gqtx;
+  r.freshLoop = t.freshLoop;
 }
 
 // The texts are shared literals: a long list asks for them once per row.

@@ -86,6 +86,55 @@ struct ReminderRecord {
   bool IsLunar() const { return nltx != 0; }
 };
 
+// What the timing rules need of a record's texts (the weekday filter txgl and the lunar date
+// nlsj), parsed once when the record is taken into memory instead of every second. Only the
+// lunar month, day and leap flag take part in the rules, and each is kept in as few bits as
+// keep every comparison the same: a month outside 1..12 or a leap flag other than 0 or 1 never
+// matches, a day above 30 acts as the month's last day and one below 1 never matches.
+struct RecordTraits {
+  std::uint8_t skipWeekdays = 0;  // bits 1..7
+  struct LunarRule {
+    bool valid = false;
+    std::int8_t month = 0;  // 0: matches no month
+    std::int8_t day = 0;    // 0..31
+    std::int8_t leap = 0;   // 0, 1, or 2 for any other stored value
+  } lunar;
+};
+
+// The part of a reminder every timing rule reads and the periodic check moves on: what the
+// program keeps in memory for each reminder while it runs. The texts stay in the table and are
+// read when a reminder fires or is shown. Field names are the column names, as in ReminderRecord.
+struct ReminderTiming {
+  DateTime ksdate;
+  DateTime jsdate;
+  DateTime txdate;
+  int id = 0;
+  int tqsj = 0;
+  int cfsj = 0;
+  ReminderMode txfs = ReminderMode::Once;
+  ReminderTask txrw = ReminderTask::Remind;
+  int txzt = 0;
+  int txjm = 0;
+  int nltx = 0;
+  LoopUnit cfdw = LoopUnit{0};
+  int xhcs = 0;
+  int firings = 0;
+  int bytx = 0;
+  int cftx = 0;
+  int gqtx = 0;
+  RecordTraits traits;
+  bool freshLoop = false;
+
+  bool HasDateRange() const { return ksdate.Value() != jsdate.Value(); }
+  bool IsLunar() const { return nltx != 0; }
+};
+
+// The timing part of a record, its traits parsed.
+ReminderTiming TimingOf(const ReminderRecord &record);
+// Puts the timing part back over a record read from the table: the state the check moved on in
+// memory wins over what the table holds.
+void ApplyTiming(const ReminderTiming &timing, ReminderRecord &record);
+
 // Weekdays (1 Sunday … 7 Saturday) listed in a txgl filter, as bits 1..7.
 std::uint8_t WeekdayFilterMask(const QString &txgl);
 inline bool WeekdayFiltered(std::uint8_t mask, int weekday) {

@@ -107,6 +107,9 @@ bool ReminderStore::OpenForReading(const QString &path) {
   }
   // A look reads the table once from end to end: mapping the file spares copying every page.
   connection_.Execute(QStringLiteral("PRAGMA mmap_size=1073741824"));
+  // Whatever a look goes on to do with the records (a replay of the tick marks expiries), the
+  // file is never written.
+  connection_.Execute(QStringLiteral("PRAGMA query_only=1"));
   cursor_.Attach(connection_);
   return true;
 }
@@ -189,12 +192,14 @@ bool ReminderStore::LoadRows(bool write, unsigned use) {
       return false;
     }
   }
-  std::vector<ReminderRecord> loaded;
+  std::vector<ReminderTiming> loaded;
   loaded.reserve(static_cast<std::size_t>(std::max(count, 0)));
   if (!ReadRows(present, !write, use,
-                [&loaded](ReminderRecord &r) { loaded.push_back(std::move(r)); })) {
+                [&loaded](ReminderRecord &r) { loaded.push_back(TimingOf(r)); })) {
     return false;
   }
+  // Rows that vanished between the count and the read leave no idle capacity behind.
+  loaded.shrink_to_fit();
   // An emptied table (after a restore of an empty data set) must not leave the old reminders
   // firing from memory.
   records_ = std::move(loaded);
@@ -255,7 +260,7 @@ bool ReminderStore::ScanDate(DateTime date,
       read(6, r);
       read(7, r);
     }
-    if (!matcher.Matches(r)) continue;
+    if (!matcher.Matches(TimingOf(r))) continue;
     read(8, r);
     read(9, r);
     read(10, r);
@@ -381,10 +386,7 @@ bool ReminderStore::Save(ReminderRecord &record) {
     record.id = static_cast<int>(newId);
     record.bytx = 0;
   }
-  // The list keeps what a load reads: not the kind and the title.
-  ReminderRecord listed = record;
-  listed.txlx.clear();
-  listed.txbt.clear();
+  ReminderTiming listed = TimingOf(record);
   if (change) {
     const int index = IndexOf(record.id);
     if (storedBytx == 0 && index >= 0) {
@@ -404,7 +406,7 @@ bool ReminderStore::SaveAll(std::vector<ReminderRecord> &records) {
   // What a failure must put back: added records are appended to the list, changed ones replaced
   // where they stand.
   const std::size_t countBefore = records_.size();
-  std::vector<std::pair<std::size_t, ReminderRecord>> changedBefore;
+  std::vector<std::pair<std::size_t, ReminderTiming>> changedBefore;
   for (const ReminderRecord &record : records) {
     const int index = record.id > 0 ? IndexOf(record.id) : -1;
     if (index < 0) continue;
@@ -472,7 +474,7 @@ int ReminderStore::IndexOf(int id) const {
   return -1;
 }
 
-ReminderRecord *ReminderStore::RecordById(int id) {
+ReminderTiming *ReminderStore::RecordById(int id) {
   const int index = IndexOf(id);
   return index < 0 ? nullptr : &records_[static_cast<std::size_t>(index)];
 }
@@ -480,7 +482,9 @@ ReminderRecord *ReminderStore::RecordById(int id) {
 namespace {
 
 // The icon of a record at a moment; the rule of StatusIcon.
-RowIcon IconAt(const ReminderRecord &r, DateTime now) {
+// Reads only timing fields, so that a whole record read for a list row is judged as it stands.
+template <typename Reminder>
+RowIcon IconAt(const Reminder &r, DateTime now) {
   if (r.bytx != 0) return RowIcon::SetAside;
   const int lunar = r.nltx == 1 ? 4 : 0;
   const auto icon = [lunar](RowIcon base) {
@@ -516,7 +520,7 @@ RowIcon ReminderStore::StatusIcon(int index) const {
 
 bool ReminderStore::EndFinishedRepeat(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return false;
-  ReminderRecord &r = records_[static_cast<std::size_t>(index)];
+  ReminderTiming &r = records_[static_cast<std::size_t>(index)];
   if (r.bytx != 0 || r.txzt != 0 || r.HasDateRange() || r.cftx != 1 ||
       r.txfs == ReminderMode::Once || r.cfsj != 0 || !NotBefore(Now(), r.txdate)) {
     return false;
@@ -644,7 +648,7 @@ class ListRowMaker {
 
 void ReminderStore::FillList(ReminderRows &list) {
   ListRowMaker maker(Now(), records_.size());
-  for (const ReminderRecord &r : records_) maker.Add(r);
+  ForEachListed([&maker](ReminderRecord &r) { maker.Add(r); });
   maker.Finish(list);
 }
 
@@ -678,7 +682,7 @@ int ReminderStore::RefreshIcons(ReminderRows &list) {
 void ReminderStore::WriteRow(ReminderRows &list, bool setIcon, int row, int id) {
   if (row < 0) {
     if (records_.empty()) return;
-    const ReminderRecord &last = records_.back();
+    const ReminderRecord last = Materialise(records_.size() - 1);
     ReminderRow fresh;
     FillRowTexts(last, fresh, kMemoryContentBytes);
     if (setIcon) fresh.icon = StatusIcon(static_cast<int>(records_.size()) - 1);
@@ -697,7 +701,7 @@ void ReminderStore::WriteRow(ReminderRows &list, bool setIcon, int row, int id) 
   }
   const int index = IndexOf(id);
   if (index < 0) return;
-  FillRowTexts(records_[static_cast<std::size_t>(index)], target, kMemoryContentBytes);
+  FillRowTexts(Materialise(static_cast<std::size_t>(index)), target, kMemoryContentBytes);
   if (setIcon) target.icon = StatusIcon(index);
 }
 
@@ -713,7 +717,7 @@ bool ReminderStore::SetPaused(ReminderRows &list, int id, int row, PauseAction a
                             ? &list[static_cast<std::size_t>(row)]
                             : nullptr;
   if (index < 0) return true;
-  ReminderRecord &r = records_[static_cast<std::size_t>(index)];
+  ReminderTiming &r = records_[static_cast<std::size_t>(index)];
   scanner_.Invalidate(static_cast<std::size_t>(index));
   if (pause) {
     r.txzt = 1;
@@ -745,7 +749,7 @@ void ReminderStore::MarkExpired(int index, int id) {
 }
 
 void ReminderStore::Snooze(int id, int minutes) {
-  ReminderRecord *r = RecordById(id);
+  ReminderTiming *r = RecordById(id);
   if (!r) return;
   r->cftx = 1;
   r->txdate = Now().AddMinutes(minutes);
@@ -757,7 +761,7 @@ void ReminderStore::Snooze(int id, int minutes) {
 int ReminderStore::CancelRepeat(int id) {
   const int index = IndexOf(id);
   if (index < 0) return index;
-  ReminderRecord &r = records_[static_cast<std::size_t>(index)];
+  ReminderTiming &r = records_[static_cast<std::size_t>(index)];
   if (r.txfs == ReminderMode::Loop) {
     r.txzt = 1;
   } else {
@@ -777,18 +781,106 @@ bool ReminderStore::IsProtected(int id) const {
   return index >= 0 && records_[static_cast<std::size_t>(index)].txjm != 0;
 }
 
-std::vector<ReminderRecord> ReminderStore::DueNow() { return scanner_.DueNow(records_, Now()); }
+std::vector<ReminderRecord> ReminderStore::DueNow() { return DueAt(Now()); }
 
 std::vector<ReminderRecord> ReminderStore::DueAt(DateTime moment) {
-  return scanner_.DueNow(records_, moment);
+  return MaterialiseAll(scanner_.DueNow(records_, moment));
 }
 
 qint64 ReminderStore::FirstDueCheckFrom(DateTime moment) const {
   return scanner_.FirstWakeFrom(records_, moment.TotalSeconds());
 }
 
-std::vector<ReminderRecord> ReminderStore::RemindersOnDate(DateTime date) const {
-  return quellora::RemindersOnDate(records_, date, calendar_);
+std::vector<ReminderRecord> ReminderStore::RemindersOnDate(DateTime date) {
+  return MaterialiseAll(quellora::RemindersOnDate(records_, date, calendar_));
+}
+
+int ReminderStore::CountOnDate(DateTime date) const {
+  return static_cast<int>(quellora::RemindersOnDate(records_, date, calendar_).size());
+}
+
+ReminderRecord ReminderStore::Materialise(std::size_t index) {
+  std::vector<ReminderRecord> one = MaterialiseAll({static_cast<std::uint32_t>(index)});
+  return one.empty() ? ReminderRecord() : std::move(one.front());
+}
+
+std::vector<ReminderRecord> ReminderStore::MaterialiseAll(
+    const std::vector<std::uint32_t> &indexes) {
+  std::vector<ReminderRecord> result(indexes.size());
+  for (std::size_t k = 0; k < indexes.size(); ++k) {
+    if (indexes[k] < records_.size()) result[k].id = records_[indexes[k]].id;
+  }
+  // Should a row have gone or the file fail, the reminder still comes with its time and task.
+  QStringList present;
+  if (!indexes.empty() && connection_.IsOpen() && PresentColumns(&present)) {
+    const QString columns = ReminderSelectList(kUseLoad, present, true);
+    QString error;
+    // A few reminders are looked up by id; many in one pass over the table.
+    constexpr std::size_t kLookups = 64;
+    if (indexes.size() <= kLookups) {
+      const Statement statement =
+          Prepare(connection_.Handle(),
+                  QStringLiteral("select %1 from txsj where id=?").arg(columns), &error);
+      for (std::size_t k = 0; statement && k < indexes.size(); ++k) {
+        sqlite3_reset(statement.get());
+        sqlite3_bind_int64(statement.get(), 1, result[k].id);
+        if (sqlite3_step(statement.get()) == SQLITE_ROW) {
+          ReadReminderRow(statement.get(), kUseLoad, result[k]);
+        }
+      }
+    } else {
+      QHash<int, std::size_t> wanted;
+      wanted.reserve(static_cast<qsizetype>(indexes.size()));
+      for (std::size_t k = 0; k < indexes.size(); ++k) wanted.insert(result[k].id, k);
+      const Statement statement =
+          Prepare(connection_.Handle(), QStringLiteral("select %1 from txsj").arg(columns), &error);
+      ReminderRecord row;
+      while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+        ReadReminderRow(statement.get(), kUseLoad, row);
+        const auto found = wanted.constFind(row.id);
+        if (found != wanted.constEnd()) result[found.value()] = std::move(row);
+        row = ReminderRecord();
+      }
+    }
+  }
+  for (std::size_t k = 0; k < indexes.size(); ++k) {
+    if (indexes[k] >= records_.size()) continue;
+    result[k].txnr = CutContent(result[k].txnr, kMemoryContentBytes);
+    ApplyTiming(records_[indexes[k]], result[k]);
+  }
+  return result;
+}
+
+bool ReminderStore::ForEachListed(const std::function<void(ReminderRecord &)> &take) {
+  QStringList present;
+  if (!connection_.IsOpen() || !PresentColumns(&present)) return false;
+  QString error;
+  const Statement statement = Prepare(connection_.Handle(),
+                                      QStringLiteral("select %1 from txsj order by id")
+                                          .arg(ReminderSelectList(kUseLoad, present, true)),
+                                      &error);
+  if (!statement) return Fail(error);
+  sqlite3_stmt *st = statement.get();
+  int rc = SQLITE_ROW;
+  ReminderRecord r;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    r = ReminderRecord();
+    ReadReminderRow(st, kUseLoad, r);
+    const int index = IndexOf(r.id);
+    if (index < 0) continue;
+    r.txnr = CutContent(r.txnr, kMemoryContentBytes);
+    ApplyTiming(records_[static_cast<std::size_t>(index)], r);
+    take(r);
+  }
+  if (rc != SQLITE_DONE) return Fail(StepError(st));
+  return true;
+}
+
+std::vector<ReminderRecord> ReminderStore::Records() {
+  std::vector<ReminderRecord> all;
+  all.reserve(records_.size());
+  ForEachListed([&all](ReminderRecord &r) { all.push_back(std::move(r)); });
+  return all;
 }
 
 QString ReminderStore::ReadLockDigest() {

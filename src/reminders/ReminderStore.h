@@ -71,6 +71,7 @@ class ReminderStore {
   bool Open(const QString &password, const QString &path);
   // Opens the file for LoadWithoutWriting only: the whole-file check of Open is skipped, which
   // on a large file costs more than the look itself; a damaged file still fails on reading.
+  // Nothing is ever written through it: the changes a look makes stay in memory.
   bool OpenForReading(const QString &path);
   void Close();
   bool IsOpen() const { return connection_.IsOpen(); }
@@ -113,13 +114,15 @@ class ReminderStore {
   ReminderRecord LoadById(int id);
   bool IsProtected(int id) const;
 
+  // The reminders due now, read whole from the table with the state the check moved on.
   std::vector<ReminderRecord> DueNow();
   // DueNow for the second of `moment` rather than the clock's: the tick catching up on seconds
   // in which it did not run. Seconds must be asked in order; asking an earlier one starts over.
   std::vector<ReminderRecord> DueAt(DateTime moment);
   // The first second from `moment` on at which DueAt can find anything (kNeverWake for none).
   qint64 FirstDueCheckFrom(DateTime moment) const;
-  std::vector<ReminderRecord> RemindersOnDate(DateTime date) const;
+  std::vector<ReminderRecord> RemindersOnDate(DateTime date);
+  int CountOnDate(DateTime date) const;
   // Whether the open file holds the reminder table with the columns the store reads (an old
   // table without the repeat columns counts). Cheap: reads the layout only.
   bool HasReminderTable();
@@ -133,7 +136,10 @@ class ReminderStore {
   QString ReadLockDigest();
   bool WriteLockDigest(const QString &digest);
 
-  const std::vector<ReminderRecord> &Records() const { return records_; }
+  // The reminders in memory, in list order, each read whole from the table (as DueNow gives
+  // them); one pass over the table.
+  std::vector<ReminderRecord> Records();
+  std::size_t Count() const { return records_.size(); }
   QString LastErrorText() const { return error_.isEmpty() ? connection_.LastErrorText() : error_; }
 
  private:
@@ -143,7 +149,13 @@ class ReminderStore {
                 const std::function<void(ReminderRecord &)> &take);
   bool PresentColumns(QStringList *present);
   std::optional<ReminderRecord> ReadById(int id, unsigned use);
-  ReminderRecord *RecordById(int id);
+  ReminderTiming *RecordById(int id);
+  // The reminder at `index` in memory, its texts read from the table (none if it cannot be read).
+  ReminderRecord Materialise(std::size_t index);
+  std::vector<ReminderRecord> MaterialiseAll(const std::vector<std::uint32_t> &indexes);
+  // Calls take() for each reminder in memory that has a row in the table, in list order, with
+  // the row's texts and the state in memory; one pass over the table.
+  bool ForEachListed(const std::function<void(ReminderRecord &)> &take);
   void FillRowTexts(const ReminderRecord &record, ReminderRow &row, int contentBytes) const;
   bool WriteColumns(const ReminderRecord &record);
   bool Fail(const QString &message);
@@ -153,7 +165,8 @@ class ReminderStore {
   const LunarCalendar &calendar_;
   DbConnection connection_;
   DbRecordset cursor_;
-  std::vector<ReminderRecord> records_;
+  // Only the timing part of each reminder is held: a long list costs tens of bytes a reminder.
+  std::vector<ReminderTiming> records_;
   DueScanner scanner_;
   QString error_;  // the reason of the last failure found here rather than by the connection
 };

@@ -17,7 +17,7 @@ bool LunarDayMatches(const RecordTraits &traits, const DueMoment &moment, bool c
   const DueMoment::Lunar &lunar = moment.lunar();
   if (!lunar.valid) return false;
   if (checkMonth && traits.lunar.month != lunar.month) return false;
-  const int day = std::min(traits.lunar.day, lunar.monthDays);
+  const int day = std::min<int>(traits.lunar.day, lunar.monthDays);
   return day == lunar.day && traits.lunar.leap == (lunar.leap ? 1 : 0);
 }
 
@@ -29,13 +29,13 @@ bool MinuteRhythm(DateTime now, DateTime base, int interval) {
          now.Second() == base.Second();
 }
 
-bool CheckLoop(ReminderRecord &r, const RecordTraits &traits, const DueMoment &moment, DateTime w) {
+bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
   const DateTime now = moment.now();
   const bool range = r.HasDateRange();
   const bool beforeStart = range && IsEarlier(now, r.ksdate);
   const bool expired = (IsLater(now, w) && range && IsLater(now, r.jsdate)) || beforeStart;
   if (beforeStart) return false;
-  if (WeekdayFiltered(traits.skipWeekdays, moment.weekday())) return false;
+  if (WeekdayFiltered(r.traits.skipWeekdays, moment.weekday())) return false;
   if (r.cftx != 1 || expired) return false;
   if (ElapsedUnits(now, w, IntervalUnit::Seconds) < 0) return false;
 
@@ -106,7 +106,7 @@ qint64 NextStep(qint64 base, qint64 step, qint64 from) {
   return std::max(from, base + k * step - 1);
 }
 
-qint64 LoopWake(const ReminderRecord &r, qint64 w, qint64 from) {
+qint64 LoopWake(const ReminderTiming &r, qint64 w, qint64 from) {
   if (r.cftx != 1) return kNeverWake;
   if (r.cfdw == LoopUnit::FreshMinutes && r.freshLoop) return from;
   if (r.HasDateRange()) {
@@ -133,7 +133,7 @@ qint64 LoopWake(const ReminderRecord &r, qint64 w, qint64 from) {
   }
 }
 
-qint64 ModeWake(const ReminderRecord &r, qint64 w, qint64 from) {
+qint64 ModeWake(const ReminderTiming &r, qint64 w, qint64 from) {
   switch (r.txfs) {
     case ReminderMode::Once:
       return Around(w, from);
@@ -150,13 +150,6 @@ qint64 ModeWake(const ReminderRecord &r, qint64 w, qint64 from) {
 }
 
 }  // namespace
-
-RecordTraits TraitsOf(const ReminderRecord &record) {
-  RecordTraits traits;
-  traits.skipWeekdays = WeekdayFilterMask(record.txgl);
-  traits.lunar = ParseLunarParts(record.nlsj);
-  return traits;
-}
 
 DueMoment::DueMoment(DateTime now, const LunarCalendar &calendar)
     : now_(now),
@@ -182,7 +175,7 @@ const DueMoment::Lunar &DueMoment::lunar() const {
   return *lunar_;
 }
 
-bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &moment) {
+bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   const DateTime now = moment.now();
   if (r.bytx == 1) return false;
   if (r.txzt == 1 && (r.txfs == ReminderMode::Loop || r.cftx != 1)) return false;
@@ -197,7 +190,7 @@ bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &mo
       w = advance;
     }
   }
-  if (r.txfs == ReminderMode::Loop) return CheckLoop(r, traits, moment, w);
+  if (r.txfs == ReminderMode::Loop) return CheckLoop(r, moment, w);
 
   const bool beforeStart = range && IsEarlier(now, r.ksdate);
   bool holds = false;
@@ -206,7 +199,7 @@ bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &mo
       holds = IsSameSecond(now, w);
       break;
     case ReminderMode::Daily:
-      holds = !beforeStart && !WeekdayFiltered(traits.skipWeekdays, moment.weekday()) &&
+      holds = !beforeStart && !WeekdayFiltered(r.traits.skipWeekdays, moment.weekday()) &&
               IsSameTimeOfDay(now, w);
       break;
     case ReminderMode::Weekly:
@@ -214,12 +207,12 @@ bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &mo
       break;
     case ReminderMode::Monthly:
       holds = !beforeStart && IsSameTimeOfDay(now, w) &&
-              (r.IsLunar() ? LunarDayMatches(traits, moment, false)
+              (r.IsLunar() ? LunarDayMatches(r.traits, moment, false)
                            : std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
       break;
     case ReminderMode::Yearly:
       holds = !beforeStart && IsSameTimeOfDay(now, w) &&
-              (r.IsLunar() ? LunarDayMatches(traits, moment, true)
+              (r.IsLunar() ? LunarDayMatches(r.traits, moment, true)
                            : r.ksdate.Month() == now.Month() &&
                                  std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
       break;
@@ -248,7 +241,7 @@ bool CheckDue(ReminderRecord &r, const RecordTraits &traits, const DueMoment &mo
   return true;
 }
 
-qint64 NextWake(const ReminderRecord &r, qint64 from) {
+qint64 NextWake(const ReminderTiming &r, qint64 from) {
   if (r.bytx == 1) return kNeverWake;
   if (r.txzt == 1 && (r.txfs == ReminderMode::Loop || r.cftx != 1)) return kNeverWake;
   const qint64 base = (r.cftx == 1 ? r.txdate : r.ksdate).TotalSeconds();
@@ -293,7 +286,8 @@ struct DayFacts {
   mutable int lunarMonthDays = 0;
 };
 
-bool FallsOn(const ReminderRecord &r, const RecordTraits &traits, const DayFacts &f) {
+bool FallsOn(const ReminderTiming &r, const DayFacts &f) {
+  const RecordTraits &traits = r.traits;
   const DateTime t = f.t;
   const DateTime ks = r.ksdate;
   const bool range = !IsSameSecond(ks, r.jsdate);
@@ -307,7 +301,7 @@ bool FallsOn(const ReminderRecord &r, const RecordTraits &traits, const DayFacts
     // The tick fires only in months whose leap flag matches; listing others would promise a
     // reminder that never comes.
     if (traits.lunar.leap != (lunar->leap ? 1 : 0)) return false;
-    return std::min(traits.lunar.day, f.lunarMonthDays) == lunar->day;
+    return std::min<int>(traits.lunar.day, f.lunarMonthDays) == lunar->day;
   };
   switch (r.txfs) {
     case ReminderMode::Once:
@@ -356,9 +350,8 @@ bool FallsOn(const ReminderRecord &r, const RecordTraits &traits, const DayFacts
 
 }  // namespace
 
-bool FallsOnDate(const ReminderRecord &r, const RecordTraits &traits, DateTime date,
-                 const LunarCalendar &calendar) {
-  return FallsOn(r, traits, DayFacts(date, calendar));
+bool FallsOnDate(const ReminderTiming &r, DateTime date, const LunarCalendar &calendar) {
+  return FallsOn(r, DayFacts(date, calendar));
 }
 
 struct DayMatcher::Facts : DayFacts {
@@ -370,26 +363,24 @@ DayMatcher::DayMatcher(DateTime date, const LunarCalendar &calendar)
 
 DayMatcher::~DayMatcher() = default;
 
-bool DayMatcher::Matches(const ReminderRecord &record) const {
-  return FallsOn(record, TraitsOf(record), *facts_);
-}
+bool DayMatcher::Matches(const ReminderTiming &record) const { return FallsOn(record, *facts_); }
 
-std::vector<ReminderRecord> RemindersOnDate(const std::vector<ReminderRecord> &records,
-                                            DateTime date, const LunarCalendar &calendar) {
+std::vector<std::uint32_t> RemindersOnDate(const std::vector<ReminderTiming> &records,
+                                           DateTime date, const LunarCalendar &calendar) {
   const DayMatcher matcher(date, calendar);
-  std::vector<ReminderRecord> result;
-  for (const ReminderRecord &record : records) {
-    if (matcher.Matches(record)) result.push_back(record);
+  std::vector<std::uint32_t> result;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (matcher.Matches(records[i])) result.push_back(static_cast<std::uint32_t>(i));
   }
   return result;
 }
 
-std::vector<ReminderRecord> DueScanner::DueNowPlain(std::vector<ReminderRecord> &records,
-                                                    DateTime now, const LunarCalendar &calendar) {
+std::vector<std::uint32_t> DueScanner::DueNowPlain(std::vector<ReminderTiming> &records,
+                                                   DateTime now, const LunarCalendar &calendar) {
   const DueMoment moment(DateTime::FromTotalSeconds(now.TotalSeconds()), calendar);
-  std::vector<ReminderRecord> due;
-  for (ReminderRecord &record : records) {
-    if (CheckDue(record, TraitsOf(record), moment)) due.push_back(record);
+  std::vector<std::uint32_t> due;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (CheckDue(records[i], moment)) due.push_back(static_cast<std::uint32_t>(i));
   }
   return due;
 }
@@ -406,13 +397,13 @@ void DueScanner::Appended(std::size_t index) {
     return;
   }
   generations_.push_back(0);
-  traits_.emplace_back();
   pending_.push_back(index);
 }
 
-qint64 DueScanner::FirstWakeFrom(const std::vector<ReminderRecord> &records, qint64 from) const {
+qint64 DueScanner::FirstWakeFrom(const std::vector<ReminderTiming> &records, qint64 from) const {
   // Whatever DueNow would rebuild or re-queue first must be looked at in that very second.
-  if (!valid_ || from <= lastChecked_ || traits_.size() != records.size() || !pending_.empty()) {
+  if (!valid_ || from <= lastChecked_ || generations_.size() != records.size() ||
+      !pending_.empty()) {
     return from;
   }
   if (queue_.empty()) return kNeverWake;
@@ -424,35 +415,30 @@ void DueScanner::Push(std::size_t index, qint64 wake) {
   queue_.push(Entry{wake, static_cast<std::uint32_t>(index), generations_[index]});
 }
 
-void DueScanner::Rebuild(const std::vector<ReminderRecord> &records, qint64 from) {
-  traits_.clear();
-  traits_.reserve(records.size());
+void DueScanner::Rebuild(const std::vector<ReminderTiming> &records, qint64 from) {
   std::vector<Entry> entries;
   entries.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
-    traits_.push_back(TraitsOf(records[i]));
     const qint64 wake = NextWake(records[i], from);
     if (wake != kNeverWake) entries.push_back(Entry{wake, static_cast<std::uint32_t>(i), 0});
   }
   generations_.assign(records.size(), 0);
+  generations_.shrink_to_fit();
   queue_ = decltype(queue_)(std::greater<Entry>(), std::move(entries));
   pending_.clear();
   valid_ = true;
 }
 
-std::vector<ReminderRecord> DueScanner::DueNow(std::vector<ReminderRecord> &records, DateTime now) {
+std::vector<std::uint32_t> DueScanner::DueNow(std::vector<ReminderTiming> &records, DateTime now) {
   const qint64 second = now.TotalSeconds();
   // A clock that stands still or goes back would see seconds the queue has already passed: start
   // over from the records themselves.
-  if (!valid_ || second <= lastChecked_ || traits_.size() != records.size()) {
+  if (!valid_ || second <= lastChecked_ || generations_.size() != records.size()) {
     Rebuild(records, second);
   } else {
     std::sort(pending_.begin(), pending_.end());
     pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
-    for (std::size_t index : pending_) {
-      traits_[index] = TraitsOf(records[index]);
-      Push(index, second);
-    }
+    for (std::size_t index : pending_) Push(index, second);
     pending_.clear();
   }
   lastChecked_ = second;
@@ -464,15 +450,12 @@ std::vector<ReminderRecord> DueScanner::DueNow(std::vector<ReminderRecord> &reco
     const Entry entry = queue_.top();
     queue_.pop();
     if (entry.generation != generations_[entry.index]) continue;
-    ReminderRecord &record = records[entry.index];
-    if (CheckDue(record, traits_[entry.index], moment)) dueIndexes.push_back(entry.index);
+    ReminderTiming &record = records[entry.index];
+    if (CheckDue(record, moment)) dueIndexes.push_back(entry.index);
     Push(entry.index, NextWake(record, second + 1));
   }
   std::sort(dueIndexes.begin(), dueIndexes.end());
-  std::vector<ReminderRecord> due;
-  due.reserve(dueIndexes.size());
-  for (std::uint32_t index : dueIndexes) due.push_back(records[index]);
-  return due;
+  return dueIndexes;
 }
 
 }  // namespace quellora

@@ -16,13 +16,6 @@ namespace quellora {
 
 class LunarCalendar;
 
-// What the rules need of a record beyond its fields, parsed once instead of every second.
-struct RecordTraits {
-  std::uint8_t skipWeekdays = 0;  // bits 1..7
-  LunarParts lunar;
-};
-RecordTraits TraitsOf(const ReminderRecord &record);
-
 // The facts of one checked second, computed once for all records.
 class DueMoment {
  public:
@@ -52,17 +45,16 @@ class DueMoment {
 // Checks one record against one second. Moves the record's repeat state on (advance, repeat
 // bookkeeping, loop counter, fresh-loop flag) exactly as the periodic check must, and answers
 // whether it is due.
-bool CheckDue(ReminderRecord &record, const RecordTraits &traits, const DueMoment &moment);
+bool CheckDue(ReminderTiming &record, const DueMoment &moment);
 
 // Whether the record falls on the day of `date` (time of day ignored); changes nothing.
-bool FallsOnDate(const ReminderRecord &record, const RecordTraits &traits, DateTime date,
-                 const LunarCalendar &calendar);
+bool FallsOnDate(const ReminderTiming &record, DateTime date, const LunarCalendar &calendar);
 
 inline constexpr qint64 kNeverWake = std::numeric_limits<qint64>::max();
 
 // The earliest whole second (TotalSeconds) not before `from` at which checking the record could
 // fire it or change it; seconds before it are certainly quiet. Errs early, never late.
-qint64 NextWake(const ReminderRecord &record, qint64 from);
+qint64 NextWake(const ReminderTiming &record, qint64 from);
 
 // The periodic check over a list of records. Checking every record every second is what the rules
 // say; this keeps every record in a queue by the next second at which it can matter, so a second
@@ -71,12 +63,12 @@ class DueScanner {
  public:
   explicit DueScanner(const LunarCalendar &calendar) : calendar_(calendar) {}
 
-  // Copies of the records due at `now`, in list order.
-  std::vector<ReminderRecord> DueNow(std::vector<ReminderRecord> &records, DateTime now);
+  // The indexes of the records due at `now`, in list order.
+  std::vector<std::uint32_t> DueNow(std::vector<ReminderTiming> &records, DateTime now);
 
   // The first second from `from` on at which DueNow can find anything due or change a record;
   // every second before it is quiet. Errs early, never late.
-  qint64 FirstWakeFrom(const std::vector<ReminderRecord> &records, qint64 from) const;
+  qint64 FirstWakeFrom(const std::vector<ReminderTiming> &records, qint64 from) const;
 
   // The list itself changed (load, add, delete): everything is reconsidered at the next check.
   void InvalidateAll() { valid_ = false; }
@@ -86,8 +78,8 @@ class DueScanner {
   void Appended(std::size_t index);
 
   // The plain rule: every record, every second. Kept as the reference the queue must match.
-  static std::vector<ReminderRecord> DueNowPlain(std::vector<ReminderRecord> &records, DateTime now,
-                                                 const LunarCalendar &calendar);
+  static std::vector<std::uint32_t> DueNowPlain(std::vector<ReminderTiming> &records, DateTime now,
+                                                const LunarCalendar &calendar);
 
  private:
   struct Entry {
@@ -96,13 +88,12 @@ class DueScanner {
     std::uint32_t generation;
     bool operator>(const Entry &other) const { return wake > other.wake; }
   };
-  void Rebuild(const std::vector<ReminderRecord> &records, qint64 from);
+  void Rebuild(const std::vector<ReminderTiming> &records, qint64 from);
   void Push(std::size_t index, qint64 wake);
 
   const LunarCalendar &calendar_;
   bool valid_ = false;
   qint64 lastChecked_ = 0;
-  std::vector<RecordTraits> traits_;
   std::vector<std::uint32_t> generations_;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
   std::vector<std::size_t> pending_;  // single records changed since the last check
@@ -113,15 +104,15 @@ class DayMatcher {
  public:
   DayMatcher(DateTime date, const LunarCalendar &calendar);
   ~DayMatcher();
-  bool Matches(const ReminderRecord &record) const;
+  bool Matches(const ReminderTiming &record) const;
 
  private:
   struct Facts;
   std::unique_ptr<Facts> facts_;
 };
 
-// Records that fall on the day of `date`, in list order (copies).
-std::vector<ReminderRecord> RemindersOnDate(const std::vector<ReminderRecord> &records,
-                                            DateTime date, const LunarCalendar &calendar);
+// The indexes of the records that fall on the day of `date`, in list order.
+std::vector<std::uint32_t> RemindersOnDate(const std::vector<ReminderTiming> &records,
+                                           DateTime date, const LunarCalendar &calendar);
 
 }  // namespace quellora

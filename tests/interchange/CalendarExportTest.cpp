@@ -269,11 +269,11 @@ TEST_F(ExportTest, RulesFireOnTheDaysOurScheduleDoes) {
       theirs.insert(day);
     }
     icalrecur_iterator_free(iterator);
-    const RecordTraits traits = TraitsOf(r);
+    const ReminderTiming timing = TimingOf(r);
     int ours = 0, mismatches = 0;
     for (qint64 day = first; day <= last; ++day) {
       const DateTime date = r.ksdate.DatePart().AddDays(day - first);
-      const bool fires = FallsOnDate(r, traits, date, calendar_);
+      const bool fires = FallsOnDate(timing, date, calendar_);
       ours += fires ? 1 : 0;
       // libical leaves out the start itself when it does not match the rule; RFC 5545 counts it.
       if (fires != theirs.contains(day) && !(day == first && fires) &&

@@ -162,7 +162,7 @@ TEST_F(ReminderPopupTest, SnoozingTenMinutesBringsTheReminderBackTenMinutesLater
   Button("确定按钮")->click();
 
   EXPECT_FALSE(host_->IsOpen());  // the only entry was snoozed
-  const ReminderRecord &stored = store_.Records()[static_cast<std::size_t>(store_.IndexOf(id))];
+  const ReminderRecord stored = store_.Records()[static_cast<std::size_t>(store_.IndexOf(id))];
   EXPECT_EQ(stored.cftx, 1);
   EXPECT_EQ(FormatDateTime(stored.txdate), QStringLiteral("2026-03-02 08:10:00"));
   EXPECT_EQ(TableInt(QStringLiteral("select cftx from txsj where id=%1").arg(id)), 1);

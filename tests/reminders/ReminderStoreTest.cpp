@@ -67,19 +67,22 @@ class ReminderStoreTest : public ::testing::Test {
   DbRecordset rs_;
 };
 
-TEST_F(ReminderStoreTest, SavedRemindersGetTheInsertedIdAndKeepOnlySixtyBytesInMemory) {
+TEST_F(ReminderStoreTest, SavedRemindersGetTheInsertedIdAndListOnlySixtyBytes) {
   // "a" and 35 two-byte characters: 71 bytes; a cut at 60 would split the 30th character.
   const QString content = QStringLiteral("a") + QString(35, QChar(0x4E2D));
   const int first = Add(Reminder(ReminderMode::Once, "2026-03-02 11:00:00", content));
   raw_.Execute(QStringLiteral("delete from txsj where id=?"), {first});  // ids are never reused
   const int second = Add(Reminder(ReminderMode::Daily, "2026-03-02 12:00:00", content));
   EXPECT_EQ(second, first + 1);
-  ASSERT_EQ(store_.Records().size(), 2u);
-  EXPECT_EQ(store_.Records()[1].id, second);
-  EXPECT_EQ(store_.Records()[1].txnr, content.left(30));
-  EXPECT_EQ(GbkByteCount(store_.Records()[1].txnr), 59);
+  ASSERT_EQ(store_.Count(), 2u);
+  // A reminder whose row went from under the store is not read back whole.
+  const std::vector<ReminderRecord> listed = store_.Records();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].id, second);
+  EXPECT_EQ(listed[0].txnr, content.left(30));
+  EXPECT_EQ(GbkByteCount(listed[0].txnr), 59);
   // The list holds no kind and no title, after a save as after a load; the table keeps both.
-  EXPECT_TRUE(store_.Records()[1].txbt.isEmpty() && store_.Records()[1].txlx.isEmpty());
+  EXPECT_TRUE(listed[0].txbt.isEmpty() && listed[0].txlx.isEmpty());
   EXPECT_EQ(store_.ContentOf(second), content);
   EXPECT_EQ(store_.ContentOf(9999), QString());
 
@@ -237,7 +240,7 @@ TEST_F(ReminderStoreTest, ChangingAReminderWhoseRowIsGoneWritesNothing) {
   r.id = id;
   r.txnr = QStringLiteral("changed");
   EXPECT_FALSE(store_.Save(r));
-  EXPECT_EQ(store_.Records()[0].txnr, QStringLiteral("x"));
+  EXPECT_EQ(store_.Count(), 1u);  // the list is left as it was
   EXPECT_EQ(TableInt(QStringLiteral("select count(*) from txsj")), 0);
 }
 

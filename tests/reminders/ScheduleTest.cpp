@@ -37,19 +37,23 @@ ReminderRecord Make(ReminderMode mode, const char *moment) {
 
 // Drives the periodic check with a clock stepped one second at a time and answers the seconds at
 // which a record fired, as "yyyy-mm-dd hh:mm:ss".
+// The records end in the state the check moved them to.
 std::vector<std::string> Firings(std::vector<ReminderRecord> &records, const char *from,
                                  const char *to) {
   ManualClock clock(At(from));
   DueScanner scanner(Calendar());
+  std::vector<ReminderTiming> timings;
+  for (const ReminderRecord &r : records) timings.push_back(TimingOf(r));
   std::vector<std::string> fired;
   const DateTime end = At(to);
   while (!IsLater(clock.Now(), end)) {
-    for (const ReminderRecord &due : scanner.DueNow(records, clock.Now())) {
+    for (const std::uint32_t due : scanner.DueNow(timings, clock.Now())) {
       fired.push_back(Text(clock.Now()) +
-                      (records.size() > 1 ? " #" + std::to_string(due.id) : ""));
+                      (records.size() > 1 ? " #" + std::to_string(timings[due].id) : ""));
     }
     clock.AdvanceSeconds(1);
   }
+  for (std::size_t i = 0; i < records.size(); ++i) ApplyTiming(timings[i], records[i]);
   return fired;
 }
 
@@ -470,14 +474,53 @@ TEST(Schedule, AFreshLoopFirstCheckedAfterItsSavingSecondKeepsItsRhythm) {
             (Strings{"2026-03-08 00:00:00", "2026-03-08 00:01:00"}));
 }
 
-TEST(Schedule, DueCopiesCarryTheStateAfterTheCheck) {
-  std::vector<ReminderRecord> records{
-      With(Make(ReminderMode::Once, "2026-03-02 08:00:00"), [](ReminderRecord &r) { r.cfsj = 5; })};
+TEST(Schedule, DueRecordsCarryTheStateAfterTheCheck) {
+  std::vector<ReminderTiming> records{TimingOf(With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),
+                                                    [](ReminderRecord &r) { r.cfsj = 5; }))};
   DueScanner scanner(Calendar());
   const auto due = scanner.DueNow(records, At("2026-03-02 08:00:00"));
-  ASSERT_EQ(due.size(), 1u);
-  EXPECT_EQ(due[0].cftx, 1);
-  EXPECT_EQ(Text(due[0].txdate), "2026-03-02 08:05:00");
+  ASSERT_EQ(due, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(records[0].cftx, 1);
+  EXPECT_EQ(Text(records[0].txdate), "2026-03-02 08:05:00");
+}
+
+// The texts a rule reads are kept narrowed; every stored form must still judge as it reads.
+TEST(Schedule, NarrowedLunarTextsJudgeAsTheyRead) {
+  const auto lunar = Calendar().ToLunar(SolarDate{2026, 3, 18});
+  ASSERT_TRUE(lunar.has_value());
+  const int monthDays = Calendar().MonthDays(lunar->year, lunar->month, lunar->leap);
+  struct Text {
+    QString nlsj;
+    bool falls;
+  } cases[] = {
+      {QStringLiteral("2026-%1-%2-0").arg(lunar->month).arg(lunar->day), true},
+      {QStringLiteral("2026-%1-%2-0").arg(lunar->month + 12).arg(lunar->day), false},
+      {QStringLiteral("2026-%1-%2-2").arg(lunar->month).arg(lunar->day), false},
+      {QStringLiteral("2026-%1-%2-257").arg(lunar->month).arg(lunar->day), false},
+      {QStringLiteral("2026-%1-0-0").arg(lunar->month), false},
+  };
+  for (const Text &c : cases) {
+    ReminderRecord r = Make(ReminderMode::Yearly, "2020-01-01 08:00:00");
+    r.nltx = 1;
+    r.nlsj = c.nlsj;
+    EXPECT_EQ(FallsOnDate(TimingOf(r), At("2026-03-18 00:00:00"), Calendar()), c.falls)
+        << c.nlsj.toStdString();
+  }
+  // A day past any month's length stands for the month's last day, however large.
+  const auto solar =
+      Calendar().ToSolar(LunarDate{lunar->year, lunar->month, monthDays, lunar->leap});
+  ASSERT_TRUE(solar.has_value());
+  const std::string lastDay = QStringLiteral("%1-%2-%3 00:00:00")
+                                  .arg(solar->year)
+                                  .arg(solar->month, 2, 10, QLatin1Char('0'))
+                                  .arg(solar->day, 2, 10, QLatin1Char('0'))
+                                  .toStdString();
+  for (const int day : {monthDays, 31, 99, 100000}) {
+    ReminderRecord r = Make(ReminderMode::Monthly, "2020-01-01 08:00:00");
+    r.nltx = 1;
+    r.nlsj = QStringLiteral("2026-1-%1-%2").arg(day).arg(lunar->leap ? 1 : 0);
+    EXPECT_TRUE(FallsOnDate(TimingOf(r), At(lastDay.c_str()), Calendar())) << day;
+  }
 }
 
 // Records built to fire often inside a short span, in every mode and unit.
@@ -524,7 +567,7 @@ std::vector<ReminderRecord> RandomRecords(std::mt19937 &random, int count, DateT
   return records;
 }
 
-bool SameState(const ReminderRecord &a, const ReminderRecord &b) {
+bool SameState(const ReminderTiming &a, const ReminderTiming &b) {
   return a.id == b.id && a.cftx == b.cftx && a.txdate.Value() == b.txdate.Value() &&
          a.firings == b.firings && a.tqsj == b.tqsj && a.freshLoop == b.freshLoop &&
          a.txzt == b.txzt;
@@ -535,8 +578,9 @@ bool SameState(const ReminderRecord &a, const ReminderRecord &b) {
 TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
   std::mt19937 random(20260302);
   const DateTime start = At("2026-03-02 00:00:00");
-  std::vector<ReminderRecord> plain = RandomRecords(random, 150, start);
-  std::vector<ReminderRecord> fast = plain;
+  std::vector<ReminderTiming> plain;
+  for (const ReminderRecord &r : RandomRecords(random, 150, start)) plain.push_back(TimingOf(r));
+  std::vector<ReminderTiming> fast = plain;
   DueScanner scanner(Calendar());
   DateTime now = start.AddSeconds(-600);
   int fired = 0;
@@ -546,14 +590,14 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
     if (jump == 999) {
       const std::size_t index = static_cast<std::size_t>(random() % plain.size());
       for (auto *list : {&plain, &fast}) {
-        ReminderRecord &r = (*list)[index];
+        ReminderTiming &r = (*list)[index];
         r.txzt = r.txzt == 1 ? 0 : 1;
         r.cftx = 1;
         r.txdate = now.AddMinutes(2);
       }
       scanner.Invalidate(index);
     } else if (jump == 998) {
-      ReminderRecord added = RandomRecords(random, 1, now)[0];
+      ReminderTiming added = TimingOf(RandomRecords(random, 1, now)[0]);
       added.id = static_cast<int>(plain.size()) + 1;
       plain.push_back(added);
       fast.push_back(added);
@@ -561,9 +605,9 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
     }
     const auto expected = DueScanner::DueNowPlain(plain, now, Calendar());
     const auto actual = scanner.DueNow(fast, now);
-    ASSERT_EQ(expected.size(), actual.size()) << Text(now);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      ASSERT_TRUE(SameState(expected[i], actual[i])) << Text(now) << " id " << expected[i].id;
+    ASSERT_EQ(expected, actual) << Text(now);
+    for (const std::uint32_t i : expected) {
+      ASSERT_TRUE(SameState(plain[i], fast[i])) << Text(now) << " id " << plain[i].id;
     }
     fired += static_cast<int>(actual.size());
   }
@@ -591,7 +635,7 @@ class DayRules : public ::testing::TestWithParam<DayCase> {};
 TEST_P(DayRules, FallsOnTheDayOrNot) {
   const DayCase &c = GetParam();
   const ReminderRecord record = c.make();
-  EXPECT_EQ(FallsOnDate(record, TraitsOf(record), At(c.day), Calendar()), c.falls) << c.name;
+  EXPECT_EQ(FallsOnDate(TimingOf(record), At(c.day), Calendar()), c.falls) << c.name;
 }
 
 std::vector<DayCase> DayCases() {
@@ -678,10 +722,10 @@ TEST(Schedule, LunarRemindersListedOnlyOnTheDaysTheyFire) {
       int listed = 0;
       for (DateTime day = At("2025-01-01 00:00:00"); IsEarlier(day, At("2026-03-01 00:00:00"));
            day = day.AddDays(1)) {
-        std::vector<ReminderRecord> records{record};
+        std::vector<ReminderTiming> records{TimingOf(record)};
+        const bool onDay = !RemindersOnDate(records, day, Calendar()).empty();
         const bool fires =
             !DueScanner::DueNowPlain(records, day.AddSeconds(8 * 3600), Calendar()).empty();
-        const bool onDay = !RemindersOnDate({record}, day, Calendar()).empty();
         EXPECT_EQ(onDay, fires) << nlsj << (mode == ReminderMode::Yearly ? " yearly " : " monthly ")
                                 << Text(day);
         listed += onDay ? 1 : 0;
