@@ -12,7 +12,8 @@
 # steps, as coarse as the whole figure), the wake-ups per second (voluntary and involuntary
 # context switches summed over all its threads) and the resident set size at the end;
 # the same for the bare window showing one line of Chinese (the CJK font is the floor every
-# Chinese program pays). Figures of a sanitizer build are inflated; use a release build for the
+# Chinese program pays), and for that window with a timer that wakes it every second (the floor
+# of the CPU time of any program that looks at the time once a second, on this machine). Figures of a sanitizer build are inflated; use a release build for the
 # targets (at most 2 wake-ups per second, under 0.1 % of one core, RSS at most 1.2 x the bare
 # window with text). Needs the sqlite3 tool and trayer.
 set -euo pipefail
@@ -119,11 +120,13 @@ r10=$(program_run 10000)
 r100=$(program_run 100000)
 bare_plain=$(bare_run)
 bare_text=$(bare_run --text)
+bare_tick=$(bare_run --text --tick)
 printf '%-28s %8s %10s %10s\n' "" "CPU %" "wakeups/s" "RSS KiB"
 printf '%-28s %s\n' "quellora, 10 000 reminders" "$r10"
 printf '%-28s %s\n' "quellora, 100 000 reminders" "$r100"
 printf '%-28s %s\n' "bare window" "$bare_plain"
 printf '%-28s %s\n' "bare window + CJK text" "$bare_text"
+printf '%-28s %s\n' "  + a 1 s timer" "$bare_tick"
 text_rss=$(echo "$bare_text" | awk '{print $3}')
 for row in "10 000:$r10" "100 000:$r100"; do
   awk -v name="${row%%:*}" -v r="$(echo "${row#*:}" | awk '{print $3}')" -v t="$text_rss" \
