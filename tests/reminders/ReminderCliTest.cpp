@@ -208,6 +208,44 @@ TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {
   EXPECT_EQ(Cli({"add"}).out, QStringLiteral("1\n"));
 }
 
+// A look runs in a process that loads neither the session bus nor the calendar formats; the
+// commands that need them go to quellora-cli-full, and without it they say so and fail.
+TEST_F(ReminderCliTest, LooksLoadNoBusLibrariesAndTheOtherCommandsAreHandedOn) {
+  const QString cli = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli");
+  QProcess ldd;
+  ldd.start(QStringLiteral("ldd"), {cli});
+  ASSERT_TRUE(ldd.waitForFinished(60000));
+  const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+  ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Core"))) << libraries.toStdString();
+  for (const char *heavy : {"libical", "libQt6DBus", "libdbus-1"}) {
+    EXPECT_FALSE(libraries.contains(QLatin1String(heavy))) << heavy;
+  }
+
+  ASSERT_EQ(Cli({"add", "--date", "2026-03-02", "--content", "handed on"}).out,
+            QStringLiteral("1\n"));
+  const QString alone = test::FreshFolder(QStringLiteral("cli-alone")) + QStringLiteral("/bin");
+  ASSERT_TRUE(QDir().mkpath(alone));
+  ASSERT_TRUE(QFile::copy(cli, alone + QStringLiteral("/quellora-cli")));
+  const auto run = [&](const QStringList &args) {
+    QProcess process;
+    process.start(alone + QStringLiteral("/quellora-cli"),
+                  args + QStringList{QStringLiteral("--home"), home_});
+    process.waitForFinished(60000);
+    return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                  QString::fromUtf8(process.readAllStandardError())};
+  };
+  EXPECT_EQ(run({"list"}).code, 0);
+  for (const QStringList &args : {QStringList{"delete", "1"}, QStringList{"show"}}) {
+    const CliRun refused = run(args);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("quellora-cli: cannot run ")) &&
+                refused.err.contains(QStringLiteral("/quellora-cli-full")) &&
+                refused.err.contains(args.first()))
+        << refused.err.toStdString();
+  }
+  EXPECT_EQ(Cli({"list"}).out.count(u'\n'), 1);
+}
+
 TEST_F(ReminderCliTest, OnListsTheRemindersOfTheDayInListOrder) {
   for (const QStringList &args : {
            QStringList{"--date", "2026-03-02", "--time", "08:00:00", "--content", "once"},
