@@ -101,11 +101,11 @@ int RunListCommand(const CliContext &context) {
     out += '\t';
     AppendNumber(&out, static_cast<int>(row.icon));
     out += '\t';
-    AppendUtf8(&out, row.date);
+    AppendUtf8(&out, row.DateText());
     out += '\t';
-    AppendUtf8(&out, row.time);
+    AppendUtf8(&out, row.TimeText());
     out += '\t';
-    AppendUtf8(&out, row.text, true);
+    AppendUtf8(&out, row.Text(), true);
     out += '\n';
     if (out.size() > (1 << 16)) Write(stdout, &out);
   }
