@@ -563,14 +563,12 @@ void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
 
 namespace {
 
-// The bracketed mode, then the task or the content.
-QString RowText(ReminderMode mode, ReminderTask task, int repeat, LoopUnit unit,
-                const QString &content) {
-  // Built in one buffer: the list and the day query make this text for every row they show.
+// The bracketed mode, then the task or the content, added to `text`.
+void AppendRowText(QString &text, ReminderMode mode, ReminderTask task, int repeat, LoopUnit unit,
+                   const QString &content) {
   const QString modeText = ModeText(mode);
   const QString tail = task != ReminderTask::Remind ? TaskText(task) : content;
-  QString text;
-  text.reserve(modeText.size() + tail.size() + 16);
+  text.reserve(text.size() + modeText.size() + tail.size() + 16);
   text += QLatin1Char('(');
   text += modeText;
   if (mode == ReminderMode::Loop) {
@@ -582,15 +580,16 @@ QString RowText(ReminderMode mode, ReminderTask task, int repeat, LoopUnit unit,
     text += QLatin1Char(')');
   }
   text += tail;
-  return text;
 }
 
 }  // namespace
 
 QString RowContentText(const ReminderRecord &r, int contentBytes) {
   if (r.txjm == 1) return kProtectedText;
-  return RowText(r.txfs, r.txrw, r.cfsj, r.cfdw,
-                 r.txrw == ReminderTask::Remind ? CutContent(r.txnr, contentBytes) : QString());
+  QString text;
+  AppendRowText(text, r.txfs, r.txrw, r.cfsj, r.cfdw,
+                r.txrw == ReminderTask::Remind ? CutContent(r.txnr, contentBytes) : QString());
+  return text;
 }
 
 QString ReminderRow::DateText() const {
@@ -603,7 +602,18 @@ QString ReminderRow::TimeText() const {
 }
 
 QString ReminderRow::Text() const {
-  return starred ? kProtectedText : RowText(mode, task, repeat, unit, content);
+  if (starred) return kProtectedText;
+  QString text;
+  AppendRowText(text, mode, task, repeat, unit, content);
+  return text;
+}
+
+void ReminderRow::AppendText(QString &text) const {
+  if (starred) {
+    text += kProtectedText;
+  } else {
+    AppendRowText(text, mode, task, repeat, unit, content);
+  }
 }
 
 namespace {
@@ -642,22 +652,21 @@ class ListRowMaker {
   void Finish(ReminderRows &list) {
     std::stable_sort(keys_.begin(), keys_.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<std::size_t> from(keys_.size());  // place k takes the row made at from[k]
-    for (std::size_t k = 0; k < keys_.size(); ++k) from[k] = keys_[k].second;
-    keys_ = {};
-    for (std::size_t start = 0; start < from.size(); ++start) {
-      if (from[start] == start) continue;
+    // Place k takes the row made at keys_[k].second; a place that has its row points at itself.
+    for (std::size_t start = 0; start < keys_.size(); ++start) {
+      if (keys_[start].second == start) continue;
       ReminderRow first = std::move(made_[start]);
       std::size_t place = start;
-      while (from[place] != start) {
-        const std::size_t next = from[place];
+      while (keys_[place].second != start) {
+        const std::size_t next = keys_[place].second;
         made_[place] = std::move(made_[next]);
-        from[place] = place;
+        keys_[place].second = place;
         place = next;
       }
       made_[place] = std::move(first);
-      from[place] = place;
+      keys_[place].second = place;
     }
+    keys_ = {};
     list = std::move(made_);
   }
 

@@ -60,6 +60,8 @@ struct ReminderRow {
   QString DateText() const;
   QString TimeText() const;
   QString Text() const;
+  // Text() added to the end of `text`: a printer of many rows reuses one buffer.
+  void AppendText(QString &text) const;
 };
 using ReminderRows = std::vector<ReminderRow>;
 
