@@ -2,7 +2,9 @@
 #include "cli/CliOutput.h"
 #include "cli/CliParsing.h"
 #include "cli/CliStore.h"
+#include "common/CivilDate.h"
 #include "common/Clock.h"
+#include "common/DateTime.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/TickReplay.h"
 
@@ -74,6 +76,27 @@ void AppendClock(QByteArray *out, int second) {
   out->append(text, 8);
 }
 
+// yyyy-MM-dd of a moment's day, as FormatDateTime writes it.
+void AppendDate(QByteArray *out, DateTime moment) {
+  const civil::Date c =
+      civil::CivilFromDays(moment.DayNumber() + civil::DaysFromCivil(1899, 12, 30));
+  if (c.year < 1000 || c.year > 9999) {
+    AppendUtf8(out, FormatDateTime(moment, DateTimeFormat::Date));
+    return;
+  }
+  char text[10] = {static_cast<char>('0' + c.year / 1000),
+                   static_cast<char>('0' + c.year / 100 % 10),
+                   static_cast<char>('0' + c.year / 10 % 10),
+                   static_cast<char>('0' + c.year % 10),
+                   '-',
+                   static_cast<char>('0' + c.month / 10),
+                   static_cast<char>('0' + c.month % 10),
+                   '-',
+                   static_cast<char>('0' + c.day / 10),
+                   static_cast<char>('0' + c.day % 10)};
+  out->append(text, 10);
+}
+
 void PrintFiring(const Firing &firing) {
   Print(stdout, QStringLiteral("%1\t%2\t%3\t%4")
                     .arg(FormatDateTime(firing.moment))
@@ -96,16 +119,28 @@ int RunListCommand(const CliContext &context) {
   }
   QByteArray out;
   out.reserve(1 << 17);
+  QString text;
   for (const ReminderRow &row : rows) {
     AppendNumber(&out, row.id);
     out += '\t';
     AppendNumber(&out, static_cast<int>(row.icon));
     out += '\t';
-    AppendUtf8(&out, row.DateText());
+    // The cells as the row's texts would read, written straight into the output.
+    if (row.starred || row.lunarDate) {
+      AppendUtf8(&out, row.DateText());
+    } else {
+      AppendDate(&out, row.dateShown);
+    }
     out += '\t';
-    AppendUtf8(&out, row.TimeText());
+    if (row.starred) {
+      AppendUtf8(&out, row.TimeText());
+    } else {
+      AppendClock(&out, row.timeShown.SecondOfDay());
+    }
     out += '\t';
-    AppendUtf8(&out, row.Text(), true);
+    text.resize(0);  // keeps the buffer, unlike clear()
+    row.AppendText(text);
+    AppendUtf8(&out, text, true);
     out += '\n';
     if (out.size() > (1 << 16)) Write(stdout, &out);
   }
