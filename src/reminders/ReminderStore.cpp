@@ -689,9 +689,12 @@ bool ReminderStore::ListFromTable(ReminderRows &list) {
   if (!connection_.IsOpen()) return false;
   QStringList present;
   if (!PresentColumns(&present)) return false;
-  // No count first: counting reads the whole table once more, and the rows are cheap to move
-  // as the list grows.
-  ListRowMaker maker(Now(), 0);
+  // The count comes from the smallest index, a fraction of the table: cheaper than the pages a
+  // list growing row by row fills and leaves behind.
+  if (!cursor_.OpenSql(QStringLiteral("select count(*) from txsj"))) return false;
+  const int count = cursor_.GetInt(0);
+  cursor_.Close();
+  ListRowMaker maker(Now(), static_cast<std::size_t>(std::max(count, 0)));
   if (!ReadRows(present, true, kUseList, [&maker](ReminderRecord &r) { maker.Add(r); })) {
     return false;
   }
