@@ -15,7 +15,7 @@ namespace {
 struct Command {
   std::string_view name;
   std::string_view synopsis;
-  int (*run)(const CliContext &);
+  int (*run)(const CliContext &);  // null: one of the other commands (see RunCli)
 };
 
 // One row per command; each command lives in its own file (see CliCommands.h).
@@ -31,14 +31,14 @@ constexpr Command kCommands[] = {
      "      [--until \"DATE TIME\"] [--skip-weekdays 1-7] [--content TEXT] [--sound FILE]\n"
      "      [--program FILE] [--web URL] [--close-after N] [--shutdown-delay N]\n"
      "      [--protect] [--force] [--no-popup] [--paused]",
-     &RunAddCommand},
-    {"delete", "delete ID", &RunDeleteCommand},
+     nullptr},
+    {"delete", "delete ID", nullptr},
     {"on", "on DATE", &RunOnCommand},
     {"fire", "fire --from \"DATE TIME\" --to \"DATE TIME\"", &RunFireCommand},
-    {"export", "export --format ics|csv FILE", &RunExportCommand},
-    {"import", "import FILE", &RunImportCommand},
-    {"show", "show", &RunShowCommand},
-    {"today", "today", &RunTodayCommand},
+    {"export", "export --format ics|csv FILE", nullptr},
+    {"import", "import FILE", nullptr},
+    {"show", "show", nullptr},
+    {"today", "today", nullptr},
 };
 
 }  // namespace
@@ -52,7 +52,7 @@ int RunHelpCommand(const CliContext &) {
   return 0;
 }
 
-int RunCli(int argc, char *argv[]) {
+int RunCli(int argc, char *argv[], OtherCommand other) {
   // No application object: a command needs neither an event loop nor plugins, and setting one
   // up costs more than some commands themselves. Arguments are in the locale's encoding.
   QStringList words;
@@ -91,7 +91,7 @@ int RunCli(int argc, char *argv[]) {
   context.args = words;
   for (const Command &command : kCommands) {
     if (name == QLatin1String(command.name.data(), static_cast<qsizetype>(command.name.size()))) {
-      return command.run(context);
+      return command.run != nullptr ? command.run(context) : other(name, context, argv);
     }
   }
   std::fprintf(stderr, "quellora-cli: unknown command '%s' (see quellora-cli help)\n",

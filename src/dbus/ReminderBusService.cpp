@@ -122,7 +122,8 @@ ReminderBusRows ReminderBusService::ListReminders() {
   ReminderBusRows out;
   out.reserve(static_cast<qsizetype>(rows.size()));
   for (const ReminderRow &row : rows) {
-    out.append(ReminderBusRow{row.id, static_cast<int>(row.icon), row.date, row.time, row.text});
+    out.append(ReminderBusRow{row.id, static_cast<int>(row.icon), row.DateText(), row.TimeText(),
+                              row.Text()});
   }
   return out;
 }

@@ -1,3 +1,5 @@
 #include "cli/CliMain.h"
 
-int main(int argc, char *argv[]) { return quellora::cli::RunCli(argc, argv); }
+int main(int argc, char *argv[]) {
+  return quellora::cli::RunCli(argc, argv, &quellora::cli::HandOnToFullCli);
+}

@@ -544,45 +544,80 @@ QString ReminderStore::ContentOf(int id) {
 void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
                                  int contentBytes) const {
   row.id = r.id;
-  if (r.txjm == 1) {
-    row.date = kProtectedDate;
-    row.time = kProtectedTime;
-    row.text = kProtectedText;
-    return;
-  }
-  if (r.nltx == 1) {
-    row.date = r.nlsj.split(QLatin1Char('-')).mid(0, 3).join(QLatin1Char('-'));
+  row.starred = r.txjm == 1;
+  if (row.starred) return;
+  row.lunarDate = r.nltx == 1;
+  if (row.lunarDate) {
+    row.lunarDay = r.nlsj.split(QLatin1Char('-')).mid(0, 3).join(QLatin1Char('-'));
   } else {
-    row.date = FormatDateTime(r.ksdate, DateTimeFormat::Date);
+    row.dateShown = r.ksdate;
   }
-  row.time = FormatDateTime(r.ksdate, DateTimeFormat::Time);
+  row.timeShown = r.ksdate;
   if (r.txfs == ReminderMode::Loop && r.cfdw == LoopUnit::FreshMinutes) {
-    row.date = FormatDateTime(r.txdate, DateTimeFormat::Date);
-    row.time = FormatDateTime(r.txdate, DateTimeFormat::Time);
+    row.lunarDate = false;
+    row.dateShown = r.txdate;
+    row.timeShown = r.txdate;
   }
-  row.text = RowContentText(r, contentBytes);
+  row.mode = r.txfs;
+  row.task = r.txrw;
+  row.unit = r.cfdw;
+  row.repeat = r.cfsj;
+  row.content = r.txrw == ReminderTask::Remind ? CutContent(r.txnr, contentBytes) : QString();
 }
 
-QString RowContentText(const ReminderRecord &r, int contentBytes) {
-  if (r.txjm == 1) return kProtectedText;
-  // Built in one buffer: the list and the day query make this text for every row they show.
-  const QString mode = ModeText(r.txfs);
-  const QString tail =
-      r.txrw != ReminderTask::Remind ? TaskText(r.txrw) : CutContent(r.txnr, contentBytes);
-  QString text;
-  text.reserve(mode.size() + tail.size() + 16);
+namespace {
+
+// The bracketed mode, then the task or the content, added to `text`.
+void AppendRowText(QString &text, ReminderMode mode, ReminderTask task, int repeat, LoopUnit unit,
+                   const QString &content) {
+  const QString modeText = ModeText(mode);
+  const QString tail = task != ReminderTask::Remind ? TaskText(task) : content;
+  text.reserve(text.size() + modeText.size() + tail.size() + 16);
   text += QLatin1Char('(');
-  text += mode;
-  if (r.txfs == ReminderMode::Loop) {
+  text += modeText;
+  if (mode == ReminderMode::Loop) {
     text += QLatin1String(")[");
-    text += QString::number(r.cfsj);
-    text += UnitText(r.cfdw);
+    text += QString::number(repeat);
+    text += UnitText(unit);
     text += QLatin1Char(']');
   } else {
     text += QLatin1Char(')');
   }
   text += tail;
+}
+
+}  // namespace
+
+QString RowContentText(const ReminderRecord &r, int contentBytes) {
+  if (r.txjm == 1) return kProtectedText;
+  QString text;
+  AppendRowText(text, r.txfs, r.txrw, r.cfsj, r.cfdw,
+                r.txrw == ReminderTask::Remind ? CutContent(r.txnr, contentBytes) : QString());
   return text;
+}
+
+QString ReminderRow::DateText() const {
+  if (starred) return kProtectedDate;
+  return lunarDate ? lunarDay : FormatDateTime(dateShown, DateTimeFormat::Date);
+}
+
+QString ReminderRow::TimeText() const {
+  return starred ? kProtectedTime : FormatDateTime(timeShown, DateTimeFormat::Time);
+}
+
+QString ReminderRow::Text() const {
+  if (starred) return kProtectedText;
+  QString text;
+  AppendRowText(text, mode, task, repeat, unit, content);
+  return text;
+}
+
+void ReminderRow::AppendText(QString &text) const {
+  if (starred) {
+    text += kProtectedText;
+  } else {
+    AppendRowText(text, mode, task, repeat, unit, content);
+  }
 }
 
 namespace {
@@ -600,16 +635,18 @@ class ListRowMaker {
   void Add(const ReminderRecord &r) {
     ReminderRow row;
     row.id = r.id;
-    if (r.txjm == 1) {
-      row.date = kProtectedDate;
-      row.time = kProtectedTime;
-    } else {
-      row.date = FormatDateTime(r.txdate, DateTimeFormat::Date);
-      row.time = FormatDateTime(r.txdate, DateTimeFormat::Time);
+    row.starred = r.txjm == 1;
+    if (!row.starred) {
+      row.dateShown = r.txdate;
+      row.timeShown = r.txdate;
+      row.mode = r.txfs;
+      row.task = r.txrw;
+      row.unit = r.cfdw;
+      row.repeat = r.cfsj;
+      if (r.txrw == ReminderTask::Remind) row.content = CutContent(r.txnr, kMemoryContentBytes);
     }
-    row.text = RowContentText(r, kMemoryContentBytes);
     row.icon = IconAt(r, now_);
-    keys_.emplace_back(r.txjm == 1 ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
+    keys_.emplace_back(row.starred ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
                        made_.size());
     made_.push_back(std::move(row));
   }
@@ -619,22 +656,21 @@ class ListRowMaker {
   void Finish(ReminderRows &list) {
     std::stable_sort(keys_.begin(), keys_.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<std::size_t> from(keys_.size());  // place k takes the row made at from[k]
-    for (std::size_t k = 0; k < keys_.size(); ++k) from[k] = keys_[k].second;
-    keys_ = {};
-    for (std::size_t start = 0; start < from.size(); ++start) {
-      if (from[start] == start) continue;
+    // Place k takes the row made at keys_[k].second; a place that has its row points at itself.
+    for (std::size_t start = 0; start < keys_.size(); ++start) {
+      if (keys_[start].second == start) continue;
       ReminderRow first = std::move(made_[start]);
       std::size_t place = start;
-      while (from[place] != start) {
-        const std::size_t next = from[place];
+      while (keys_[place].second != start) {
+        const std::size_t next = keys_[place].second;
         made_[place] = std::move(made_[next]);
-        from[place] = place;
+        keys_[place].second = place;
         place = next;
       }
       made_[place] = std::move(first);
-      from[place] = place;
+      keys_[place].second = place;
     }
+    keys_ = {};
     list = std::move(made_);
   }
 
@@ -657,6 +693,8 @@ bool ReminderStore::ListFromTable(ReminderRows &list) {
   if (!connection_.IsOpen()) return false;
   QStringList present;
   if (!PresentColumns(&present)) return false;
+  // The count comes from the smallest index, a fraction of the table: cheaper than the pages a
+  // list growing row by row fills and leaves behind.
   if (!cursor_.OpenSql(QStringLiteral("select count(*) from txsj"))) return false;
   const int count = cursor_.GetInt(0);
   cursor_.Close();
@@ -729,7 +767,7 @@ bool ReminderStore::SetPaused(ReminderRows &list, int id, int row, PauseAction a
   const DateTime now = Now();
   if (r.cftx == 1 && r.cfdw == LoopUnit::FreshMinutes && NotBefore(now, r.ksdate)) {
     r.txdate = now;
-    if (target) target->time = FormatDateTime(r.txdate, DateTimeFormat::Time);
+    if (target) target->timeShown = r.txdate;
   }
   return true;
 }

@@ -41,13 +41,27 @@ enum class LoadFields { Whole, ListRows };
 enum class PauseAction { Pause, Resume };
 
 // One row of the reminder list as the list page shows it: the reminder id as the row's data
-// value, the status icon and the three cell texts. The page copies these into its widget.
+// value, the status icon and what its three cells show. The cell texts are made when they are
+// shown, so that a long list keeps no texts, only what they are made of.
 struct ReminderRow {
   int id = 0;
   RowIcon icon = RowIcon::Active;
-  QString date;
-  QString time;
-  QString text;
+  bool starred = false;    // a protected reminder: every cell shows stars
+  bool lunarDate = false;  // the date cell shows lunarDay rather than dateShown's day
+  ReminderMode mode = ReminderMode::Once;
+  ReminderTask task = ReminderTask::Remind;
+  LoopUnit unit = LoopUnit{0};
+  int repeat = 0;      // a loop's interval, in units
+  DateTime dateShown;  // the date cell shows this moment's day,
+  DateTime timeShown;  // the time cell this one's time of day
+  QString lunarDay;    // "Y-M-D" of a lunar reminder's day
+  QString content;     // the content's first bytes as the row shows them; a task shows its name
+
+  QString DateText() const;
+  QString TimeText() const;
+  QString Text() const;
+  // Text() added to the end of `text`: a printer of many rows reuses one buffer.
+  void AppendText(QString &text) const;
 };
 using ReminderRows = std::vector<ReminderRow>;
 

@@ -23,11 +23,11 @@ QVariant ReminderListModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
       switch (index.column()) {
         case 1:
-          return row.date;
+          return row.DateText();
         case 2:
-          return row.time;
+          return row.TimeText();
         case 3:
-          return row.text;
+          return row.Text();
         default:
           return {};
       }

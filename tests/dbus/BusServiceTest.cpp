@@ -92,7 +92,7 @@ TEST_F(BusServiceTest, AddedRemindersReachTheStoreAndTheListPageAtOnce) {
   EXPECT_EQ(rows[0].id, ids[0]);
   EXPECT_EQ(rows[0].date, u"2026-11-16");
   EXPECT_EQ(rows[0].time, u"09:30:00");
-  EXPECT_EQ(rows[0].text, page->Model().Rows()[0].text);
+  EXPECT_EQ(rows[0].text, page->Model().Rows()[0].Text());
 }
 
 TEST_F(BusServiceTest, ARefusedRecordStoresNothingAndSaysWhy) {

@@ -13,9 +13,12 @@ id=org.quellora.Quellora
 fail=0
 problem() { echo "FAIL: $*"; fail=1; }
 
-for f in bin/quellora bin/quellora-cli; do
+for f in bin/quellora bin/quellora-cli libexec/quellora/quellora-cli-full; do
   [ -x "$root/$f" ] || problem "$f missing or not executable"
 done
+# The installed quellora-cli finds the helper that runs its commands that change reminders.
+added=$("$root/bin/quellora-cli" --home "$dest/home" add --content installed 2>&1) || true
+[ "$added" = 1 ] || problem "quellora-cli add from the installation: $added"
 for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/man/man1/quellora.1.gz share/man/man1/quellora-cli.1.gz \
   share/icons/hicolor/scalable/apps/$id.svg; do

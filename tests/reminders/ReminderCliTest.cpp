@@ -208,6 +208,44 @@ TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {
   EXPECT_EQ(Cli({"add"}).out, QStringLiteral("1\n"));
 }
 
+// A look runs in a process that loads neither the session bus nor the calendar formats; the
+// commands that need them go to quellora-cli-full, and without it they say so and fail.
+TEST_F(ReminderCliTest, LooksLoadNoBusLibrariesAndTheOtherCommandsAreHandedOn) {
+  const QString cli = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli");
+  QProcess ldd;
+  ldd.start(QStringLiteral("ldd"), {cli});
+  ASSERT_TRUE(ldd.waitForFinished(60000));
+  const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+  ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Core"))) << libraries.toStdString();
+  for (const char *heavy : {"libical", "libQt6DBus", "libdbus-1"}) {
+    EXPECT_FALSE(libraries.contains(QLatin1String(heavy))) << heavy;
+  }
+
+  ASSERT_EQ(Cli({"add", "--date", "2026-03-02", "--content", "handed on"}).out,
+            QStringLiteral("1\n"));
+  const QString alone = test::FreshFolder(QStringLiteral("cli-alone")) + QStringLiteral("/bin");
+  ASSERT_TRUE(QDir().mkpath(alone));
+  ASSERT_TRUE(QFile::copy(cli, alone + QStringLiteral("/quellora-cli")));
+  const auto run = [&](const QStringList &args) {
+    QProcess process;
+    process.start(alone + QStringLiteral("/quellora-cli"),
+                  args + QStringList{QStringLiteral("--home"), home_});
+    process.waitForFinished(60000);
+    return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                  QString::fromUtf8(process.readAllStandardError())};
+  };
+  EXPECT_EQ(run({"list"}).code, 0);
+  for (const QStringList &args : {QStringList{"delete", "1"}, QStringList{"show"}}) {
+    const CliRun refused = run(args);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("quellora-cli: cannot run ")) &&
+                refused.err.contains(QStringLiteral("/quellora-cli-full")) &&
+                refused.err.contains(args.first()))
+        << refused.err.toStdString();
+  }
+  EXPECT_EQ(Cli({"list"}).out.count(u'\n'), 1);
+}
+
 TEST_F(ReminderCliTest, OnListsTheRemindersOfTheDayInListOrder) {
   for (const QStringList &args : {
            QStringList{"--date", "2026-03-02", "--time", "08:00:00", "--content", "once"},
@@ -233,6 +271,61 @@ TEST_F(ReminderCliTest, OnListsTheRemindersOfTheDayInListOrder) {
                                     "3\t07:00:00\t(每天)锁定计算机\n"
                                     "4\t**:**:**\t********\n"
                                     "5\t06:00:00\t(循环)[90分]loop\n"));
+}
+
+// `list` writes each row's cells itself; they must read as the row's own texts, also for moments
+// at the ends of the range, contents of several lines or outside the basic plane, tasks, loops
+// and protected rows.
+TEST_F(ReminderCliTest, ListPrintsTheCellsOfTheStoresRows) {
+  DbConnection raw;
+  ASSERT_TRUE(raw.OpenAccessFile(dbPath_));
+  struct Row {
+    const char *moment;
+    int mode, task, repeat, unit, protect, lunar;
+    QString content;
+  };
+  const Row rows[] = {
+      {"2026-03-02 08:00:00", 0, 0, 0, 1, 0, 0, QStringLiteral("two\tlines\nhere")},
+      {"0100-01-01 00:00:00", 1, 0, 0, 1, 0, 0, QStringLiteral("first day")},
+      {"9999-12-31 23:59:59", 5, 0, 15, 1, 0, 0, QStringLiteral("last second")},
+      {"2030-06-15 12:30:45", 5, 0, 7, 8, 0, 0, QStringLiteral("fresh")},
+      {"2026-03-03 09:00:00", 0, 1, 0, 1, 0, 0, QString()},
+      {"2026-03-04 10:00:00", 4, 0, 0, 1, 0, 1, QStringLiteral("中秋 \U0001F315")},
+      {"2026-03-05 11:00:00", 0, 0, 0, 1, 1, 0, QStringLiteral("secret")},
+  };
+  for (const Row &row : rows) {
+    const DateTime at = test::At(row.moment);
+    ASSERT_TRUE(raw.Execute(
+        QStringLiteral("insert into txsj (ksdate, jsdate, txdate, txfs, txrw, cfsj, cfdw, txjm, "
+                       "nltx, nlsj, txnr, txzt, bytx, cftx) values (?,?,?,?,?,?,?,?,?,?,?,0,0,0)"),
+        {QVariant::fromValue(at), QVariant::fromValue(at), QVariant::fromValue(at), row.mode,
+         row.task, row.repeat, row.unit, row.protect, row.lunar, QStringLiteral("2026-8-15-0"),
+         row.content}));
+  }
+  raw.Close();
+
+  SystemClock clock;
+  LunarCalendar calendar;
+  ReminderStore store(clock, calendar);
+  ASSERT_TRUE(store.OpenForReading(dbPath_));
+  ReminderRows made;
+  ASSERT_TRUE(store.ListFromTable(made));
+  store.Close();
+  ASSERT_EQ(made.size(), std::size(rows));
+  QString expected;
+  for (const ReminderRow &row : made) {
+    QString text = row.Text();
+    text.replace(u'\t', u' ').replace(u'\n', u' ');
+    expected += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                    .arg(row.id)
+                    .arg(static_cast<int>(row.icon))
+                    .arg(row.DateText(), row.TimeText(), text);
+  }
+  EXPECT_TRUE(expected.contains(QStringLiteral("\t100-01-01\t00:00:00\t(每天)first day\n")))
+      << expected.toStdString();
+  const CliRun listed = Cli({"list"});
+  ASSERT_EQ(listed.code, 0) << listed.err.toStdString();
+  EXPECT_EQ(listed.out, expected);
 }
 
 // What `fire` prints for a day must be what the running program's tick would fire: the due

@@ -315,17 +315,17 @@ TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden
   store_.FillList(rows);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].id, secretId);
-  EXPECT_EQ(rows[0].date, QStringLiteral("****-**-**"));
-  EXPECT_EQ(rows[0].text, QStringLiteral("********"));
+  EXPECT_EQ(rows[0].DateText(), QStringLiteral("****-**-**"));
+  EXPECT_EQ(rows[0].Text(), QStringLiteral("********"));
   EXPECT_EQ(rows[1].id, shutdownId);
-  EXPECT_EQ(rows[1].text, QStringLiteral("(一次)关机"));
+  EXPECT_EQ(rows[1].Text(), QStringLiteral("(一次)关机"));
   EXPECT_EQ(static_cast<int>(rows[1].icon), 1);  // expired
   EXPECT_EQ(rows[2].id, loopId);
-  EXPECT_EQ(rows[2].text, QStringLiteral("(循环)[15分]loop"));
+  EXPECT_EQ(rows[2].Text(), QStringLiteral("(循环)[15分]loop"));
   EXPECT_EQ(static_cast<int>(rows[2].icon), 2);
   EXPECT_EQ(rows[3].id, later);
-  EXPECT_EQ(rows[3].date, QStringLiteral("2026-03-03"));
-  EXPECT_EQ(rows[3].time, QStringLiteral("08:00:00"));
+  EXPECT_EQ(rows[3].DateText(), QStringLiteral("2026-03-03"));
+  EXPECT_EQ(rows[3].TimeText(), QStringLiteral("08:00:00"));
   EXPECT_EQ(ReminderStore::RowOf(rows, loopId), 2);
   EXPECT_EQ(ReminderStore::RowOf(rows, 9999), -2);
 
@@ -336,8 +336,8 @@ TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden
   Add(lunar);
   store_.WriteRow(rows, true, -1, 0);
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[4].date, QStringLiteral("2026-8-15"));
-  EXPECT_EQ(rows[4].text, QStringLiteral("(每年)中秋"));
+  EXPECT_EQ(rows[4].DateText(), QStringLiteral("2026-8-15"));
+  EXPECT_EQ(rows[4].Text(), QStringLiteral("(每年)中秋"));
   EXPECT_EQ(static_cast<int>(rows[4].icon), 4);
 
   EXPECT_TRUE(store_.SetPaused(rows, rows[4].id, 4, PauseAction::Pause));
@@ -351,14 +351,38 @@ TEST_F(ReminderStoreTest, ListRowsShowTheNextMomentSortedWithProtectedRowsHidden
                {QString(60, QLatin1Char('z')), later});
   store_.WriteRow(rows, true, 3, later);
   EXPECT_EQ(static_cast<int>(rows[3].icon), 8);
-  EXPECT_EQ(rows[3].text, QStringLiteral("(一次)") + QString(50, QLatin1Char('z')));
+  EXPECT_EQ(rows[3].Text(), QStringLiteral("(一次)") + QString(50, QLatin1Char('z')));
 
   // A set-aside "分~" loop shows the base moment of its table row.
   raw_.Execute(QStringLiteral("update txsj set bytx=2, cfdw=8, txdate=? where id=?"),
                {QVariant::fromValue(At("2026-03-05 07:06:05")), loopId});
   store_.WriteRow(rows, true, 2, loopId);
-  EXPECT_EQ(rows[2].date, QStringLiteral("2026-03-05"));
-  EXPECT_EQ(rows[2].time, QStringLiteral("07:06:05"));
+  EXPECT_EQ(rows[2].DateText(), QStringLiteral("2026-03-05"));
+  EXPECT_EQ(rows[2].TimeText(), QStringLiteral("07:06:05"));
+}
+
+// Resuming a "分~" loop starts it again from now, which its time cell shows; a protected one
+// still shows nothing but stars.
+TEST_F(ReminderStoreTest, ResumingAFreshMinuteLoopShowsItsNewTimeUnlessProtected) {
+  for (const int protect : {0, 1}) {
+    ReminderRecord loop = Reminder(ReminderMode::Loop, "2026-03-01 08:00:00");
+    loop.cfsj = 5;
+    loop.cfdw = LoopUnit::FreshMinutes;
+    loop.txjm = protect;
+    const int id = Add(loop);
+    clock_.Set(At("2026-03-02 11:12:13"));
+    ReminderRows rows;
+    store_.FillList(rows);
+    const int row = ReminderStore::RowOf(rows, id);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(store_.SetPaused(rows, id, row, PauseAction::Pause));
+    clock_.Set(At("2026-03-02 12:34:56"));
+    ASSERT_TRUE(store_.SetPaused(rows, id, row, PauseAction::Resume));
+    EXPECT_EQ(rows[static_cast<std::size_t>(row)].TimeText(),
+              protect ? QStringLiteral("**:**:**") : QStringLiteral("12:34:56"));
+    EXPECT_EQ(rows[static_cast<std::size_t>(row)].DateText(),
+              protect ? QStringLiteral("****-**-**") : QStringLiteral("2026-03-02"));
+  }
 }
 
 TEST_F(ReminderStoreTest, StatusIconFollowsStateRangeAndRepeat) {
@@ -522,14 +546,14 @@ TEST_F(ReminderStoreTest, ListFromTheTableAgreesWithFillingFromALoad) {
   ASSERT_EQ(straight.size(), filled.size());
   for (std::size_t i = 0; i < filled.size(); ++i) {
     const ReminderRow &a = filled[i], &b = straight[i];
-    ASSERT_TRUE(a.id == b.id && a.icon == b.icon && a.date == b.date && a.time == b.time &&
-                a.text == b.text)
+    ASSERT_TRUE(a.id == b.id && a.icon == b.icon && a.DateText() == b.DateText() &&
+                a.TimeText() == b.TimeText() && a.Text() == b.Text())
         << "row " << i << ": " << a.id << " against " << b.id;
   }
   // The order itself: protected rows first, then by the moment shown, equal moments in list
   // (id) order.
   const auto key = [](const ReminderRow &row) {
-    return row.date.startsWith(u'*') ? QString() : row.date + u' ' + row.time;
+    return row.DateText().startsWith(u'*') ? QString() : row.DateText() + u' ' + row.TimeText();
   };
   for (std::size_t i = 1; i < straight.size(); ++i) {
     const ReminderRow &a = straight[i - 1], &b = straight[i];

@@ -90,12 +90,12 @@ TEST_F(ReminderListTest, AnAddedRowIsAppendedAndTakesItsPlaceAtTheNextFill) {
   Box("提醒内容框")->setText(QStringLiteral("early"));
   ASSERT_TRUE(editor->SaveReminderFromEditor());
   ASSERT_EQ(page->Model().rowCount(), 2);
-  EXPECT_EQ(page->Model().Rows()[1].text, QStringLiteral("(一次)early"));
-  EXPECT_EQ(page->Model().Rows()[1].date, QStringLiteral("2026-12-01"));
+  EXPECT_EQ(page->Model().Rows()[1].Text(), QStringLiteral("(一次)early"));
+  EXPECT_EQ(page->Model().Rows()[1].DateText(), QStringLiteral("2026-12-01"));
   EXPECT_EQ(shownPages.last(), QStringLiteral("查看"));
 
   page->FillList();
-  EXPECT_EQ(page->Model().Rows()[0].text, QStringLiteral("(一次)early"));
+  EXPECT_EQ(page->Model().Rows()[0].Text(), QStringLiteral("(一次)early"));
 }
 
 TEST_F(ReminderListTest, ProtectedRowsShowOnlyStarsButKeepTheirIcon) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/DateTime.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace quellora::cli {
+
+// "from 1901 to 2049": the years a date given on the command line may fall in.
+QString YearsText();
+
+// YYYY-MM-DD, a day that exists in those years.
+std::optional<DateTime> ParseDate(QStringView text);
+// hh:mm:ss as seconds; with `anyHours` (a countdown) the parts are not limited to a clock: like
+// the editor's countdown boxes, minutes and seconds may run to 99.
+std::optional<qint64> ParseTime(const QString &text, bool anyHours);
+// "YYYY-MM-DD hh:mm:ss".
+std::optional<DateTime> ParseMoment(const QString &text);
+
+// Options and their values, in order; "--name=value" and "--name value" both work.
+struct Options {
+  QList<QPair<QString, QString>> values;
+  QStringList flags;
+  QStringList positional;
+  QString error;
+};
+
+Options ParseOptions(const QStringList &args, const QStringList &withValue,
+                     const QStringList &flags);
+// The last value given for the option.
+std::optional<QString> Value(const Options &options, const char *name);
+
+}  // namespace quellora::cli

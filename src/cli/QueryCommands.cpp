@@ -1,0 +1,210 @@
+#include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
+#include "cli/CliParsing.h"
+#include "cli/CliStore.h"
+#include "common/CivilDate.h"
+#include "common/Clock.h"
+#include "common/DateTime.h"
+#include "reminders/ReminderStore.h"
+#include "reminders/TickReplay.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quellora::cli {
+namespace {
+
+void Write(std::FILE *stream, QByteArray *bytes) {
+  std::fwrite(bytes->constData(), 1, static_cast<std::size_t>(bytes->size()), stream);
+  bytes->clear();
+}
+
+// Appends the text as UTF-8 without a temporary; with oneLine, tabs and line breaks become
+// blanks as in OneLine. A text with a surrogate goes through Qt's encoder, which also settles
+// how an unpaired one is written.
+void AppendUtf8(QByteArray *out, const QString &text, bool oneLine = false) {
+  const qsizetype start = out->size();
+  out->resize(start + 3 * text.size());
+  char *p = out->data() + start;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+      const char b = static_cast<char>(u);
+      *p++ = oneLine && (b == '\t' || b == '\n' || b == '\r') ? ' ' : b;
+    } else if (u < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (u >> 6));
+      *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0xD800 || u > 0xDFFF) {
+      *p++ = static_cast<char>(0xE0 | (u >> 12));
+      *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out->resize(start);
+      *out += (oneLine ? OneLine(text) : text).toUtf8();
+      return;
+    }
+  }
+  out->resize(p - out->constData());
+}
+
+void AppendNumber(QByteArray *out, int value) {
+  char text[12];
+  char *end = text + sizeof text;
+  char *p = end;
+  // Negative through unsigned, so that the least int has a magnitude too.
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  out->append(p, end - p);
+}
+
+// hh:mm:ss of a second of the day.
+void AppendClock(QByteArray *out, int second) {
+  const int parts[] = {second / 3600, second / 60 % 60, second % 60};
+  char text[9];
+  for (int i = 0; i < 3; ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    if (i < 2) text[3 * i + 2] = ':';
+  }
+  out->append(text, 8);
+}
+
+// yyyy-MM-dd of a moment's day, as FormatDateTime writes it.
+void AppendDate(QByteArray *out, DateTime moment) {
+  const civil::Date c =
+      civil::CivilFromDays(moment.DayNumber() + civil::DaysFromCivil(1899, 12, 30));
+  if (c.year < 1000 || c.year > 9999) {
+    AppendUtf8(out, FormatDateTime(moment, DateTimeFormat::Date));
+    return;
+  }
+  char text[10] = {static_cast<char>('0' + c.year / 1000),
+                   static_cast<char>('0' + c.year / 100 % 10),
+                   static_cast<char>('0' + c.year / 10 % 10),
+                   static_cast<char>('0' + c.year % 10),
+                   '-',
+                   static_cast<char>('0' + c.month / 10),
+                   static_cast<char>('0' + c.month % 10),
+                   '-',
+                   static_cast<char>('0' + c.day / 10),
+                   static_cast<char>('0' + c.day % 10)};
+  out->append(text, 10);
+}
+
+void PrintFiring(const Firing &firing) {
+  Print(stdout, QStringLiteral("%1\t%2\t%3\t%4")
+                    .arg(FormatDateTime(firing.moment))
+                    .arg(firing.id)
+                    .arg(static_cast<int>(firing.task))
+                    .arg(OneLine(firing.content)));
+}
+
+}  // namespace
+
+int RunListCommand(const CliContext &context) {
+  if (!context.args.isEmpty()) return Usage(QStringLiteral("list takes no arguments"));
+  SystemClock clock;
+  CliStore cli(clock);
+  int code = 0;
+  if (!cli.OpenToRead(context, &code)) return code;
+  ReminderRows rows;
+  if (!cli.store.ListFromTable(rows)) {
+    return Fail(QStringLiteral("cannot read the reminders: %1").arg(cli.store.LastErrorText()));
+  }
+  QByteArray out;
+  out.reserve(1 << 17);
+  QString text;
+  for (const ReminderRow &row : rows) {
+    AppendNumber(&out, row.id);
+    out += '\t';
+    AppendNumber(&out, static_cast<int>(row.icon));
+    out += '\t';
+    // The cells as the row's texts would read, written straight into the output.
+    if (row.starred || row.lunarDate) {
+      AppendUtf8(&out, row.DateText());
+    } else {
+      AppendDate(&out, row.dateShown);
+    }
+    out += '\t';
+    if (row.starred) {
+      AppendUtf8(&out, row.TimeText());
+    } else {
+      AppendClock(&out, row.timeShown.SecondOfDay());
+    }
+    out += '\t';
+    text.resize(0);  // keeps the buffer, unlike clear()
+    row.AppendText(text);
+    AppendUtf8(&out, text, true);
+    out += '\n';
+    if (out.size() > (1 << 16)) Write(stdout, &out);
+  }
+  Write(stdout, &out);
+  std::fflush(stdout);
+  // Nothing is left to write or close: ending here spares taking apart every record and row
+  // one by one, which costs as much as the listing itself on a long list.
+  std::_Exit(std::ferror(stdout) ? 1 : 0);
+}
+
+int RunOnCommand(const CliContext &context) {
+  if (context.args.size() != 1) return Usage(QStringLiteral("usage: on YYYY-MM-DD"));
+  const auto date = ParseDate(context.args[0]);
+  if (!date) {
+    return Usage(QStringLiteral("invalid date '%1': expected YYYY-MM-DD %2")
+                     .arg(context.args[0], YearsText()));
+  }
+  SystemClock clock;
+  CliStore cli(clock);
+  int code = 0;
+  if (!cli.OpenToRead(context, &code)) return code;
+  // The day's reminders are written as the table is read; nothing is kept in memory.
+  QByteArray out;
+  const bool read = cli.store.ScanDate(*date, [&out](const ReminderRecord &r) {
+    AppendNumber(&out, r.id);
+    out += '\t';
+    if (r.txjm == 1) {
+      out += "**:**:**";
+    } else {
+      AppendClock(&out, r.ksdate.SecondOfDay());
+    }
+    out += '\t';
+    AppendUtf8(&out, RowContentText(r), true);
+    out += '\n';
+    if (out.size() > (1 << 16)) Write(stdout, &out);
+  });
+  Write(stdout, &out);
+  if (!read) {
+    return Fail(QStringLiteral("cannot read the reminders: %1").arg(cli.store.LastErrorText()));
+  }
+  return 0;
+}
+
+int RunFireCommand(const CliContext &context) {
+  const Options options =
+      ParseOptions(context.args, {QStringLiteral("--from"), QStringLiteral("--to")}, {});
+  if (!options.error.isEmpty()) return Usage(options.error);
+  if (!options.positional.isEmpty() || !Value(options, "--from") || !Value(options, "--to")) {
+    return Usage(
+        QStringLiteral("usage: fire --from \"YYYY-MM-DD hh:mm:ss\" --to \"YYYY-MM-DD hh:mm:ss\""));
+  }
+  const auto from = ParseMoment(*Value(options, "--from"));
+  const auto to = ParseMoment(*Value(options, "--to"));
+  if (!from)
+    return Usage(QStringLiteral("invalid --from value '%1'").arg(*Value(options, "--from")));
+  if (!to) return Usage(QStringLiteral("invalid --to value '%1'").arg(*Value(options, "--to")));
+  if (IsEarlier(*to, *from)) return Usage(QStringLiteral("--to is earlier than --from"));
+
+  ManualClock clock(*from);
+  CliStore cli(clock);
+  int code = 0;
+  if (!cli.OpenToRead(context, &code) || !cli.Load(&code)) return code;
+  ReplayTick(cli.store, clock, *from, *to, &PrintFiring);
+  return 0;
+}
+
+}  // namespace quellora::cli
