@@ -132,12 +132,13 @@ bool ReplaceAtomically(const QString &path, const QByteArray &data, QString *err
 
 }  // namespace
 
-SettingsStore::SettingsStore(QString iniPath) : iniPath_(std::move(iniPath)) {}
+SettingsStore::SettingsStore(QString iniPath)
+    : iniPath_(std::move(iniPath)), encodedPath_(QFile::encodeName(iniPath_)) {}
 
-SettingsStore::FileStamp SettingsStore::StampOf(const QString &path) {
+SettingsStore::FileStamp SettingsStore::StampOf(const QByteArray &encodedPath) {
   struct stat info {};
   FileStamp stamp;
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return stamp;
+  if (::stat(encodedPath.constData(), &info) != 0) return stamp;
   stamp.exists = true;
   stamp.device = info.st_dev;
   stamp.inode = info.st_ino;
@@ -150,18 +151,34 @@ SettingsStore::FileStamp SettingsStore::StampOf(const QString &path) {
 const IniDocument &SettingsStore::Current() const {
   // Taken before the read: a change while reading gives another stamp next time, and so a
   // fresh read.
-  const FileStamp now = StampOf(iniPath_);
+  const FileStamp now = StampOf(encodedPath_);
   if (!cached_ || !(now == stamp_)) {
-    document_ = IniDocument::Parse(ReadAll(iniPath_));
-    stamp_ = now;
-    cached_ = true;
+    Replace(IniDocument::Parse(ReadAll(iniPath_)), now);
     ++fileReads_;
   }
   return document_;
 }
 
+void SettingsStore::Replace(IniDocument document, const FileStamp &stamp) const {
+  document_ = std::move(document);
+  stamp_ = stamp;
+  cached_ = true;
+  looked_.clear();
+}
+
 QString SettingsStore::ReadSetting(const QString &section, const QString &key) const {
-  return Current().Value(section, key).value_or(QString());
+  const IniDocument &document = Current();
+  QString name;
+  name.reserve(section.size() + key.size() + 1);
+  name += section;
+  name += QChar(0);
+  name += key;
+  if (const auto found = looked_.constFind(name); found != looked_.constEnd()) {
+    return found.value();
+  }
+  const QString value = document.Value(section, key).value_or(QString());
+  looked_.insert(name, value);
+  return value;
 }
 
 bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value) {
@@ -193,9 +210,7 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
   }
   // The file now holds what was written (no other writer gets past the lock), so the next read
   // needs no parse.
-  document_ = IniDocument::Parse(bytes);
-  stamp_ = StampOf(iniPath_);
-  cached_ = true;
+  Replace(IniDocument::Parse(bytes), StampOf(encodedPath_));
   lastError_.clear();
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include "settings/IniDocument.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <sys/types.h>
@@ -43,14 +45,19 @@ class SettingsStore {
     qint64 changedNs = 0;
     bool operator==(const FileStamp &) const = default;
   };
-  static FileStamp StampOf(const QString &path);
+  static FileStamp StampOf(const QByteArray &encodedPath);
   const IniDocument &Current() const;
+  void Replace(IniDocument document, const FileStamp &stamp) const;
 
   QString iniPath_;
+  QByteArray encodedPath_;  // the path as the system calls take it, encoded once
   QString lastError_;
   mutable bool cached_ = false;
   mutable FileStamp stamp_;
   mutable IniDocument document_;
+  // The values already looked up in document_ (key: section, NUL, key): the program asks for
+  // the same few settings every second, and the file seldom changes.
+  mutable QHash<QString, QString> looked_;
   mutable int fileReads_ = 0;
 };
 
