@@ -12,10 +12,12 @@
 # steps, as coarse as the whole figure), the wake-ups per second (voluntary and involuntary
 # context switches summed over all its threads) and the resident set size at the end;
 # the same for the bare window showing one line of Chinese (the CJK font is the floor every
-# Chinese program pays), and for that window with a timer that wakes it every second (the floor
-# of the CPU time of any program that looks at the time once a second, on this machine). Figures of a sanitizer build are inflated; use a release build for the
-# targets (at most 2 wake-ups per second, under 0.1 % of one core, RSS at most 1.2 x the bare
-# window with text). Needs the sqlite3 tool and trayer.
+# Chinese program pays). Beside each run of the program, over the same stretch, that window with a
+# timer that wakes it every second and reads the time: the floor of the CPU time of any program
+# that looks at the clock once a second, on the machine at hand and at that moment. Figures of a
+# sanitizer build are inflated; use a release build for the targets (at most 2 wake-ups per
+# second, under 0.1 % of one core, RSS at most 1.2 x the bare window with text). Needs the
+# sqlite3 tool and trayer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
@@ -66,20 +68,41 @@ thread_delta() {
       <(echo "$1") <(echo "$2")
 }
 
-# Idles the running process `pid` for the stretch and prints "cpu% wakeups/s rss-KiB".
+# Idles the running processes for the stretch and prints "cpu% wakeups/s rss-KiB" for each, a
+# line each, in the order given; all are measured over the same stretch.
 idle() {
-  local pid=$1 t0 s0 t1 s1 start end
+  local pid t0=() s0=() t1=() s1=() start end k
   sleep 5
-  t0=$(cpu_ns "$pid"); s0=$(switches "$pid"); start=$(date +%s%N)
+  for pid in "$@"; do t0+=("$(cpu_ns "$pid")"); s0+=("$(switches "$pid")"); done
+  start=$(date +%s%N)
   sleep "$seconds"
-  t1=$(cpu_ns "$pid"); s1=$(switches "$pid"); end=$(date +%s%N)
-  awk -v t="$(thread_delta "$t0" "$t1")" -v s="$(thread_delta "$s0" "$s1")" \
-      -v ns="$((end - start))" -v rss="$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")" \
-      'BEGIN { printf "%8.3f %10.2f %10d\n", 100 * t / ns, s / (ns / 1e9), rss }'
+  end=$(date +%s%N)
+  for pid in "$@"; do t1+=("$(cpu_ns "$pid")"); s1+=("$(switches "$pid")"); done
+  k=0
+  for pid in "$@"; do
+    awk -v t="$(thread_delta "${t0[k]}" "${t1[k]}")" -v s="$(thread_delta "${s0[k]}" "${s1[k]}")" \
+        -v ns="$((end - start))" -v rss="$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")" \
+        'BEGIN { printf "%8.3f %10.2f %10d\n", 100 * t / ns, s / (ns / 1e9), rss }'
+    k=$((k + 1))
+  done
+}
+
+# Ends a process this shell did not start itself and waits until it is gone.
+stop() {
+  kill -TERM "$1" 2>/dev/null || true
+  while kill -0 "$1" 2>/dev/null; do sleep 0.05; done
+}
+
+# Starts the bare window with the given options and prints its pid once it shows.
+bare_start() {
+  "$bare" "$@" >/dev/null 2>&1 &
+  local pid=$!
+  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.05; done
+  echo "$pid"
 }
 
 program_run() {
-  local count=$1 home="$work/home-$1" trace="$work/trace-$1.txt" pid
+  local count=$1 home="$work/home-$1" trace="$work/trace-$1.txt" pid floor
   "$cli" --home "$home" home >/dev/null
   # Once reminders spread over the coming year, none of them due in the next days.
   sqlite3 "$home/data/tx.dat" <<SQL
@@ -98,7 +121,11 @@ SQL
     if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended at start" >&2; return 1; fi
     sleep 0.1
   done
-  idle "$pid"
+  # The floor, measured beside it over the same stretch: a busy moment of the machine weighs on
+  # both alike.
+  floor=$(bare_start --text --tick)
+  idle "$pid" "$floor"
+  stop "$floor"
   if grep -q '^main-window-shown' "$trace"; then
     echo "no notification area: the main window opened" >&2
   fi
@@ -108,27 +135,24 @@ SQL
 
 bare_run() {
   local pid
-  "$bare" "$@" >/dev/null 2>&1 &
-  pid=$!
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.05; done
+  pid=$(bare_start "$@")
   idle "$pid"
-  kill -TERM "$pid"
-  wait "$pid" || true
+  stop "$pid"
 }
 
 r10=$(program_run 10000)
 r100=$(program_run 100000)
 bare_plain=$(bare_run)
 bare_text=$(bare_run --text)
-bare_tick=$(bare_run --text --tick)
-printf '%-28s %8s %10s %10s\n' "" "CPU %" "wakeups/s" "RSS KiB"
-printf '%-28s %s\n' "quellora, 10 000 reminders" "$r10"
-printf '%-28s %s\n' "quellora, 100 000 reminders" "$r100"
-printf '%-28s %s\n' "bare window" "$bare_plain"
-printf '%-28s %s\n' "bare window + CJK text" "$bare_text"
-printf '%-28s %s\n' "  + a 1 s timer" "$bare_tick"
+printf '%-34s %8s %10s %10s\n' "" "CPU %" "wakeups/s" "RSS KiB"
+printf '%-34s %s\n' "quellora, 10 000 reminders" "$(echo "$r10" | sed -n 1p)"
+printf '%-34s %s\n' "  1 s timer window beside it" "$(echo "$r10" | sed -n 2p)"
+printf '%-34s %s\n' "quellora, 100 000 reminders" "$(echo "$r100" | sed -n 1p)"
+printf '%-34s %s\n' "  1 s timer window beside it" "$(echo "$r100" | sed -n 2p)"
+printf '%-34s %s\n' "bare window" "$bare_plain"
+printf '%-34s %s\n' "bare window + CJK text" "$bare_text"
 text_rss=$(echo "$bare_text" | awk '{print $3}')
-for row in "10 000:$r10" "100 000:$r100"; do
+for row in "10 000:$(echo "$r10" | sed -n 1p)" "100 000:$(echo "$r100" | sed -n 1p)"; do
   awk -v name="${row%%:*}" -v r="$(echo "${row#*:}" | awk '{print $3}')" -v t="$text_rss" \
     'BEGIN { printf "RSS %s / bare + text: %.2f\n", name, r / t }'
 done

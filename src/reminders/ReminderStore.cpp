@@ -541,6 +541,19 @@ QString ReminderStore::ContentOf(int id) {
   return text;
 }
 
+namespace {
+
+// What the third cell of a row shows: the mode and the task or the content's first bytes.
+void FillRowCell(const ReminderRecord &r, ReminderRow &row, int contentBytes) {
+  row.mode = r.txfs;
+  row.task = r.txrw;
+  row.unit = r.cfdw;
+  row.repeat = r.cfsj;
+  row.content = r.txrw == ReminderTask::Remind ? CutContent(r.txnr, contentBytes) : QString();
+}
+
+}  // namespace
+
 void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
                                  int contentBytes) const {
   row.id = r.id;
@@ -558,11 +571,7 @@ void ReminderStore::FillRowTexts(const ReminderRecord &r, ReminderRow &row,
     row.dateShown = r.txdate;
     row.timeShown = r.txdate;
   }
-  row.mode = r.txfs;
-  row.task = r.txrw;
-  row.unit = r.cfdw;
-  row.repeat = r.cfsj;
-  row.content = r.txrw == ReminderTask::Remind ? CutContent(r.txnr, contentBytes) : QString();
+  FillRowCell(r, row, contentBytes);
 }
 
 namespace {
@@ -639,11 +648,7 @@ class ListRowMaker {
     if (!row.starred) {
       row.dateShown = r.txdate;
       row.timeShown = r.txdate;
-      row.mode = r.txfs;
-      row.task = r.txrw;
-      row.unit = r.cfdw;
-      row.repeat = r.cfsj;
-      if (r.txrw == ReminderTask::Remind) row.content = CutContent(r.txnr, kMemoryContentBytes);
+      FillRowCell(r, row, kMemoryContentBytes);
     }
     row.icon = IconAt(r, now_);
     keys_.emplace_back(row.starred ? std::numeric_limits<qint64>::min() : r.txdate.TotalSeconds(),
