@@ -2,7 +2,8 @@
 # Times "quellora-cli on DATE" as a whole process against Debian's remind answering the same
 # question for the same reminders (one-off, weekly, monthly, yearly and daily, written in each
 # program's own form), at 10 000 and 100 000 reminders, the two run in alternation so that a busy
-# machine weighs on both alike; CPU time (perf's task-clock) when perf is there, else wall time.
+# machine weighs on both alike, 30 runs each (mean and median); CPU time (perf's task-clock) when
+# perf is there, else wall time.
 # Then "quellora-cli list" at 100 000 reminders and "quellora-cli fire" over 7 days with 1 000.
 # Prints figures only; it never fails on a time.
 #
@@ -18,7 +19,7 @@ command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed" >&2; exit 1; 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 query=2026-03-16
-runs=10
+runs=30
 
 # Reminder i: kind i%5 (0 once, 1 weekly, 2 monthly, 3 yearly, 4 daily), time (i%24):(i*7%60).
 make_sets() {
@@ -75,29 +76,37 @@ one_ms() {
   fi
 }
 
-# Average milliseconds of $runs runs of two commands, run in turn: "A B" on one line.
+# Mean and median milliseconds of $runs runs of two commands, run in turn:
+# "meanA meanB medianA medianB" on one line. Single runs on a shared machine now and then take
+# several times their usual time; the median is what a run usually costs.
 alternate_ms() {
-  local a_cmd="$1" b_cmd="$2" a=0 b=0
+  local a_cmd="$1" b_cmd="$2" a_all="" b_all=""
   for _ in $(seq "$runs"); do
-    a=$(awk -v s="$a" -v x="$(eval "one_ms $a_cmd")" 'BEGIN {print s + x}')
-    b=$(awk -v s="$b" -v x="$(eval "one_ms $b_cmd")" 'BEGIN {print s + x}')
+    a_all+="$(eval "one_ms $a_cmd") "
+    b_all+="$(eval "one_ms $b_cmd") "
   done
-  awk -v a="$a" -v b="$b" -v n="$runs" 'BEGIN {printf "%.1f %.1f\n", a / n, b / n}'
+  summary() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR] = $1; s += $1}
+    END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f\n", s / NR, m}'; }
+  read -r a_mean a_median < <(echo "$a_all" | summary)
+  read -r b_mean b_median < <(echo "$b_all" | summary)
+  echo "$a_mean $b_mean $a_median $b_median"
 }
 
 unit=$(command -v perf >/dev/null && echo "CPU ms" || echo "ms")
-printf '%-10s %16s %16s %8s %12s %12s\n' reminders "quellora $unit" "remind $unit" ratio \
-  "quellora n" "remind n"
+printf '%-10s %16s %16s %8s %16s %16s %8s %12s %12s\n' reminders "quellora $unit" \
+  "remind $unit" ratio "quellora median" "remind median" ratio "quellora n" "remind n"
 for n in 10000 100000; do
   make_sets "$n"
   home="$work/home-$n"
   file="$work/reminders-$n.rem"
   q_count=$("$cli" --home "$home" on "$query" | wc -l)
   r_count=$(remind -q -r "$file" "$query" | grep -c '^r[0-9]')
-  read -r q_ms r_ms < <(alternate_ms "\"$cli\" --home \"$home\" on $query" \
+  read -r q_ms r_ms q_med r_med < <(alternate_ms "\"$cli\" --home \"$home\" on $query" \
     "remind -q -r \"$file\" $query")
   ratio=$(awk -v q="$q_ms" -v r="$r_ms" 'BEGIN {printf "%.2f", q / r}')
-  printf '%-10s %16s %16s %8s %12s %12s\n' "$n" "$q_ms" "$r_ms" "$ratio" "$q_count" "$r_count"
+  ratio_med=$(awk -v q="$q_med" -v r="$r_med" 'BEGIN {printf "%.2f", q / r}')
+  printf '%-10s %16s %16s %8s %16s %16s %8s %12s %12s\n' "$n" "$q_ms" "$r_ms" "$ratio" "$q_med" \
+    "$r_med" "$ratio_med" "$q_count" "$r_count"
 done
 
 home="$work/home-100000"

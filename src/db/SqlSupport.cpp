@@ -14,6 +14,8 @@ namespace quellora {
 namespace {
 
 QString TranslateTop(const QString &sql) {
+  // Most statements have no TOP: they are spared compiling and running the expression.
+  if (!sql.contains(QLatin1String("top"), Qt::CaseInsensitive)) return sql;
   static const QRegularExpression top(
       QStringLiteral(R"(^\s*select\s+(distinct\s+)?top\s+(\d+)\s+)"),
       QRegularExpression::CaseInsensitiveOption);
