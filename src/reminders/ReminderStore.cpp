@@ -854,35 +854,28 @@ std::vector<ReminderRecord> ReminderStore::MaterialiseAll(
     if (indexes[k] < records_.size()) result[k].id = records_[indexes[k]].id;
   }
   // Should a row have gone or the file fail, the reminder still comes with its time and task.
+  // A few reminders are looked up by id; many in one pass over the table.
+  constexpr std::size_t kLookups = 64;
   QStringList present;
-  if (!indexes.empty() && connection_.IsOpen() && PresentColumns(&present)) {
-    const QString columns = ReminderSelectList(kUseLoad, present, true);
+  if (indexes.size() > kLookups) {
+    QHash<int, std::size_t> wanted;
+    wanted.reserve(static_cast<qsizetype>(indexes.size()));
+    for (std::size_t k = 0; k < indexes.size(); ++k) wanted.insert(result[k].id, k);
+    ForEachListed([&](ReminderRecord &row) {
+      const auto found = wanted.constFind(row.id);
+      if (found != wanted.constEnd()) result[found.value()] = std::move(row);
+    });
+  } else if (!indexes.empty() && connection_.IsOpen() && PresentColumns(&present)) {
     QString error;
-    // A few reminders are looked up by id; many in one pass over the table.
-    constexpr std::size_t kLookups = 64;
-    if (indexes.size() <= kLookups) {
-      const Statement statement =
-          Prepare(connection_.Handle(),
-                  QStringLiteral("select %1 from txsj where id=?").arg(columns), &error);
-      for (std::size_t k = 0; statement && k < indexes.size(); ++k) {
-        sqlite3_reset(statement.get());
-        sqlite3_bind_int64(statement.get(), 1, result[k].id);
-        if (sqlite3_step(statement.get()) == SQLITE_ROW) {
-          ReadReminderRow(statement.get(), kUseLoad, result[k]);
-        }
-      }
-    } else {
-      QHash<int, std::size_t> wanted;
-      wanted.reserve(static_cast<qsizetype>(indexes.size()));
-      for (std::size_t k = 0; k < indexes.size(); ++k) wanted.insert(result[k].id, k);
-      const Statement statement =
-          Prepare(connection_.Handle(), QStringLiteral("select %1 from txsj").arg(columns), &error);
-      ReminderRecord row;
-      while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
-        ReadReminderRow(statement.get(), kUseLoad, row);
-        const auto found = wanted.constFind(row.id);
-        if (found != wanted.constEnd()) result[found.value()] = std::move(row);
-        row = ReminderRecord();
+    const Statement statement = Prepare(connection_.Handle(),
+                                        QStringLiteral("select %1 from txsj where id=?")
+                                            .arg(ReminderSelectList(kUseLoad, present, true)),
+                                        &error);
+    for (std::size_t k = 0; statement && k < indexes.size(); ++k) {
+      sqlite3_reset(statement.get());
+      sqlite3_bind_int64(statement.get(), 1, result[k].id);
+      if (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        ReadReminderRow(statement.get(), kUseLoad, result[k]);
       }
     }
   }

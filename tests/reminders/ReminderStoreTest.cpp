@@ -220,6 +220,40 @@ TEST_F(ReminderStoreTest, SavingAFreshLoopDoesNotSilenceAnotherLoopDueInThatSeco
   EXPECT_EQ(due[0].id, otherId);
 }
 
+// Only the timing of each reminder is kept in memory: what falls due comes back whole from the
+// table, with the state the check moved on, whether few fall due at once or many.
+TEST_F(ReminderStoreTest, DueRemindersComeBackWithTheirTextsAndTheirStateInMemory) {
+  for (const int count : {3, 70}) {
+    ASSERT_TRUE(store_.Delete(0, DeleteScope::All));
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) {
+      ReminderRecord r = Reminder(ReminderMode::Once, "2026-03-02 11:00:00",
+                                  QStringLiteral("第%1条").arg(i) + QString(40, u'长'));
+      r.txyy = QStringLiteral("/sounds/%1.wav").arg(i);
+      r.cfsj = 5;
+      ids.push_back(Add(r));
+    }
+    ReminderRecord absent = Reminder(ReminderMode::Once, "2026-03-02 11:00:00");
+    const int gone = Add(absent);
+    raw_.Execute(QStringLiteral("delete from txsj where id=?"), {gone});
+    const std::vector<ReminderRecord> due = store_.DueAt(At("2026-03-02 11:00:00"));
+    ASSERT_EQ(due.size(), static_cast<std::size_t>(count) + 1) << count;
+    for (int i = 0; i < count; ++i) {
+      const ReminderRecord &r = due[static_cast<std::size_t>(i)];
+      EXPECT_EQ(r.id, ids[static_cast<std::size_t>(i)]) << count;
+      EXPECT_EQ(r.txnr, ReminderTitleOf(QStringLiteral("第%1条").arg(i) + QString(40, u'长')));
+      EXPECT_EQ(r.txyy, QStringLiteral("/sounds/%1.wav").arg(i)) << count;
+      // Moved on by the check, in memory only.
+      EXPECT_EQ(r.cftx, 1) << count;
+      EXPECT_EQ(r.txdate.Value(), At("2026-03-02 11:05:00").Value()) << count;
+    }
+    // A reminder whose row went from under the store still comes, with its time.
+    EXPECT_EQ(due.back().id, gone);
+    EXPECT_EQ(due.back().ksdate.Value(), At("2026-03-02 11:00:00").Value());
+    EXPECT_TRUE(due.back().txnr.isEmpty());
+  }
+}
+
 TEST_F(ReminderStoreTest, DeleteOneOrAll) {
   const int a = Add(Reminder(ReminderMode::Once, "2026-03-02 11:00:00"));
   const int b = Add(Reminder(ReminderMode::Once, "2026-03-02 12:00:00"));
