@@ -856,7 +856,6 @@ std::vector<ReminderRecord> ReminderStore::MaterialiseAll(
   // Should a row have gone or the file fail, the reminder still comes with its time and task.
   // A few reminders are looked up by id; many in one pass over the table.
   constexpr std::size_t kLookups = 64;
-  QStringList present;
   if (indexes.size() > kLookups) {
     QHash<int, std::size_t> wanted;
     wanted.reserve(static_cast<qsizetype>(indexes.size()));
@@ -865,17 +864,10 @@ std::vector<ReminderRecord> ReminderStore::MaterialiseAll(
       const auto found = wanted.constFind(row.id);
       if (found != wanted.constEnd()) result[found.value()] = std::move(row);
     });
-  } else if (!indexes.empty() && connection_.IsOpen() && PresentColumns(&present)) {
-    QString error;
-    const Statement statement = Prepare(connection_.Handle(),
-                                        QStringLiteral("select %1 from txsj where id=?")
-                                            .arg(ReminderSelectList(kUseLoad, present, true)),
-                                        &error);
-    for (std::size_t k = 0; statement && k < indexes.size(); ++k) {
-      sqlite3_reset(statement.get());
-      sqlite3_bind_int64(statement.get(), 1, result[k].id);
-      if (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        ReadReminderRow(statement.get(), kUseLoad, result[k]);
+  } else {
+    for (ReminderRecord &record : result) {
+      if (std::optional<ReminderRecord> row = ReadById(record.id, kUseLoad)) {
+        record = std::move(*row);
       }
     }
   }
