@@ -87,7 +87,7 @@ function(quellora_test name)
   quellora_target_options(test_${name})
   target_compile_definitions(test_${name} PRIVATE
     QUELLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QUELLORA_REFERENCE_DIR="${PROJECT_SOURCE_DIR}/../shared/reference"
+    QUELLORA_REFERENCE_DIR="${PROJECT_SOURCE_DIR}/tests/reference"
     QUELLORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:test_${name}>)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT

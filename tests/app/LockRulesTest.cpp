@@ -34,12 +34,15 @@ TEST_F(LockRulesTest, GuardedPagesAskForThePasswordEvenWithoutPasswordSettings) 
 }
 
 TEST_F(LockRulesTest, AddAsksOnceWhenPressedTwiceAndAgainAfterView) {
+  // Focus is only given inside an active window.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   flags.add = true;
   Click("添加按钮");
   EXPECT_EQ(ShownFrame(), QStringLiteral("密码登录框"));
   EnterPassword(kInitial);
   EXPECT_EQ(ShownFrame(), QStringLiteral("添加提醒框"));
-  EXPECT_TRUE(Box("临时编辑框")->hasFocus() || !window->isActiveWindow());
+  EXPECT_TRUE(Box("临时编辑框")->hasFocus());
 
   Click("添加按钮");
   EXPECT_EQ(ShownFrame(), QStringLiteral("添加提醒框"));

@@ -1,50 +1,74 @@
 #include "Controls.h"
+#include "ModalAnswer.h"
 #include "dialogs/ConfirmBox.h"
 #include "dialogs/NoticeBox.h"
 #include "dialogs/WidgetDialogService.h"
 #include "widgets/WindowChrome.h"
 
+#include <gtest/gtest-spi.h>
 #include <QTest>
 #include <QTimer>
+
+#include <source_location>
+#include <string>
 
 namespace quellora {
 namespace {
 
 using test::FindControl;
 
-// Presses a key in the focus holder of whichever modal box is up once the box's loop runs, and
-// records the box's title.
-void AnswerNextBox(const char *focusHolder, Qt::Key key, QString *title) {
-  QTimer::singleShot(0, [=] {
-    QWidget *box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
-    *title = box->windowTitle();
-    try {
-      QTest::keyClick(FindControl(box, QString::fromUtf8(focusHolder)), key);
-    } catch (const test::ControlMissing &missing) {
-      ADD_FAILURE() << missing.what();
-    }
-    if (box->isVisible()) {  // never leave the test waiting on a box the key did not close
-      ADD_FAILURE() << "the key did not close the box";
-      box->close();
-    }
-  });
+// Presses a key in the focus holder of the modal box that comes up, and records the box's title.
+test::ModalAnswer AnswerNextBox(const char *focusHolder, Qt::Key key, QString *title,
+                                std::source_location where = std::source_location::current()) {
+  return test::ModalAnswer(
+      QStringLiteral("a box answered with ") + QString::fromUtf8(focusHolder),
+      [=](QWidget *box) {
+        *title = box->windowTitle();
+        QTest::keyClick(FindControl(box, QString::fromUtf8(focusHolder)), key);
+      },
+      10000, where);
 }
 
 TEST(WidgetDialogServiceTest, OpensModalBoxesAndReturnsTheirAnswers) {
   WidgetDialogService dialogs;
   QString title;
-  AnswerNextBox("确定按钮1", Qt::Key_Return, &title);
-  dialogs.ShowNotice(QStringLiteral("修改密码成功！"));
+  {
+    const auto answer = AnswerNextBox("确定按钮1", Qt::Key_Return, &title);
+    dialogs.ShowNotice(QStringLiteral("修改密码成功！"));
+  }
   EXPECT_EQ(title, QStringLiteral("提示"));
-
-  AnswerNextBox("确定按钮1", Qt::Key_Return, &title);
-  EXPECT_TRUE(dialogs.AskConfirm(QStringLiteral("是否要退出Quellora？")));
+  {
+    const auto answer = AnswerNextBox("确定按钮1", Qt::Key_Return, &title);
+    EXPECT_TRUE(dialogs.AskConfirm(QStringLiteral("是否要退出Quellora？")));
+  }
   EXPECT_EQ(title, QStringLiteral("询问："));
-
-  AnswerNextBox("取消按钮1", Qt::Key_Return, &title);
-  EXPECT_FALSE(dialogs.AskConfirm(QStringLiteral("继续？"), QStringLiteral("备份")));
+  {
+    const auto answer = AnswerNextBox("取消按钮1", Qt::Key_Return, &title);
+    EXPECT_FALSE(dialogs.AskConfirm(QStringLiteral("继续？"), QStringLiteral("备份")));
+  }
   EXPECT_EQ(title, QStringLiteral("备份"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The answering helper itself: a box that never comes up fails at once instead of being waited
+// for, and a box that comes up after that is closed so the test cannot hang on it.
+TEST(WidgetDialogServiceTest, AnAnswerFailsWhenItsBoxDoesNotComeUpAndLeavesNoBoxOpen) {
+  ::testing::TestPartResultArray failures;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    WidgetDialogService dialogs;
+    const test::ModalAnswer answer(
+        QStringLiteral("提示"), [](QWidget *) {}, 50);
+    QTest::qWait(200);
+    dialogs.ShowNotice(QStringLiteral("too late"));  // would wait for a click for ever
+  }
+  ASSERT_EQ(failures.size(), 2);
+  const std::string first = failures.GetTestPartResult(0).message();
+  const std::string second = failures.GetTestPartResult(1).message();
+  EXPECT_NE(first.find("no modal box came up within 50 ms: waited for 提示"), std::string::npos)
+      << first;
+  EXPECT_NE(second.find("an unexpected modal box came up"), std::string::npos) << second;
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

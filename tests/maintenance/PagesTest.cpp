@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "MaintenanceFixture.h"
+#include "ModalAnswer.h"
 #include "calendar/LunarCalendar.h"
 #include "maintenance/BackupRestore.h"
 #include "maintenance/BackupRestorePanel.h"
@@ -175,9 +176,9 @@ TEST(QtFileDialogsTest, TheSaveDialogSuggestsTheNameAndAddsTheExtension) {
   QtFileDialogs dialogs;
   QString seenName;
   QStringList seenFilters;
-  QTimer::singleShot(0, [&] {
-    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
+  const ModalAnswer answer(QStringLiteral("the save dialog"), [&](QWidget *box) {
+    auto *dialog = qobject_cast<QFileDialog *>(box);
+    ASSERT_NE(dialog, nullptr) << box->metaObject()->className();
     seenName = dialog->objectName();
     seenFilters = dialog->nameFilters();
     dialog->setDirectory(folder);
