@@ -237,6 +237,11 @@ bool WriteBackup(const HomePaths &home, const QString &target, DataSet set, QStr
   const QString temp = SiblingTempName(destination, QStringLiteral("new"));
   // Recorded before the file exists; a home that cannot be written only loses the clean-up.
   const QString record = PendingBackupRecord(home);
+  if (destination == RealPath(record)) {
+    sqlite3_close_v2(from);
+    *error = QStringLiteral("the backup cannot be written over %1").arg(record);
+    return false;
+  }
   if (QFile file(record); file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     file.write(QFile::encodeName(temp));
   }
@@ -297,12 +302,11 @@ std::optional<CopyFailure> RestoreFiles::CopyToWorkingCopy(const QString &backup
   RemoveWithJournal(workingCopy);
   const FileDescriptor in(::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC));
   if (in.Get() < 0) return failed(Side::ReadingBackup);
-  // Owner-only until the restore is done: the copy does not yet carry the current lock digest.
+  // Owner-only and writable whatever the backup's own permissions: the copy still takes the
+  // current digest, and the live file's permissions once it replaces the live file.
   FileDescriptor out(::open(QFile::encodeName(workingCopy).constData(),
                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (out.Get() < 0) return failed(Side::WritingHome);
-  // A backup kept read-only must still take the current digest and be written once restored.
-  ::fchmod(out.Get(), 0600);
+  if (out.Get() < 0 || ::fchmod(out.Get(), 0600) != 0) return failed(Side::WritingHome);
   QByteArray buffer(1 << 16, Qt::Uninitialized);
   for (;;) {
     const ssize_t got = ::read(in.Get(), buffer.data(), static_cast<size_t>(buffer.size()));

@@ -209,6 +209,11 @@ std::optional<ReminderRecord> NewReminderOf(FieldReader &f, DateTime now,
   return r;
 }
 
+// A failure always has a reason to show, so that it cannot pass for success.
+QString ReasonOrUnknown(const QString &reason) {
+  return reason.isEmpty() ? QStringLiteral("未知错误") : reason;
+}
+
 // Why a converted reminder could not be stored, in the old version's own words.
 QString RefusalReasonOf(const ReminderProblem &problem) {
   if (problem.IsRule()) return problem.rule;
@@ -331,11 +336,7 @@ OldDataConversion::Tally OldDataConversion::ConvertOldReminders(const OldExport 
     }
   }
   if (!tally.refused.empty() || converted.empty()) return tally;
-  if (!reminders_.SaveAll(converted)) {
-    tally.failure = reminders_.LastErrorText();
-    return tally;
-  }
-  tally.stored = static_cast<int>(converted.size());
+  if (!reminders_.SaveAll(converted)) tally.failure = ReasonOrUnknown(reminders_.LastErrorText());
   return tally;
 }
 
@@ -347,7 +348,7 @@ OldDataConversion::Tally OldDataConversion::StoreAll(
   Tally tally;
   if (records.records.empty()) return tally;
   if (connection.BeginTransaction() == 0) {
-    tally.failure = connection.LastErrorText();
+    tally.failure = ReasonOrUnknown(connection.LastErrorText());
     return tally;
   }
   for (size_t i = 0; i < records.records.size(); ++i) {
@@ -360,11 +361,9 @@ OldDataConversion::Tally OldDataConversion::StoreAll(
     return tally;
   }
   if (!connection.CommitTransaction()) {
-    tally.failure = connection.LastErrorText();
+    tally.failure = ReasonOrUnknown(connection.LastErrorText());
     connection.RollbackTransaction();
-    return tally;
   }
-  tally.stored = static_cast<int>(records.records.size());
   return tally;
 }
 

@@ -74,7 +74,6 @@ class OldDataConversion {
   };
   // What storing the records came to: all of them, or none.
   struct Tally {
-    int stored = 0;
     std::vector<Refusal> refused;  // when not empty, nothing was stored
     QString failure;               // a reason that holds for the whole file, else empty
     bool Refused() const { return !refused.empty() || !failure.isEmpty(); }
