@@ -173,6 +173,7 @@ int RunApplication(int argc, char *argv[]) {
   if (!ClaimHome(instance, settings, paths.home, problems)) return 0;
   // What a copy killed in mid-write left; no other copy can be writing now.
   RemoveLeftoverTempFiles(paths);
+  RemoveBackupLeftovers(paths);
 
   // Asked for through the environment, which is the one way before the application exists;
   // taken back at once, so that programs started by reminders choose their own.

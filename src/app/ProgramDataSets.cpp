@@ -24,6 +24,8 @@ ProgramDataSets::ProgramDataSets(ProgramData &data, const HomePaths &paths,
                                  ControllerWindow &controller)
     : data_(data), paths_(paths), controller_(controller) {}
 
+QString ProgramDataSets::HomeFolder() const { return paths_.home; }
+
 QString ProgramDataSets::LiveFile(DataSet set) const { return DatabasePathOf(paths_, set); }
 
 QString ProgramDataSets::LiveDigest(DataSet set) { return data_.ReadDigest(LockFileOf(set)); }

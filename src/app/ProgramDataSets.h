@@ -17,6 +17,7 @@ class ProgramDataSets final : public QObject, public DataSetHost {
  public:
   ProgramDataSets(ProgramData &data, const HomePaths &paths, ControllerWindow &controller);
 
+  QString HomeFolder() const override;
   QString LiveFile(DataSet set) const override;
   QString LiveDigest(DataSet set) override;
   bool ReopenAround(DataSet set, const std::function<void()> &replace) override;

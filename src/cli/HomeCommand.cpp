@@ -2,15 +2,12 @@
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
 #include "db/DatabaseFiles.h"
-#include "db/TableLayouts.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -20,36 +17,6 @@ namespace {
 void WriteLine(std::FILE *stream, const QByteArray &bytes) {
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
   std::fputc('\n', stream);
-}
-
-// Whether the file holds the table with the layout's columns and the lock table. A reminder
-// table of an older version lacks the three repeat columns that a load adds.
-bool HasLayout(DbConnection &connection, const TableLayout &layout, QString *problem) {
-  for (const TableLayout *table : {&layout, &LockTableLayout()}) {
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray sql = QByteArray("select * from ") + table->name;
-    if (sqlite3_prepare_v2(connection.Handle(), sql.constData(), -1, &statement, nullptr) !=
-        SQLITE_OK) {
-      sqlite3_finalize(statement);
-      *problem = QStringLiteral("the file holds no table %1").arg(QLatin1String(table->name));
-      return false;
-    }
-    QStringList present;
-    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-      present << QString::fromUtf8(sqlite3_column_name(statement, c)).toLower();
-    }
-    sqlite3_finalize(statement);
-    const std::size_t optional = table == &ReminderTableLayout() ? 3 : 0;
-    for (std::size_t i = 0; i + optional < table->columns.size(); ++i) {
-      const QString name = QString::fromLatin1(table->columns[i].name).toLower();
-      if (!present.contains(name)) {
-        *problem =
-            QStringLiteral("the table %1 has no column %2").arg(QLatin1String(table->name), name);
-        return false;
-      }
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -86,15 +53,12 @@ int RunHomeCommand(const CliContext &context) {
     }
   }
   // A sound database of another layout is as unusable as a damaged one.
-  const std::pair<QString, const TableLayout *> layouts[] = {
-      {paths.reminderDb, &ReminderTableLayout()},
-      {paths.addressBookDb, &AddressBookTableLayout()},
-      {paths.notebookDb, &NotebookTableLayout()}};
-  for (const auto &[path, layout] : layouts) {
+  for (const DataSet set : {DataSet::Reminders, DataSet::AddressBook, DataSet::Notebook}) {
     if (!problems.isEmpty()) break;
+    const QString path = DatabasePathOf(paths, set);
     DbConnection connection;
     QString problem;
-    if (connection.Open(path) && !HasLayout(connection, *layout, &problem)) {
+    if (connection.Open(path) && !HasDataSetLayout(connection, set, &problem)) {
       problems << QStringLiteral("%1: %2").arg(path, problem);
     }
   }

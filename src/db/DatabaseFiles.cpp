@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 namespace quellora {
 namespace {
 
@@ -127,6 +129,36 @@ bool OpenDatabaseFile(DbConnection &connection, const QString &path, DataSet set
   if (connection.HasTables(TableNamesOf(set))) return true;
   connection.Close();  // the reason stays in LastErrorText()
   return false;
+}
+
+bool HasDataSetLayout(DbConnection &connection, DataSet set, QString *problem) {
+  const TableLayout &own = DataTableOf(set);
+  for (const TableLayout *table : {&own, &LockTableLayout()}) {
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = QByteArray("select * from \"") + table->name + '"';
+    if (connection.Handle() == nullptr ||
+        sqlite3_prepare_v2(connection.Handle(), sql.constData(), -1, &statement, nullptr) !=
+            SQLITE_OK) {
+      sqlite3_finalize(statement);
+      *problem = QStringLiteral("the file holds no table %1").arg(QLatin1String(table->name));
+      return false;
+    }
+    QStringList present;
+    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+      present << QString::fromUtf8(sqlite3_column_name(statement, c)).toLower();
+    }
+    sqlite3_finalize(statement);
+    const std::size_t optional = table == &ReminderTableLayout() ? 3 : 0;
+    for (std::size_t i = 0; i + optional < table->columns.size(); ++i) {
+      const QString name = QString::fromLatin1(table->columns[i].name).toLower();
+      if (!present.contains(name)) {
+        *problem =
+            QStringLiteral("the table %1 has no column %2").arg(QLatin1String(table->name), name);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 QStringList RemoveLeftoverTempFiles(const HomePaths &paths) {

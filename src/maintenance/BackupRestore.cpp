@@ -14,8 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quellora {
@@ -32,6 +38,57 @@ void RemoveWithJournal(const QString &path) {
   QFile::remove(path);
   QFile::remove(path + QStringLiteral("-journal"));
 }
+
+// The record of the temporary file a backup is being written to, in the home's data folder.
+QString PendingBackupRecord(const HomePaths &home) {
+  return QDir(home.dataDir).filePath(QStringLiteral(".backup-pending"));
+}
+
+// Removes a file found by its name pattern; a link or anything but a plain file is left alone.
+bool RemovePlainFile(const QString &path) {
+  const QFileInfo info(path);
+  return !info.isSymLink() && info.isFile() && QFile::remove(path);
+}
+
+// The home's files in use by the running program; the skins are all the files of Skin/.
+QStringList HomeFilesInUse(const HomePaths &home) {
+  QStringList files;
+  for (const QString &db : {home.reminderDb, home.addressBookDb, home.notebookDb}) {
+    files << db;
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) files << db + QLatin1String(suffix);
+  }
+  files << home.configFile << home.configFile + QStringLiteral(".lock")
+        << QDir(home.home).filePath(QStringLiteral(".quellora.lock"));
+  for (const QFileInfo &skin : QDir(home.skinDir).entryInfoList(QDir::Files | QDir::Hidden)) {
+    files << skin.absoluteFilePath();
+  }
+  return files;
+}
+
+QString SystemErrorText(int errorNumber) {
+  return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor &) = delete;
+  FileDescriptor &operator=(const FileDescriptor &) = delete;
+  int Get() const { return fd_; }
+  // Closes now; false (errno set) when the close reports a failed write.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
 
 QString TableOf(DataSet set) {
   switch (set) {
@@ -78,6 +135,22 @@ struct Texts {
 
 Texts TextsOf(DataSet set) { return Texts{BackupKindOf(set).name}; }
 
+// What the user is told when the chosen backup could not be copied: a home that cannot take
+// the copy is named as the cause, not the backup.
+QString CopyFailureText(DataSet set, const CopyFailure &failure, const QString &workingCopy) {
+  const Texts texts = TextsOf(set);
+  if (failure.side == CopyFailure::Side::ReadingBackup) {
+    return texts.Fill("读取%1备份文件失败，原来的%1数据没有改变！");
+  }
+  const QString folder = QDir::toNativeSeparators(QFileInfo(workingCopy).absolutePath());
+  if (failure.errorNumber == ENOSPC || failure.errorNumber == EDQUOT) {
+    return texts.Fill("恢复%1数据失败！数据文件夹“%2”所在的磁盘空间不足，原来的%1数据没有改变。")
+        .arg(folder);
+  }
+  return texts.Fill("恢复%1数据失败！不能在数据文件夹“%2”中写入文件（%3），原来的%1数据没有改变。")
+      .arg(folder, SystemErrorText(failure.errorNumber));
+}
+
 }  // namespace
 
 const BackupKind &BackupKindOf(DataSet set) {
@@ -112,6 +185,7 @@ bool CheckBackupFile(const QString &path, DataSet set, QString *digest, QString 
     *error = connection.LastErrorText();
     return false;
   }
+  if (!HasDataSetLayout(connection, set, error)) return false;
   // Readable down to its rows, not only listed in the schema.
   if (!connection.Execute(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(TableOf(set)))) {
     *error = connection.LastErrorText();
@@ -127,11 +201,25 @@ bool CheckBackupFile(const QString &path, DataSet set, QString *digest, QString 
   return true;
 }
 
-bool WriteBackup(const QString &liveFile, const QString &target, DataSet set, QString *error) {
-  const QString live = RealPath(liveFile);
+QString HomeFileAt(const HomePaths &home, const QString &target) {
+  struct stat chosen {};
+  if (::stat(QFile::encodeName(target).constData(), &chosen) != 0) return QString();
+  for (const QString &file : HomeFilesInUse(home)) {
+    struct stat inUse {};
+    if (::stat(QFile::encodeName(file).constData(), &inUse) == 0 && inUse.st_dev == chosen.st_dev &&
+        inUse.st_ino == chosen.st_ino) {
+      return file;
+    }
+  }
+  return QString();
+}
+
+bool WriteBackup(const HomePaths &home, const QString &target, DataSet set, QString *error) {
+  const QString live = RealPath(DatabasePathOf(home, set));
   const QString destination = RealPath(target);
-  if (destination == live) {
-    *error = QStringLiteral("the backup cannot be written over the live file %1").arg(live);
+  if (const QString inUse = HomeFileAt(home, target); !inUse.isEmpty()) {
+    *error =
+        QStringLiteral("the backup cannot be written over %1, which the program uses").arg(inUse);
     return false;
   }
   if (!QFileInfo(live).isFile()) {
@@ -147,6 +235,16 @@ bool WriteBackup(const QString &liveFile, const QString &target, DataSet set, QS
   }
   sqlite3_busy_timeout(from, 10000);
   const QString temp = SiblingTempName(destination, QStringLiteral("new"));
+  // Recorded before the file exists; a home that cannot be written only loses the clean-up.
+  const QString record = PendingBackupRecord(home);
+  if (destination == RealPath(record)) {
+    sqlite3_close_v2(from);
+    *error = QStringLiteral("the backup cannot be written over %1").arg(record);
+    return false;
+  }
+  if (QFile file(record); file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file.write(QFile::encodeName(temp));
+  }
   sqlite3 *to = nullptr;
   bool ok = sqlite3_open_v2(QFile::encodeName(temp).constData(), &to,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
@@ -159,24 +257,83 @@ bool WriteBackup(const QString &liveFile, const QString &target, DataSet set, QS
   ok = ok && CheckBackupFile(temp, set, &digest, error) && SyncFile(temp, error) &&
        ReplaceFileAtomically(temp, destination, error);
   if (!ok) RemoveWithJournal(temp);
+  QFile::remove(record);
   return ok;
 }
 
-bool RestoreFiles::CopyToWorkingCopy(const QString &backup, const QString &workingCopy,
-                                     QString *error) {
-  RemoveWithJournal(workingCopy);
-  QFile source(backup);
-  if (!source.copy(workingCopy)) {
-    *error = QStringLiteral("cannot copy %1: %2").arg(backup, source.errorString());
-    return false;
+QStringList RemoveBackupLeftovers(const HomePaths &home) {
+  QStringList removed;
+  const auto remove = [&](const QString &path) {
+    if (RemovePlainFile(path)) removed << path;
+  };
+  for (const DataSet set : {DataSet::Reminders, DataSet::AddressBook, DataSet::Notebook}) {
+    // A restore works beside the file a link names.
+    const QFileInfo live(RealPath(DatabasePathOf(home, set)));
+    const QDir folder = live.absoluteDir();
+    const QString working = folder.filePath(BackupKindOf(set).workingCopy);
+    remove(working);
+    remove(working + QStringLiteral("-journal"));
+    // The second name a restore gives the live file while it replaces it.
+    const QRegularExpression keep(QStringLiteral("^%1\\.restore-[0-9a-f]{8}$")
+                                      .arg(QRegularExpression::escape(live.fileName())));
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+      if (keep.match(entry.fileName()).hasMatch()) remove(entry.absoluteFilePath());
+    }
   }
-  // A backup kept read-only must still take the current digest and be written once restored.
-  QFile::setPermissions(workingCopy, QFile::ReadOwner | QFile::WriteOwner);
-  return SyncFile(workingCopy, error);
+  const QString record = PendingBackupRecord(home);
+  QFile file(record);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QString temp = QFile::decodeName(file.readAll());
+    file.close();
+    static const QRegularExpression backupTemp(QStringLiteral("\\.new-[0-9a-f]{8}$"));
+    if (backupTemp.match(temp).hasMatch()) {
+      remove(temp);
+      remove(temp + QStringLiteral("-journal"));
+    }
+    QFile::remove(record);
+  }
+  return removed;
+}
+
+std::optional<CopyFailure> RestoreFiles::CopyToWorkingCopy(const QString &backup,
+                                                           const QString &workingCopy) {
+  using Side = CopyFailure::Side;
+  const auto failed = [](Side side) { return CopyFailure{side, errno}; };
+  RemoveWithJournal(workingCopy);
+  const FileDescriptor in(::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) return failed(Side::ReadingBackup);
+  // Owner-only and writable whatever the backup's own permissions: the copy still takes the
+  // current digest, and the live file's permissions once it replaces the live file.
+  FileDescriptor out(::open(QFile::encodeName(workingCopy).constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (out.Get() < 0 || ::fchmod(out.Get(), 0600) != 0) return failed(Side::WritingHome);
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t got = ::read(in.Get(), buffer.data(), static_cast<size_t>(buffer.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failed(Side::ReadingBackup);
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put =
+          ::write(out.Get(), buffer.constData() + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return failed(Side::WritingHome);
+      done += put;
+    }
+  }
+  // A full disk may only show when the data reach it.
+  if (::fsync(out.Get()) != 0 || !out.Close()) return failed(Side::WritingHome);
+  return std::nullopt;
 }
 
 bool RestoreFiles::ReplaceLiveFile(const QString &workingCopy, const QString &liveFile,
                                    QString *error) {
+  struct stat live {};
+  if (::stat(QFile::encodeName(liveFile).constData(), &live) == 0 &&
+      ::chmod(QFile::encodeName(workingCopy).constData(), live.st_mode & 07777) != 0) {
+    *error = ErrnoText(QStringLiteral("cannot set the permissions of"), workingCopy);
+    return false;
+  }
   return SyncFile(workingCopy, error) && ReplaceFileAtomically(workingCopy, liveFile, error);
 }
 
@@ -196,9 +353,17 @@ bool BackupRestore::BackupDataSet(DataSet set) {
                                   SuffixOf(kind.extension), SuggestedBackupName(set, clock_)};
   const std::optional<QString> chosen = fileDialogs_.ChooseSaveFile(request);
   if (!chosen) return false;
-  QString error;
-  const bool ok = WriteBackup(host_.LiveFile(set), *chosen, set, &error);
   const Texts texts = TextsOf(set);
+  const HomePaths home = PathsOf(host_.HomeFolder());
+  if (!HomeFileAt(home, *chosen).isEmpty()) {
+    dialogs_.ShowNotice(
+        texts.Fill("备份%1数据库失败!") + QLatin1Char('\n') +
+        QStringLiteral("“%1”是程序正在使用的文件，备份不能覆盖它，请另选一个文件名！")
+            .arg(QDir::toNativeSeparators(*chosen)));
+    return false;
+  }
+  QString error;
+  const bool ok = WriteBackup(home, *chosen, set, &error);
   dialogs_.ShowNotice(ok ? texts.Fill("备份%1数据库成功!") : texts.Fill("备份%1数据库失败!"));
   return ok;
 }
@@ -217,9 +382,9 @@ QString BackupRestore::CurrentDigest(DataSet set) {
   return host_.LiveDigest(set);
 }
 
-RestoreOutcome BackupRestore::Refuse(DataSet set, const QString &workingCopy, const char *message) {
+RestoreOutcome BackupRestore::Refuse(const QString &workingCopy, const QString &message) {
   RemoveWithJournal(workingCopy);
-  dialogs_.ShowNotice(TextsOf(set).Fill(message));
+  dialogs_.ShowNotice(message);
   return RestoreOutcome::Refused;
 }
 
@@ -245,11 +410,14 @@ RestoreOutcome BackupRestore::RestoreDataSet(DataSet set) {
   QString digest;
   // Only the copy is opened: the engine may write to a file it opens, and the chosen backup
   // stays as it is.
-  if (RealPath(*chosen) == working || !files_.CopyToWorkingCopy(*chosen, working, &error)) {
-    return Refuse(set, working, "读取%1备份文件失败，原来的%1数据没有改变！");
+  if (RealPath(*chosen) == working) {
+    return Refuse(working, texts.Fill("读取%1备份文件失败，原来的%1数据没有改变！"));
+  }
+  if (const std::optional<CopyFailure> failure = files_.CopyToWorkingCopy(*chosen, working)) {
+    return Refuse(working, CopyFailureText(set, *failure, working));
   }
   if (!CheckBackupFile(working, set, &digest, &error)) {
-    return Refuse(set, working, "所选文件不是%1备份文件，原来的%1数据没有改变！");
+    return Refuse(working, texts.Fill("所选文件不是%1备份文件，原来的%1数据没有改变！"));
   }
   const QString current = CurrentDigest(set);
   if (!current.isEmpty() && digest.compare(current, Qt::CaseInsensitive) == 0) {

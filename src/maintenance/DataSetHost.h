@@ -12,6 +12,8 @@ namespace quellora {
 class DataSetHost {
  public:
   virtual ~DataSetHost() = default;
+  // The home folder the program runs on.
+  virtual QString HomeFolder() const = 0;
   // The data set's database file as the program opened it.
   virtual QString LiveFile(DataSet set) const = 0;
   // The lock-password digest the open data set holds ("" when it is closed or gives none).

@@ -1,5 +1,6 @@
 #include "maintenance/OldDataConversion.h"
 
+#include "calendar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "common/FileDurability.h"
 #include "common/Gbk.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -127,43 +129,108 @@ class FieldReader {
   QString problem_;
 };
 
-// The file's line of a record: the header is line 1 (records holding line breaks in quotes
-// shift this, which a message can live with).
-int LineOf(size_t index) { return static_cast<int>(index) + 2; }
+// A moment the calendar cannot hold, moved into the nearest year it covers: the month, the day
+// and the time stay (29 February becomes the 28th); a weekly reminder moves by whole weeks
+// instead, keeping its weekday.
+DateTime IntoCalendarYears(DateTime moment, ReminderMode mode) {
+  const int year = moment.Year();
+  if (InCalendarYears(year)) return moment;
+  const int nearest = year < kFirstCalendarYear ? kFirstCalendarYear : kLastCalendarYear;
+  const DateTime sameDay = moment.AddYears(nearest - year);
+  if (mode != ReminderMode::Weekly) return sameDay;
+  // Rounded away from the old year, so that the week lands inside the years covered.
+  const qint64 days = sameDay.DayNumber() - moment.DayNumber();
+  const qint64 weeks = days > 0 ? (days + 6) / 7 : -((-days + 6) / 7);
+  return moment.AddDays(weeks * 7);
+}
+
+// "Y-M-D-L", the lunar day of a Gregorian moment, as the editor turns a date into a lunar one.
+QString LunarTextOf(DateTime moment, const LunarCalendar &calendar) {
+  const auto lunar = calendar.ToLunar(SolarDate{moment.Year(), moment.Month(), moment.Day()});
+  if (!lunar) return QString();
+  return QStringLiteral("%1-%2-%3-%4")
+      .arg(lunar->year)
+      .arg(lunar->month)
+      .arg(lunar->day)
+      .arg(lunar->leap ? 1 : 0);
+}
 
 // An old reminder as a new record, or nothing for the tasks the new version does not have.
-std::optional<ReminderRecord> NewReminderOf(FieldReader &f) {
+// Values the new version's checks refuse are taken as the editor would take them: numbers kept
+// within their range, texts cut to their columns on a character boundary, and a code, a moment
+// or a combination the new version cannot keep replaced by what a new reminder starts with.
+std::optional<ReminderRecord> NewReminderOf(FieldReader &f, DateTime now,
+                                            const LunarCalendar &calendar) {
   int task = f.Number("提醒任务");
   if (task == 4 || task == 5) return std::nullopt;
   if (task == 6) task = 4;
   if (task == 7) task = 5;
+  const auto code = [](int value, int most) { return value >= 0 && value <= most ? value : 0; };
   ReminderRecord r;
+  r.txrw = static_cast<ReminderTask>(code(task, 5));
+  r.txfs = static_cast<ReminderMode>(code(f.Number("提醒方式"), 5));
+  // A loop only reminds; the editor turns a loop with another task back into a once.
+  if (r.txfs == ReminderMode::Loop && r.txrw != ReminderTask::Remind) r.txfs = ReminderMode::Once;
   const int lunar = f.Number("农历提醒");
-  const DateTime moment = f.Moment("提醒时间");
-  if (lunar == 0 || lunar == 1) {
-    r.ksdate = moment;
-    r.jsdate = moment;
-    r.nltx = lunar;
-    if (lunar == 1) r.nlsj = f.Text("农历时间");
+  const DateTime read = f.Moment("提醒时间");
+  // An empty moment is a new reminder's: now.
+  const DateTime moment = read.Value() == 0.0 ? now : IntoCalendarYears(read, r.txfs);
+  r.ksdate = moment;
+  r.jsdate = moment;
+  // A loop counts from its moment and has no lunar date.
+  r.nltx = lunar == 1 && r.txfs != ReminderMode::Loop ? 1 : 0;
+  if (r.nltx == 1) {
+    r.nlsj = f.Text("农历时间");
+    // A lunar date the calendar does not have is taken from the reminder's own day.
+    if (CheckLunarDate(r.nlsj, calendar)) {
+      if (const QString own = LunarTextOf(moment, calendar); !own.isEmpty()) r.nlsj = own;
+    }
   }
-  r.txrw = static_cast<ReminderTask>(task);
-  r.txfs = static_cast<ReminderMode>(f.Number("提醒方式"));
   r.txlx = QStringLiteral("普通提醒");
   r.txnr = f.Text("提醒内容");
   r.txbt = ReminderTitleOf(r.txnr);
-  r.txyy = f.Text("提醒音乐");
-  r.txcx = f.Text("提醒路径");
-  r.txwy = f.Text("提醒网页");
-  r.cfsj = f.Number("重复时间") / 60;  // seconds to whole minutes
+  r.txyy = GbkCut(f.Text("提醒音乐"), ReminderTextLimit(QStringLiteral("txyy")));
+  r.txcx = GbkCut(f.Text("提醒路径"), ReminderTextLimit(QStringLiteral("txcx")));
+  r.txwy = GbkCut(f.Text("提醒网页"), ReminderTextLimit(QStringLiteral("txwy")));
+  r.cfsj = std::max(f.Number("重复时间") / 60, 0);  // seconds to whole minutes
+  // The editor's loop starts at one minute.
+  if (r.txfs == ReminderMode::Loop && r.cfsj == 0) r.cfsj = 1;
   r.xhcs = 0;
   r.cfdw = LoopUnit::Minutes;
   r.gbsj = 0;
   r.txjm = f.Flag("密码查看");
-  r.qzzx = f.Flag("强制执行");
+  // Forced execution belongs to shutting down, logging off and restarting only.
+  const bool forceable = r.txrw >= ReminderTask::Shutdown && r.txrw <= ReminderTask::Restart;
+  const int forced = f.Flag("强制执行");
+  r.qzzx = forceable ? forced : 0;
   r.txdz = f.Number("提醒动作");
-  r.gjys = f.Number("提醒延时");
+  r.gjys = std::clamp(f.Number("提醒延时"), 0, kMostBoxSeconds);
   r.txzt = f.Number("提醒状态");
   return r;
+}
+
+// A failure always has a reason to show, so that it cannot pass for success.
+QString ReasonOrUnknown(const QString &reason) {
+  return reason.isEmpty() ? QStringLiteral("未知错误") : reason;
+}
+
+// Why a converted reminder could not be stored, in the old version's own words.
+QString RefusalReasonOf(const ReminderProblem &problem) {
+  if (problem.IsRule()) return problem.rule;
+  if (problem.column == u"nlsj") {
+    return QStringLiteral("“农历时间”不是%1年至%2年农历中的日子")
+        .arg(kFirstCalendarYear)
+        .arg(kLastCalendarYear);
+  }
+  static const std::pair<const char *, const char *> oldFields[] = {
+      {"ksdate", "提醒时间"}, {"jsdate", "提醒时间"}, {"txrw", "提醒任务"}, {"txfs", "提醒方式"},
+      {"txbt", "提醒内容"},   {"txyy", "提醒音乐"},   {"txcx", "提醒路径"}, {"txwy", "提醒网页"},
+      {"cfsj", "重复时间"},   {"qzzx", "强制执行"},   {"gjys", "提醒延时"}};
+  QString field = problem.column;
+  for (const auto &[column, old] : oldFields) {
+    if (problem.column == QLatin1String(column)) field = QString::fromUtf8(old);
+  }
+  return QStringLiteral("“%1”的值不能保存").arg(field);
 }
 
 bool RenameOver(const QString &from, const QString &to) {
@@ -256,44 +323,71 @@ bool OldDataConversion::BackupOldData(DataSet set) {
 
 OldDataConversion::Tally OldDataConversion::ConvertOldReminders(const OldExport &records) {
   Tally tally;
-  int engineFailures = 0;
+  std::vector<ReminderRecord> converted;
+  const DateTime now = clock_.Now();
   for (size_t i = 0; i < records.records.size(); ++i) {
-    FieldReader f(records, records.records[i], LineOf(i));
-    std::optional<ReminderRecord> record = NewReminderOf(f);
+    FieldReader f(records, records.records[i], records.lines[i]);
+    std::optional<ReminderRecord> record = NewReminderOf(f, now, calendar_);
     if (!record) continue;
-    if (CheckReminder(*record, calendar_)) {
-      ++tally.failed;
-    } else if (reminders_.Save(*record)) {
-      ++tally.stored;
+    if (const auto problem = CheckReminder(*record, calendar_)) {
+      tally.refused.push_back({records.lines[i], RefusalReasonOf(*problem)});
     } else {
-      ++tally.failed;
-      ++engineFailures;
+      converted.push_back(std::move(*record));
     }
   }
-  tally.wholeFailed = tally.stored == 0 && engineFailures > 0;
+  if (!tally.refused.empty() || converted.empty()) return tally;
+  if (!reminders_.SaveAll(converted)) tally.failure = ReasonOrUnknown(reminders_.LastErrorText());
   return tally;
 }
 
-// Stores every record of an export through `add` in one transaction, counting what went in; a
-// transaction that cannot start or be committed stores nothing.
+// Stores every record of an export through `add` in one transaction: all of them, or, when one
+// is refused or the transaction fails, none.
 OldDataConversion::Tally OldDataConversion::StoreAll(
     DbConnection &connection, const OldExport &records,
     const std::function<bool(const QStringList &record)> &add) {
-  const Tally nothing{0, static_cast<int>(records.records.size()), true};
-  if (connection.BeginTransaction() == 0) return nothing;
   Tally tally;
-  for (const QStringList &record : records.records) {
-    if (add(record)) {
-      ++tally.stored;
-    } else {
-      ++tally.failed;
+  if (records.records.empty()) return tally;
+  if (connection.BeginTransaction() == 0) {
+    tally.failure = ReasonOrUnknown(connection.LastErrorText());
+    return tally;
+  }
+  for (size_t i = 0; i < records.records.size(); ++i) {
+    if (!add(records.records[i])) {
+      tally.refused.push_back({records.lines[i], connection.LastErrorText()});
     }
   }
-  if (!connection.CommitTransaction()) {
+  if (!tally.refused.empty()) {
     connection.RollbackTransaction();
-    return nothing;
+    return tally;
+  }
+  if (!connection.CommitTransaction()) {
+    tally.failure = ReasonOrUnknown(connection.LastErrorText());
+    connection.RollbackTransaction();
   }
   return tally;
+}
+
+QString OldDataConversion::RefusalNotice(DataSet set, const QString &exportName,
+                                         const Tally &tally) const {
+  QString notice = Fill(set, "转换旧版%1数据库失败！") + QLatin1Char('\n');
+  if (tally.refused.empty()) {
+    return notice + Fill(set, "%1数据库不能写入（%2），没有转换任何数据，旧版%1数据库保留。")
+                        .arg(tally.failure);
+  }
+  notice += Fill(set,
+                 "导出文件%2中有记录不能保存，没有转换任何数据，旧版%1数据库保留；"
+                 "改正这些记录后可以再次转换：")
+                .arg(exportName);
+  // A long list would not fit on the screen; the first rows show what to look for.
+  constexpr size_t kListed = 10;
+  for (size_t i = 0; i < tally.refused.size() && i < kListed; ++i) {
+    notice +=
+        QStringLiteral("\n第%1行：%2").arg(tally.refused[i].line).arg(tally.refused[i].reason);
+  }
+  if (tally.refused.size() > kListed) {
+    notice += QStringLiteral("\n……另有%1条记录不能保存。").arg(tally.refused.size() - kListed);
+  }
+  return notice;
 }
 
 OldDataConversion::Tally OldDataConversion::ConvertOldContacts(const OldExport &records) {
@@ -371,8 +465,8 @@ ConversionOutcome OldDataConversion::ConvertOldData(DataSet set, ConversionProgr
   // Every typed field is read before anything is stored, so a wrong value stores nothing.
   if (records && set == DataSet::Reminders) {
     for (size_t i = 0; i < records->records.size() && problem.isEmpty(); ++i) {
-      FieldReader f(*records, records->records[i], LineOf(i));
-      NewReminderOf(f);
+      FieldReader f(*records, records->records[i], records->lines[i]);
+      NewReminderOf(f, clock_.Now(), calendar_);
       problem = f.Problem();
     }
   }
@@ -404,9 +498,12 @@ ConversionOutcome OldDataConversion::ConvertOldData(DataSet set, ConversionProgr
   } else {
     convert();
   }
-  if (tally.failed > 0) dialogs_.ShowNotice(Fill(set, "转换旧版%1数据库失败！"));
-  // Nothing of the file went in: the old files stay, to be converted at another try.
-  if (tally.wholeFailed) return ConversionOutcome::Kept;
+  // Nothing of the file went in: the old files stay, to be converted at another try once the
+  // records the message names are mended.
+  if (tally.Refused()) {
+    dialogs_.ShowNotice(RefusalNotice(set, exportName, tally));
+    return ConversionOutcome::Kept;
+  }
   dialogs_.ShowNotice(RetireFiles(set) ? Fill(set, "转换%1数据成功！")
                                        : Fill(set, "转换%1数据失败！"));
   return ConversionOutcome::Finished;

@@ -46,9 +46,11 @@ class ConversionProgress {
 };
 
 enum class ConversionOutcome {
-  Stopped,   // a question answered no, or the old file is gone: nothing happened
-  Kept,      // the records could not be read or stored: the old files stay and are offered again
-  Finished,  // converted (as far as the records allow) and the old files retired, or tried to be
+  Stopped,  // a question answered no, or the old file is gone: nothing happened
+  // Some record could not be read or stored: nothing was converted, the old files stay and are
+  // offered again
+  Kept,
+  Finished,  // every record converted and the old files retired, or tried to be
 };
 
 // The conversion page's work: backing the old files up, converting their exported records into
@@ -65,13 +67,20 @@ class OldDataConversion {
   bool RetireOldData(DataSet set);
 
  private:
+  // A record of the export that could not be stored: its line in the file and why.
+  struct Refusal {
+    int line = 0;
+    QString reason;
+  };
+  // What storing the records came to: all of them, or none.
   struct Tally {
-    int stored = 0;
-    int failed = 0;
-    bool wholeFailed = false;  // nothing of the file was stored
+    std::vector<Refusal> refused;  // when not empty, nothing was stored
+    QString failure;               // a reason that holds for the whole file, else empty
+    bool Refused() const { return !refused.empty() || !failure.isEmpty(); }
   };
   static Tally StoreAll(DbConnection &connection, const OldExport &records,
                         const std::function<bool(const QStringList &record)> &add);
+  QString RefusalNotice(DataSet set, const QString &exportName, const Tally &tally) const;
   Tally ConvertOldReminders(const OldExport &records);
   Tally ConvertOldContacts(const OldExport &records);
   Tally ConvertOldNotes(const OldExport &records);

@@ -31,13 +31,21 @@ std::optional<OldExport> ParseOldExport(const QByteArray &bytes, const QStringLi
                                         QString *problem) {
   const QString text = DecodeExport(bytes);
   std::vector<QStringList> rows;
+  std::vector<int> rowLines;
   QStringList row;
   QString field;
   bool quoted = false;
   bool fieldStarted = false;
+  int line = 1;
+  int rowLine = 1;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (quoted) {
+      // A line break inside quotes belongs to the field, and still starts a line of the file.
+      if (c == QLatin1Char('\n') ||
+          (c == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n')))) {
+        ++line;
+      }
       if (c == QLatin1Char('"')) {
         if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
           field += c;
@@ -62,10 +70,12 @@ std::optional<OldExport> ParseOldExport(const QByteArray &bytes, const QStringLi
       if (fieldStarted || !field.isEmpty() || !row.isEmpty()) {
         row << field;
         rows.push_back(row);
+        rowLines.push_back(rowLine);
       }
       row.clear();
       field.clear();
       fieldStarted = false;
+      rowLine = ++line;
     } else {
       field += c;
       fieldStarted = true;
@@ -78,6 +88,7 @@ std::optional<OldExport> ParseOldExport(const QByteArray &bytes, const QStringLi
   if (fieldStarted || !field.isEmpty() || !row.isEmpty()) {
     row << field;
     rows.push_back(row);
+    rowLines.push_back(rowLine);
   }
   if (rows.empty()) {
     *problem = QStringLiteral("文件中没有标题行");
@@ -92,6 +103,7 @@ std::optional<OldExport> ParseOldExport(const QByteArray &bytes, const QStringLi
     }
   }
   result.records.assign(rows.begin() + 1, rows.end());
+  result.lines.assign(rowLines.begin() + 1, rowLines.end());
   return result;
 }
 

@@ -14,6 +14,7 @@ namespace quellora {
 struct OldExport {
   QStringList fields;
   std::vector<QStringList> records;
+  std::vector<int> lines;  // the line of the file each record starts on (the header is line 1)
   // The value of a field in a record ("" for a short row).
   QString Value(const QStringList &record, const QString &field) const;
 };

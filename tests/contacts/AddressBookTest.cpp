@@ -387,5 +387,38 @@ TEST_F(AddressBookTest, InputLimitsCountGbkBytes) {
   }
 }
 
+TEST_F(AddressBookTest, FieldsStoredLongerThanTheEditorTakesAreSavedAsTheyWereUnlessTyped) {
+  // As the conversion of old data stores them.
+  const QString name(20, QChar(u'名'));
+  const QString group(14, QChar(u'组'));
+  const QString remarks(600, QChar(u'注'));
+  const QString company(40, QChar(u'司'));
+  ASSERT_TRUE(
+      connection.Execute(QStringLiteral("insert into txlsj (xm, fz, bz, gsmc) values (?, ?, ?, ?)"),
+                         {name, group, remarks, company}));
+  page->Open();
+  Select(0);
+  Click("通讯录_修改按钮");
+  ASSERT_TRUE(page->Editor()->isVisible());
+  EXPECT_EQ(Box("姓名框")->text(), name);
+  Box("手机框")->setFocus();
+  QTest::keyClicks(Box("手机框"), QStringLiteral("13900000000"));
+  // A field the user types in keeps to its limit.
+  Box("公司名称框")->setFocus();
+  QTest::keyClick(Box("公司名称框"), Qt::Key_End);
+  QTest::keyClicks(Box("公司名称框"), QStringLiteral("x"));
+  Click("确定按钮1");
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("修改联系人信息成功！")});
+
+  DbRecordset check;
+  check.Attach(connection);
+  ASSERT_TRUE(check.OpenSql(QStringLiteral("select * from txlsj")));
+  EXPECT_EQ(check.GetText("xm"), name);
+  EXPECT_EQ(check.GetText("fz"), group);
+  EXPECT_EQ(check.GetText("bz"), remarks);
+  EXPECT_EQ(check.GetText("sj"), QStringLiteral("13900000000"));
+  EXPECT_EQ(check.GetText("gsmc"), QString(30, QChar(u'司')));
+}
+
 }  // namespace
 }  // namespace quellora::test

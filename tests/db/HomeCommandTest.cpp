@@ -49,6 +49,17 @@ TEST(HomeCommandTest, DefaultPasswordAndErrors) {
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 1);
   WriteBytes(paths.reminderDb, reminders);
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 0);
+  // The table's name is right, its columns are not.
+  const QByteArray notes = FileBytes(paths.notebookDb);
+  {
+    DbConnection connection;
+    ASSERT_TRUE(connection.OpenAccessFile(paths.notebookDb));
+    ASSERT_TRUE(connection.Execute(QStringLiteral("drop table jsbsj")));
+    ASSERT_TRUE(connection.Execute(
+        QStringLiteral("create table jsbsj (id integer primary key, bt text, nr text)")));
+  }
+  EXPECT_EQ(cli::RunHomeCommand({home, {}}), 1);
+  WriteBytes(paths.notebookDb, notes);
 
   WriteBytes(paths.addressBookDb, "broken");
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 1);

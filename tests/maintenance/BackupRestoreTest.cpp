@@ -1,12 +1,62 @@
 #include "MaintenanceFixture.h"
 #include "maintenance/BackupRestore.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <map>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quellora::test {
 namespace {
 
 const QString kOldPassword = QStringLiteral("907381");
+
+// The notice of a backup refused because its target is a file the program uses.
+QString InUseNotice(const char *name, const QString &target) {
+  return QStringLiteral(
+             "备份%1数据库失败!\n“%2”是程序正在使用的文件，备份不能覆盖它，请另选一个文件名！")
+      .arg(QString::fromUtf8(name), target);
+}
+
+// Runs `work` in a child process that is killed with SIGKILL, by `work` itself (as at the
+// moment a test chooses) or once `killWhen` holds; the test's own process goes on with the
+// files the kill left.
+void RunKilled(
+    const std::function<void()> &work,
+    const std::function<bool()> &killWhen = [] { return false; }) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    work();
+    ::_exit(0);
+  }
+  for (int waited = 0; waited < 1000; ++waited) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed";
+      return;
+    }
+    if (killWhen()) break;
+    ::usleep(10000);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+int ModeOf(const QString &path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0
+             ? static_cast<int>(info.st_mode & 07777)
+             : -1;
+}
 
 class BackupRestoreTest : public ::testing::Test {
  protected:
@@ -111,9 +161,57 @@ TEST_F(BackupRestoreTest, BackupIsNeverWrittenOverTheLiveFileAndAFailureKeepsThe
   fileDialogs.Queue(target);
   EXPECT_FALSE(maintenance.BackupDataSet(DataSet::AddressBook));
   EXPECT_EQ(FileBytes(target), QByteArray("an earlier backup"));
-  EXPECT_EQ(dialogs.Notices(), (QStringList{QStringLiteral("备份记事本数据库失败!"),
+  EXPECT_EQ(dialogs.Notices(), (QStringList{InUseNotice("记事本", sets.LiveFile(DataSet::Notebook)),
                                             QStringLiteral("备份通讯录数据库失败!")}));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("old.TXLBAK")});
+}
+
+TEST_F(BackupRestoreTest, ABackupIsRefusedOverEveryFileTheProgramUsesHoweverItIsNamed) {
+  sets.AddRow(DataSet::AddressBook, QStringLiteral("a contact"));
+  sets.AddRow(DataSet::Notebook, QStringLiteral("a note"));
+  const HomePaths &home = sets.paths;
+  const QString instanceLock = home.home + QStringLiteral("/.quellora.lock");
+  const QString skin = home.skinDir + QStringLiteral("/blue.cskn");
+  for (const QString &file :
+       {home.configFile, home.configFile + QStringLiteral(".lock"), instanceLock, skin}) {
+    WriteBytes(file, "in use");
+  }
+  const QString symbolicLink = folder + QStringLiteral("/link.JSBBAK");
+  ASSERT_TRUE(QFile::link(home.reminderDb, symbolicLink));
+  const QString hardLink = folder + QStringLiteral("/hard.JSBBAK");
+  ASSERT_EQ(::link(QFile::encodeName(home.addressBookDb).constData(),
+                   QFile::encodeName(hardLink).constData()),
+            0);
+  std::map<QString, QByteArray> inUse;
+  for (const QString &file : {home.reminderDb, home.addressBookDb, home.notebookDb, home.configFile,
+                              home.configFile + QStringLiteral(".lock"), instanceLock, skin}) {
+    inUse[file] = FileBytes(file);
+  }
+
+  const QStringList targets = {home.addressBookDb,
+                               home.dataDir + QStringLiteral("/../data/tx.dat"),
+                               symbolicLink,
+                               hardLink,
+                               home.notebookDb,
+                               home.configFile,
+                               home.configFile + QStringLiteral(".lock"),
+                               instanceLock,
+                               skin};
+  for (const QString &target : targets) {
+    SCOPED_TRACE(target.toStdString());
+    BackupRestore maintenance(sets, dialogs, fileDialogs, clock);
+    fileDialogs.Queue(target);
+    EXPECT_FALSE(maintenance.BackupDataSet(DataSet::Notebook));
+    EXPECT_EQ(dialogs.Notices(), QStringList{InUseNotice("记事本", target)});
+    dialogs.Clear();
+  }
+  for (const auto &[file, bytes] : inUse) EXPECT_EQ(FileBytes(file), bytes) << file.toStdString();
+  EXPECT_EQ(sets.Rows(DataSet::AddressBook), QStringList{QStringLiteral("a contact")});
+  EXPECT_EQ(QDir(home.dataDir).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("jsb.dat"), QStringLiteral("tx.dat"),
+                         QStringLiteral("txl.dat")}));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System),
+            (QStringList{QStringLiteral("hard.JSBBAK"), QStringLiteral("link.JSBBAK")}));
 }
 
 TEST_F(BackupRestoreTest, BackupFromBeforeAPasswordChangeAsksForTheOldPassword) {
@@ -230,10 +328,22 @@ TEST_F(BackupRestoreTest, AFileThatIsNoBackupOfTheDataSetIsRefusedWithNothingCha
     ASSERT_TRUE(c.Execute(QStringLiteral("delete from nzwj")));
   }
 
+  // The table's name is right, its columns are not.
+  const QString otherColumns = folder + QStringLiteral("/other-columns.JSBBAK");
+  ASSERT_TRUE(QFile::copy(notebookBackup, otherColumns));
+  {
+    DbConnection c;
+    ASSERT_TRUE(c.OpenAccessFile(otherColumns));
+    ASSERT_TRUE(c.Execute(QStringLiteral("drop table jsbsj")));
+    ASSERT_TRUE(
+        c.Execute(QStringLiteral("create table jsbsj (id integer primary key, bt text, nr text)")));
+  }
+
   sets.AddRow(DataSet::Notebook, QStringLiteral("live"));
   const QByteArray liveBytes = FileBytes(sets.LiveFile(DataSet::Notebook));
   const QStringList liveRows = sets.Rows(DataSet::Notebook);
-  for (const QString &file : {random, truncated, empty, addressBookBackup, noDigest}) {
+  for (const QString &file :
+       {random, truncated, empty, addressBookBackup, noDigest, otherColumns}) {
     SCOPED_TRACE(file.toStdString());
     BackupRestore maintenance(sets, dialogs, fileDialogs, clock);
     ScriptRestore(file);
@@ -251,24 +361,24 @@ TEST_F(BackupRestoreTest, AFileThatIsNoBackupOfTheDataSetIsRefusedWithNothingCha
 // Makes one step of a restore fail.
 class FailingRestoreFiles final : public RestoreFiles {
  public:
-  enum class Step { None, Copy, DigestWrite, Replace };
+  enum class Step { None, ReadBackup, FullHome, DigestWrite, Replace };
   Step failAt = Step::None;
 
-  bool CopyToWorkingCopy(const QString &backup, const QString &workingCopy,
-                         QString *error) override {
-    if (failAt == Step::Copy) {
+  std::optional<CopyFailure> CopyToWorkingCopy(const QString &backup,
+                                               const QString &workingCopy) override {
+    if (failAt == Step::ReadBackup || failAt == Step::FullHome) {
       QFile(workingCopy).open(QIODevice::WriteOnly);  // a half-made copy is left behind
-      *error = QStringLiteral("disk full");
-      return false;
+      return failAt == Step::ReadBackup ? CopyFailure{CopyFailure::Side::ReadingBackup, EIO}
+                                        : CopyFailure{CopyFailure::Side::WritingHome, ENOSPC};
     }
-    if (!RestoreFiles::CopyToWorkingCopy(backup, workingCopy, error)) return false;
+    if (auto failure = RestoreFiles::CopyToWorkingCopy(backup, workingCopy)) return failure;
     if (failAt == Step::DigestWrite) {
       DbConnection c;
       c.OpenAccessFile(workingCopy);
       c.Execute(QStringLiteral(
           "create trigger refuse before update on nzwj begin select raise(abort, 'no'); end"));
     }
-    return true;
+    return std::nullopt;
   }
   bool ReplaceLiveFile(const QString &workingCopy, const QString &liveFile,
                        QString *error) override {
@@ -291,14 +401,21 @@ TEST_F(BackupRestoreTest, AFailureAtAnyStepLeavesTheLiveDataComplete) {
     const char *what;
     Step step;
     int refusedReopens;
-    const char *notice;
+    QString notice;
   };
   const Case cases[] = {
-      {"copy", Step::Copy, 0, "读取提醒备份文件失败，原来的提醒数据没有改变！"},
-      {"digest write", Step::DigestWrite, 0, "修改提醒备份数据库密码失败！"},
-      {"replace", Step::Replace, 0, "恢复提醒数据失败！原来的提醒数据没有改变。"},
-      {"open on the backup", Step::None, 1, "恢复提醒数据失败！原来的提醒数据没有改变。"},
-      {"open at all", Step::None, 2, "连接提醒数据库失败！"},
+      {"reading the backup", Step::ReadBackup, 0,
+       QStringLiteral("读取提醒备份文件失败，原来的提醒数据没有改变！")},
+      // A full disk is the home's fault, not the backup's.
+      {"writing on a full disk", Step::FullHome, 0,
+       QStringLiteral(
+           "恢复提醒数据失败！数据文件夹“%1”所在的磁盘空间不足，原来的提醒数据没有改变。")
+           .arg(sets.paths.dataDir)},
+      {"digest write", Step::DigestWrite, 0, QStringLiteral("修改提醒备份数据库密码失败！")},
+      {"replace", Step::Replace, 0, QStringLiteral("恢复提醒数据失败！原来的提醒数据没有改变。")},
+      {"open on the backup", Step::None, 1,
+       QStringLiteral("恢复提醒数据失败！原来的提醒数据没有改变。")},
+      {"open at all", Step::None, 2, QStringLiteral("连接提醒数据库失败！")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,7 +429,7 @@ TEST_F(BackupRestoreTest, AFailureAtAnyStepLeavesTheLiveDataComplete) {
       dialogs.Clear();
       maintenance.ConfirmBackupPassword(kOldPassword);
     }
-    EXPECT_EQ(dialogs.Notices().value(0), QString::fromUtf8(c.notice));
+    EXPECT_EQ(dialogs.Notices().value(0), c.notice);
     maintenance.CancelPendingRestore();
     if (!sets.Connection(DataSet::Reminders).IsOpen()) {
       // As at the next start: the file is whole.
@@ -326,6 +443,126 @@ TEST_F(BackupRestoreTest, AFailureAtAnyStepLeavesTheLiveDataComplete) {
                            QStringLiteral("txl.dat")}));
     dialogs.Clear();
   }
+}
+
+TEST_F(BackupRestoreTest, ACopyThatFailsNamesTheSideThatFailed) {
+  const QString backup = BackUp(DataSet::Reminders, {QStringLiteral("from the backup")});
+  const QString working = sets.paths.dataDir + QStringLiteral("/tx1.dat");
+  struct Case {
+    const char *what;
+    QString chosen;
+    bool workingCopyBlocked;
+    QString notice;
+  };
+  const Case cases[] = {
+      {"a backup that cannot be read", folder + QStringLiteral("/gone.TXBAK"), false,
+       QStringLiteral("读取提醒备份文件失败，原来的提醒数据没有改变！")},
+      {"a data folder that cannot take the copy", backup, true,
+       QStringLiteral(
+           "恢复提醒数据失败！不能在数据文件夹“%1”中写入文件（%2），原来的提醒数据没有改变。")
+           .arg(sets.paths.dataDir, QString::fromLocal8Bit(std::strerror(EISDIR)))},
+  };
+  const QStringList liveRows = sets.Rows(DataSet::Reminders);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.workingCopyBlocked) {
+      ASSERT_TRUE(QDir().mkdir(working));
+    }
+    BackupRestore maintenance(sets, dialogs, fileDialogs, clock);
+    ScriptRestore(c.chosen);
+    EXPECT_EQ(maintenance.RestoreDataSet(DataSet::Reminders), RestoreOutcome::Refused);
+    EXPECT_EQ(dialogs.Notices(), QStringList{c.notice});
+    EXPECT_EQ(sets.Rows(DataSet::Reminders), liveRows);
+    QDir().rmdir(working);
+    dialogs.Clear();
+  }
+}
+
+TEST_F(BackupRestoreTest, ARestoredFileKeepsThePermissionsOfTheLiveFile) {
+  const QString backup = BackUp(DataSet::AddressBook, {QStringLiteral("from the backup")});
+  const QString live = sets.LiveFile(DataSet::AddressBook);
+  for (const int mode : {0644, 0640}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod(QFile::encodeName(live).constData(), static_cast<mode_t>(mode)), 0);
+    BackupRestore maintenance(sets, dialogs, fileDialogs, clock);
+    ScriptRestore(backup);
+    EXPECT_EQ(maintenance.RestoreDataSet(DataSet::AddressBook), RestoreOutcome::Restored);
+    EXPECT_EQ(ModeOf(live), mode);
+    dialogs.Clear();
+  }
+}
+
+// Hands the restore over to a kill at a chosen moment.
+class KilledRestoreFiles final : public RestoreFiles {
+ public:
+  enum class Moment { AfterCopy, AfterReplace };
+  explicit KilledRestoreFiles(Moment moment) : moment_(moment) {}
+  std::optional<CopyFailure> CopyToWorkingCopy(const QString &backup,
+                                               const QString &workingCopy) override {
+    auto failure = RestoreFiles::CopyToWorkingCopy(backup, workingCopy);
+    if (moment_ == Moment::AfterCopy) ::raise(SIGKILL);
+    return failure;
+  }
+  bool ReplaceLiveFile(const QString &workingCopy, const QString &liveFile,
+                       QString *error) override {
+    const bool replaced = RestoreFiles::ReplaceLiveFile(workingCopy, liveFile, error);
+    ::raise(SIGKILL);
+    return replaced;
+  }
+
+ private:
+  Moment moment_;
+};
+
+TEST_F(BackupRestoreTest, WhatAKilledBackupOrRestoreLeavesGoesAtTheNextStartAndNothingElse) {
+  const QString backup = BackUp(DataSet::Notebook, {QStringLiteral("from the backup")});
+  const QDir data(sets.paths.dataDir);
+  // Names of other makers, or of ours for other files, stay.
+  const QStringList kept = {data.filePath(QStringLiteral("jsb.dat.restore-mine")),
+                            data.filePath(QStringLiteral("jsb2.dat")),
+                            folder + QStringLiteral("/other.JSBBAK.new-0123abcd")};
+  for (const QString &file : kept) WriteBytes(file, "not a leftover");
+
+  // A later restore starts by removing the working copy, so the copy's kill comes last.
+  for (const auto moment :
+       {KilledRestoreFiles::Moment::AfterReplace, KilledRestoreFiles::Moment::AfterCopy}) {
+    RunKilled([&] {
+      KilledRestoreFiles files(moment);
+      BackupRestore maintenance(sets, dialogs, fileDialogs, clock, &files);
+      ScriptRestore(backup);
+      maintenance.RestoreDataSet(DataSet::Notebook);
+    });
+  }
+  // The backup waits for the live file, which another connection holds, when it is killed.
+  ASSERT_TRUE(sets.Connection(DataSet::Notebook).Execute(QStringLiteral("begin exclusive")));
+  const QString target = folder + QStringLiteral("/killed.JSBBAK");
+  const auto backupTemps = [&] {
+    return QDir(folder).entryList({QStringLiteral("killed.JSBBAK.new-*")}, QDir::Files);
+  };
+  RunKilled(
+      [&] {
+        QString error;
+        WriteBackup(sets.paths, target, DataSet::Notebook, &error);
+      },
+      [&] { return !backupTemps().isEmpty(); });
+  ASSERT_TRUE(sets.Connection(DataSet::Notebook).Execute(QStringLiteral("rollback")));
+
+  ASSERT_FALSE(backupTemps().isEmpty());
+  const QStringList restoreLeftovers = data.entryList(
+      {QStringLiteral("jsb1.dat*"), QStringLiteral("jsb.dat.restore-????????")}, QDir::Files);
+  ASSERT_EQ(restoreLeftovers.size(), 2) << restoreLeftovers.join(u' ').toStdString();
+
+  QStringList removed = RemoveBackupLeftovers(sets.paths);
+  EXPECT_GE(removed.size(), 3);
+  EXPECT_TRUE(backupTemps().isEmpty());
+  EXPECT_EQ(
+      QDir(folder).entryList(QDir::Files),
+      (QStringList{QStringLiteral("backup.bak"), QStringLiteral("other.JSBBAK.new-0123abcd")}));
+  EXPECT_EQ(data.entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("jsb.dat"), QStringLiteral("jsb.dat.restore-mine"),
+                         QStringLiteral("jsb2.dat"), QStringLiteral("tx.dat"),
+                         QStringLiteral("txl.dat")}));
+  for (const QString &file : kept) EXPECT_EQ(FileBytes(file), QByteArray("not a leftover"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 class TickCountingHost final : public DataSetHost {
  public:
   explicit TickCountingHost(const HomePaths &paths) : paths_(paths) {}
+  QString HomeFolder() const override { return paths_.home; }
   QString LiveFile(DataSet set) const override { return DatabasePathOf(paths_, set); }
   QString LiveDigest(DataSet) override { return QString(); }
   bool ReopenAround(DataSet, const std::function<void()> &replace) override {
@@ -240,8 +241,139 @@ TEST_F(ConversionTest, RecordsThatCannotBeStoredAtAllKeepTheOldFilesForAnotherTr
   shared.notebookConnection.Close();  // the notebook file did not open at start-up
   AnswerYesTwice();
   EXPECT_EQ(Conversion().ConvertOldData(DataSet::Notebook, progress), ConversionOutcome::Kept);
-  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("转换旧版记事本数据库失败！")});
+  ASSERT_EQ(dialogs.Notices().size(), 1);
+  const QString notice = dialogs.Notices().front();
+  EXPECT_TRUE(
+      notice.startsWith(QStringLiteral("转换旧版记事本数据库失败！\n记事本数据库不能写入（")))
+      << notice.toStdString();
+  EXPECT_TRUE(notice.endsWith(QStringLiteral("），没有转换任何数据，旧版记事本数据库保留。")))
+      << notice.toStdString();
   EXPECT_EQ(DetectOldData(paths.home), std::vector<DataSet>{DataSet::Notebook});
+}
+
+const QString kReminderHeader = QStringLiteral(
+    "农历提醒,提醒时间,农历时间,提醒任务,提醒方式,提醒内容,提醒音乐,提醒路径,提醒网页,重复时间,"
+    "密码查看,强制执行,提醒动作,提醒延时,提醒状态\n");
+
+TEST_F(ConversionTest, RemindersTheNewChecksWouldRefuseAreTakenAsTheEditorWouldTakeThem) {
+  PlaceOldFiles("txwj.ctx", "txwj.EDT");
+  const QString longPath =
+      QStringLiteral("/音乐/") + QString(200, QChar(u'歌')) + QStringLiteral(".mp3");
+  struct Row {
+    const char *line;  // the record as the old version exported it
+    ReminderTask task;
+    ReminderMode mode;
+    int cfsj;
+    int qzzx;
+    const char *nlsj;  // "" for a Gregorian reminder
+    const char *moment;
+    int gjys;
+  };
+  const Row rows[] = {
+      // Forced execution on a task that cannot be forced is dropped.
+      {"0,2010-03-09 08:00:00,,0,0,强制提醒,,,,0,0,True,0,30,0", ReminderTask::Remind,
+       ReminderMode::Once, 0, 0, "", "2010-03-09 08:00:00", 30},
+      {"0,2010-03-09 08:00:00,,7,0,锁定,,,,0,0,1,0,30,0", ReminderTask::Lock, ReminderMode::Once, 0,
+       0, "", "2010-03-09 08:00:00", 30},
+      // A music path longer than its column is cut (checked below).
+      {"0,2010-03-09 08:00:00,,0,0,长音乐,MUSIC,,,0,0,0,0,30,0", ReminderTask::Remind,
+       ReminderMode::Once, 0, 0, "", "2010-03-09 08:00:00", 30},
+      // No moment: now, as a new reminder; a year before the calendar: its first year.
+      {"0,,,0,0,没有时间,,,,0,0,0,0,30,0", ReminderTask::Remind, ReminderMode::Once, 0, 0, "",
+       "2010-03-08 09:30:00", 30},
+      {"0,1900-05-06 08:00:00,,0,0,一九〇〇,,,,0,0,0,0,30,0", ReminderTask::Remind,
+       ReminderMode::Once, 0, 0, "", "1901-05-06 08:00:00", 30},
+      // A weekly one after the calendar keeps its weekday (a Thursday).
+      {"0,2052-02-29 08:00:00,,0,2,每周,,,,0,0,0,0,99999,0", ReminderTask::Remind,
+       ReminderMode::Weekly, 0, 0, "", "2049-02-25 08:00:00", 9999},
+      // Loops: at least a minute, no lunar date, and only reminding.
+      {"0,2010-03-09 08:00:00,,0,5,零循环,,,,0,0,0,0,30,0", ReminderTask::Remind,
+       ReminderMode::Loop, 1, 0, "", "2010-03-09 08:00:00", 30},
+      {"1,2010-03-10 07:00:00,2010-1-25-0,0,5,农历循环,,,,600,0,0,0,30,0", ReminderTask::Remind,
+       ReminderMode::Loop, 10, 0, "", "2010-03-10 07:00:00", 30},
+      {"0,2010-03-09 08:00:00,,1,5,循环关机,,,,600,0,1,0,30,0", ReminderTask::Shutdown,
+       ReminderMode::Once, 10, 1, "", "2010-03-09 08:00:00", 30},
+      // A lunar date the calendar does not have is the lunar day of the reminder's date.
+      {"1,2010-03-10 07:00:00,2010-13-40-0,0,4,坏农历,,,,0,0,0,0,30,0", ReminderTask::Remind,
+       ReminderMode::Yearly, 0, 0, "2010-1-25-0", "2010-03-10 07:00:00", 30},
+      // Codes the new version lacks and negative numbers: what a new reminder has.
+      {"0,2010-03-09 08:00:00,,9,8,怪码,,,,-120,0,0,0,-5,0", ReminderTask::Remind,
+       ReminderMode::Once, 0, 0, "", "2010-03-09 08:00:00", 0},
+  };
+  QString csv = kReminderHeader;
+  for (const Row &row : rows) {
+    csv += QString::fromUtf8(row.line).replace(QStringLiteral("MUSIC"), longPath) + u'\n';
+  }
+  WriteBytes(Old("txwj.csv"), csv.toUtf8());
+  AnswerYesTwice();
+  EXPECT_EQ(Conversion().ConvertOldData(DataSet::Reminders, progress), ConversionOutcome::Finished);
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("转换提醒数据成功！")});
+  EXPECT_TRUE(DetectOldData(paths.home).empty());
+
+  const std::vector<ReminderRecord> records = store.Records();
+  ASSERT_EQ(records.size(), std::size(rows));
+  for (size_t i = 0; i < records.size(); ++i) {
+    const Row &row = rows[i];
+    SCOPED_TRACE(row.line);
+    const ReminderRecord &r = records[i];
+    EXPECT_EQ(r.txrw, row.task);
+    EXPECT_EQ(r.txfs, row.mode);
+    EXPECT_EQ(r.cfsj, row.cfsj);
+    EXPECT_EQ(r.qzzx, row.qzzx);
+    EXPECT_EQ(r.nltx, *row.nlsj != '\0' ? 1 : 0);
+    EXPECT_EQ(r.nlsj, QString::fromUtf8(row.nlsj));
+    EXPECT_EQ(FormatDateTime(r.ksdate, DateTimeFormat::DateAndTime), QString::fromUtf8(row.moment));
+    EXPECT_EQ(r.gjys, row.gjys);
+  }
+  EXPECT_EQ(records[2].txyy, GbkCut(longPath, 255));
+  EXPECT_GT(GbkByteCount(records[2].txyy), 250);
+}
+
+TEST_F(ConversionTest, ARecordThatStillCannotBeStoredKeepsTheOldFilesAndIsNamedByItsLine) {
+  PlaceOldFiles("txwj.ctx", "txwj.EDT");
+  // A lunar reminder before the calendar's first lunar year can be kept neither way.
+  WriteBytes(Old("txwj.csv"),
+             (kReminderHeader +
+              QStringLiteral("0,2010-03-09 08:00:00,,0,0,\"两行\r\n内容\",,,,0,0,0,0,30,0\n"
+                             "1,1901-01-05 08:00:00,坏,0,4,过早,,,,0,0,0,0,30,0\n"
+                             "0,2010-03-09 08:00:00,,0,0,好的,,,,0,0,0,0,30,0\n"))
+                 .toUtf8());
+  AnswerYesTwice();
+  EXPECT_EQ(Conversion().ConvertOldData(DataSet::Reminders, progress), ConversionOutcome::Kept);
+  EXPECT_EQ(
+      dialogs.Notices(),
+      QStringList{QStringLiteral(
+          "转换旧版提醒数据库失败！\n导出文件txwj.csv中有记录不能保存，没有转换任何数据，旧版提醒"
+          "数据库保留；改正这些记录后可以再次转换：\n第4行：“农历时间”不是1901年至2049年农历中的"
+          "日子")});
+  EXPECT_TRUE(store.Records().empty());
+  EXPECT_EQ(DetectOldData(paths.home), std::vector<DataSet>{DataSet::Reminders});
+  EXPECT_FALSE(QFileInfo::exists(Old("txwj1.ctx")));
+  EXPECT_EQ(host.tickRestarts, host.tickStops);
+
+  // Contacts the file refuses: none of the file goes in, and each is named.
+  PlaceOldFiles("txlsj.edb", "txlsj.EDT");
+  ASSERT_TRUE(shared.addressBookConnection.Execute(
+      QStringLiteral("create trigger refuse before insert on txlsj when new.xm like '坏%' "
+                     "begin select raise(abort, 'refused here'); end")));
+  WriteBytes(
+      Old("txlsj.csv"),
+      "姓名,分组,性别,生日,QQ,MSN,手机号码,家庭电话,传真,电子邮箱,家庭地址,公司名称,部门名称,"
+      "职务名称,公司地址,工作电话,备注\n"
+      "好,,,,,,,,,,,,,,,,\n坏一,,,,,,,,,,,,,,,,\n\n坏二,,,,,,,,,,,,,,,,\n");
+  dialogs.Clear();
+  AnswerYesTwice();
+  EXPECT_EQ(Conversion().ConvertOldData(DataSet::AddressBook, progress), ConversionOutcome::Kept);
+  ASSERT_EQ(dialogs.Notices().size(), 1);
+  const QStringList lines = dialogs.Notices().front().split(u'\n');
+  ASSERT_EQ(lines.size(), 4) << dialogs.Notices().front().toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("转换旧版通讯录数据库失败！"));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("第3行："))) << lines[2].toStdString();
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("refused here"))) << lines[2].toStdString();
+  EXPECT_TRUE(lines[3].startsWith(QStringLiteral("第5行："))) << lines[3].toStdString();
+  EXPECT_TRUE(Column(QStringLiteral("select xm from txlsj")).isEmpty());
+  EXPECT_EQ(DetectOldData(paths.home),
+            (std::vector<DataSet>{DataSet::Reminders, DataSet::AddressBook}));
 }
 
 TEST_F(ConversionTest, AnExportWithoutRecordsRetiresTheFilesAsConvertedAndTheTickRunsOn) {

@@ -66,6 +66,7 @@ class FileDataSets final : public DataSetHost {
     }
   }
 
+  QString HomeFolder() const override { return paths.home; }
   QString LiveFile(DataSet set) const override { return DatabasePathOf(paths, set); }
   QString LiveDigest(DataSet set) override {
     return Connection(set).IsOpen() ? ReadLockDigest(sets_[set].recordset) : QString();
