@@ -9,6 +9,7 @@
 #include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,7 +107,9 @@ TEST(SingleInstanceTest, SecondCopySignalsTheFirstAndAnUnknownAnswerRunsOn) {
     SCOPED_TRACE(testing::Message() << int(c.answer) << c.holderReachable << c.homeWritable);
     const HomePaths paths = PathsOf(test::FreshFolder());
     // A config.ini that is a folder cannot be replaced, whoever runs the test.
-    if (!c.homeWritable) ASSERT_TRUE(QDir().mkpath(paths.configFile));
+    if (!c.homeWritable) {
+      ASSERT_TRUE(QDir().mkpath(paths.configFile));
+    }
     SettingsStore settings(paths.configFile);
     test::RecordingSingleInstance instance;
     instance.answer = c.answer;
@@ -232,7 +235,7 @@ TEST(ToolkitTranslationsTest, EditMenusAndFileDialogsSpeakChinese) {
     for (const QString &english : {QStringLiteral("Undo"), QStringLiteral("Select All")}) {
       EXPECT_FALSE(texts.join(u'|').contains(english)) << texts.join(u'|').toStdString();
     }
-    EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("撤销")))
+    EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("全选")))
         << texts.join(u'|').toStdString();
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     QCoreApplication::removeTranslator(translator.get());

@@ -264,6 +264,7 @@ TEST(SettingsStore, LockFileIsRemovedOnlyUnderItsLock) {
   const pid_t writer = fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
+    ::close(held);  // the lock belongs to the open file, which the child would otherwise share
     SettingsStore other(path);
     _exit(other.WriteSetting(S("cx"), S("from"), S("writer")) ? 0 : 1);
   }
