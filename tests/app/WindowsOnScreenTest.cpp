@@ -108,6 +108,14 @@ QString ReadAll(const QString &path) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+bool WindowManagerRuns() {
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+  xprop.waitForFinished(10000);
+  return xprop.readAllStandardOutput().contains("window id");
+}
+
 bool CanTest() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") && ScreenReader().Connected() &&
          !Xdotool({QStringLiteral("version")}).isEmpty();
@@ -186,6 +194,7 @@ TEST(WindowsOnScreenTest, CountdownsWrongPasswordNoticeStandsOnTopAndTheCountdow
 // it to the window manager).
 TEST(WindowsOnScreenTest, SecondStartOnAReadOnlyHomeBringsBackTheMinimisedMainWindow) {
   if (!CanTest()) GTEST_SKIP() << "needs an X server and xdotool";
+  if (!WindowManagerRuns()) GTEST_SKIP() << "minimising needs a window manager";
   const HomePaths paths = PathsOf(test::FreshFolder(QStringLiteral("second-start")));
   QString error;
   ASSERT_TRUE(EnsureHomeFolders(paths, &error));
