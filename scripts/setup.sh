@@ -13,6 +13,8 @@ packages=(
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxss-dev libxext-dev
   # data used at build time and on screen
   unicode-data libbz2-dev fonts-noto-cjk
+  # the toolkit's own texts (file dialogs, edit menus) in the user's language
+  qt6-translations-l10n
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind sqlite3

@@ -8,6 +8,7 @@
 #include "app/ReminderListAccess.h"
 #include "app/StartupOptions.h"
 #include "app/StartupSteps.h"
+#include "app/ToolkitTranslations.h"
 #include "calendar/CalendarPage.h"
 #include "calendar/DesktopClock.h"
 #include "calendar/TodayWindow.h"
@@ -70,6 +71,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace quellora {
 namespace {
@@ -166,14 +168,27 @@ int RunApplication(int argc, char *argv[]) {
     problems << QStringLiteral("无法建立文件夹：%1").arg(error);
   }
   SettingsStore settings(paths.configFile);
+  // The lock files are the program's own business; a clean exit leaves none in the home.
+  const struct LockFileRemoval {
+    SettingsStore &settings;
+    ~LockFileRemoval() { settings.RemoveLockFile(); }
+  } lockFileRemoval{settings};
 
-  // One copy per home. A second copy leaves its signal for the first and goes; the first sees it
-  // within a second and shows its main window.
+  // One copy per home. A second copy signals the first and goes; the first sees it within a
+  // second and brings up its main window.
   LinuxSingleInstance instance;
-  if (!ClaimHome(instance, settings, paths.home, problems)) return 0;
+  if (!ClaimHome(instance, settings, paths.home, problems)) {
+    for (const QString &problem : problems) {
+      std::fprintf(stderr, "quellora: %s\n", qPrintable(problem));
+    }
+    return 0;
+  }
   // What a copy killed in mid-write left; no other copy can be writing now.
   RemoveLeftoverTempFiles(paths);
   RemoveBackupLeftovers(paths);
+  if (const QString message = RepairDamagedSettings(settings); !message.isEmpty()) {
+    problems << message;
+  }
 
   // Asked for through the environment, which is the one way before the application exists;
   // taken back at once, so that programs started by reminders choose their own.
@@ -184,6 +199,7 @@ int RunApplication(int argc, char *argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   // Lets a Wayland compositor match the windows to the installed launcher and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quellora.Quellora"));
+  InstallToolkitTranslations(app);
   SetUpFonts();
   if (const QString message = ReadOnlyHomeMessage(paths); !message.isEmpty()) {
     problems.prepend(message);
@@ -249,6 +265,7 @@ int RunApplication(int argc, char *argv[]) {
   context.reminders = &reminderList;
   context.workingSet = &workingSet;
   context.termination = &termination;
+  context.instance = &instance;
   context.home = paths.home;
   context.initialPassword = initialPassword;
   // The notebook and address-book pages work through the program-wide cursors of their files.
@@ -451,11 +468,6 @@ int RunApplication(int argc, char *argv[]) {
                           !QFileInfo::exists(paths.notebookDb);
   problems << data.Open(paths, anyMissing ? PasswordDigest(initialPassword) : QString());
   if (trace) trace(QStringLiteral("reminders-loaded %1").arg(data.Reminders().Count()));
-  for (const QString &message : problems) {
-    if (controller == nullptr || controller->Ending()) break;
-    if (trace) trace(QStringLiteral("notice ") + message);
-    dialogs.ShowNotice(message);
-  }
   // quellora-cli and the desktop's key bindings reach the program over the session bus. Without
   // a bus, or with the name held by a copy for another home, the program runs on without it.
   ReminderBusWiring busWiring;
@@ -490,7 +502,16 @@ int RunApplication(int argc, char *argv[]) {
   workingSet.Trim();
   if (trace) trace(QStringLiteral("started"));
 
-  // A signal during start-up (while a message box was up) has already ended the program.
+  // The start-up messages wait for a click from the message loop, with the reminders' tick and
+  // the bus service already running: after a start at log-in nothing may wait for the user.
+  QTimer::singleShot(0, controller, [&] {
+    for (const QString &message : std::as_const(problems)) {
+      if (controller == nullptr || controller->Ending()) break;
+      if (trace) trace(QStringLiteral("notice ") + message);
+      dialogs.ShowNotice(message);
+    }
+  });
+  // A signal during start-up has already ended the program.
   if (controller != nullptr && !controller->Ending()) QApplication::exec();
   delete controller.data();
   return 0;

@@ -4,6 +4,7 @@
 #include "app/ProgramVersion.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/HelpWindow.h"
+#include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WorkingSet.h"
 #include "settings/SettingKeys.h"
@@ -67,19 +68,24 @@ void ControllerWindow::WithReminderTickStopped(const std::function<void()> &chan
 void ControllerWindow::MonitorTick() {
   emit AutomaticShutdownDue();
   if (ending_) return;
-  if (ReadFlag(*c_.settings, settingkeys::kSecondCopySignal)) {
+  const bool bySocket = c_.instance != nullptr && c_.instance->TakeShowRequests();
+  const bool byFlag = ReadFlag(*c_.settings, settingkeys::kSecondCopySignal);
+  if (bySocket || byFlag) {
     if (main_ == nullptr) {
       CreateMainWindow()->show();
       KeepModalBoxOnTop();
       Trace(QStringLiteral("main-window-shown"));
-    } else if (main_->isHidden()) {
-      // A second start only makes the window visible; it does not pull it to the front.
+    } else if (main_->isHidden() || main_->isMinimized()) {
+      // A second start brings the window back as the user left it before hiding or minimising
+      // it; minimised, it stays out of sight where no notification area holds the program.
       main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
       main_->show();
+      main_->raise();
+      main_->activateWindow();
       KeepModalBoxOnTop();
       Trace(QStringLiteral("main-window-shown"));
     }
-    WriteFlag(*c_.settings, settingkeys::kSecondCopySignal, false);
+    if (byFlag) WriteFlag(*c_.settings, settingkeys::kSecondCopySignal, false);
   }
 }
 

@@ -18,6 +18,7 @@ namespace quellora {
 class DialogService;
 class ReminderListAccess;
 class SettingsStore;
+class SingleInstance;
 class TerminationSignals;
 class WorkingSet;
 
@@ -42,6 +43,8 @@ class ControllerWindow : public QWidget, public ProgramControl {
     // A request to end the process from outside ends the program as 关闭 would after the
     // password: the orderly way. May be unset.
     TerminationSignals *termination = nullptr;
+    // Where second starts of the program ask for the main window, beside [cx] yyx. May be unset.
+    SingleInstance *instance = nullptr;
     QString home;
     QString initialPassword;
     // Notes events for tests and measurements ("main-window-shown", …); may be unset.
@@ -60,7 +63,7 @@ class ControllerWindow : public QWidget, public ProgramControl {
   void StartTimers();
   // One tick of 提醒时钟: ReminderTickDue.
   void ReminderTick();
-  // One tick of 监视时钟: AutomaticShutdownDue, then the second-copy signal.
+  // One tick of 监视时钟: AutomaticShutdownDue, then the second starts' requests.
   void MonitorTick();
   // Runs `change` with 提醒时钟 stopped (deleting, restoring, converting reminders), then runs one
   // reminder tick at once and restarts the timer.

@@ -16,13 +16,23 @@ bool ClaimHome(SingleInstance &instance, SettingsStore &settings, const QString 
     case InstanceClaim::Held:
       return true;
     case InstanceClaim::HeldByAnother:
-      WriteFlag(settings, settingkeys::kSecondCopySignal, true);
+      if (!instance.SignalHolder(home) &&
+          !WriteFlag(settings, settingkeys::kSecondCopySignal, true)) {
+        problems
+            << QStringLiteral("无法通知正在运行的Quellora显示主窗口：%1").arg(settings.LastError());
+      }
       return false;
     case InstanceClaim::Unavailable:
       break;
   }
   problems << QStringLiteral("无法确认只有一个Quellora在运行：%1").arg(instance.Error());
   return true;
+}
+
+QString RepairDamagedSettings(SettingsStore &settings) {
+  if (!settings.RepairDamagedFile() || settings.DamagedFileKept().isEmpty()) return QString();
+  return QStringLiteral("设置文件已损坏，所有设置已恢复为默认值！原文件已保存为%1。")
+      .arg(QDir::toNativeSeparators(settings.DamagedFileKept()));
 }
 
 QString ReadOnlyHomeMessage(const HomePaths &paths) {

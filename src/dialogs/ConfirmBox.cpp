@@ -51,6 +51,8 @@ ConfirmBox::ConfirmBox(const QString &message, const QString &title, QWidget *pa
 void ConfirmBox::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   CentreOnScreen(this);
+  // Without a window manager only the stacking order keeps the box above the window it blocks.
+  raise();
   activateWindow();
   focusOk_->setFocus();
 }

@@ -42,6 +42,8 @@ NoticeBox::NoticeBox(const QString &message, const QString &title, QWidget *pare
 void NoticeBox::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   CentreOnScreen(this);
+  // Without a window manager only the stacking order keeps the box above the window it blocks.
+  raise();
   activateWindow();
   focusOk_->setFocus();
 }

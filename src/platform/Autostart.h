@@ -12,8 +12,9 @@ class Autostart {
   virtual bool Enable() = 0;
   // Stops the program starting at log-in. False when the entry cannot be removed.
   virtual bool Disable() = 0;
-  // Run once at start: when autostart is on but its entry starts another program path or home
-  // (the program was moved), writes this copy's entry. Answers whether autostart is on.
+  // Run once at start: when autostart is on but its entry starts another program path (the
+  // program was moved), points the entry at this program, keeping the home it starts. Answers
+  // whether autostart is on.
   virtual bool RefreshEntry() = 0;
 };
 

@@ -17,6 +17,11 @@ class SingleInstance {
   // Claims `home` for this process until the object is destroyed or the process ends.
   virtual InstanceClaim Claim(const QString &home) = 0;
   virtual QString Error() const = 0;
+  // For a copy that found `home` held by another: asks that copy to bring up its main window.
+  // False when the holder could not be reached this way.
+  virtual bool SignalHolder(const QString &home) = 0;
+  // For the holder: whether a second start asked since the last call. Never waits.
+  virtual bool TakeShowRequests() = 0;
 };
 
 }  // namespace quellora

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
+#include <optional>
 #include <utility>
 
 namespace quellora {
@@ -43,6 +45,48 @@ QString QuoteArgument(const QString &argument) {
   return quoted + QLatin1Char('"');
 }
 
+// The arguments of an Exec value, read back by the Desktop Entry rules (string escapes, then
+// quoting, then %%); nothing when the value breaks them.
+std::optional<QStringList> ParseExecValue(const QString &value) {
+  QString line;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] != u'\\') {
+      line += value[i];
+      continue;
+    }
+    if (++i == value.size()) return std::nullopt;
+    static const QHash<QChar, QChar> escapes{
+        {u's', u' '}, {u'n', u'\n'}, {u't', u'\t'}, {u'r', u'\r'}, {u'\\', u'\\'}};
+    const auto escaped = escapes.find(value[i]);
+    if (escaped == escapes.end()) return std::nullopt;
+    line += *escaped;
+  }
+  QStringList arguments;
+  QString current;
+  bool inArgument = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == u' ') {
+      if (inArgument) arguments << current;
+      current.clear();
+      inArgument = false;
+    } else if (c == u'"') {
+      inArgument = true;
+      for (++i; i < line.size() && line[i] != u'"'; ++i) {
+        if (line[i] == u'\\' && i + 1 < line.size()) ++i;
+        current += line[i];
+      }
+      if (i >= line.size()) return std::nullopt;
+    } else {
+      inArgument = true;
+      current += c;
+    }
+  }
+  if (inArgument) arguments << current;
+  for (QString &argument : arguments) argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  return arguments;
+}
+
 // A line of the [Desktop Entry] group that switches the entry off.
 bool SwitchesOff(const QString &key, const QString &value) {
   return (key == u"Hidden" && value == u"true") ||
@@ -79,13 +123,17 @@ XdgAutostart::XdgAutostart(QString executable, QString home)
       home_(QDir::cleanPath(home)),
       entryPath_(ConfigHome() + QStringLiteral("/autostart/quelra.desktop")) {}
 
-QStringList XdgAutostart::Command() const {
+QStringList XdgAutostart::Command() const { return CommandFor(home_); }
+
+QStringList XdgAutostart::CommandFor(const QString &home) const {
   QStringList command{executable_, QStringLiteral("aa")};
-  if (home_ != StandardHome()) command << QStringLiteral("--home") << home_;
+  if (home != StandardHome()) command << QStringLiteral("--home") << home;
   return command;
 }
 
-QString XdgAutostart::EntryText() const {
+QString XdgAutostart::EntryText() const { return EntryTextFor(Command()); }
+
+QString XdgAutostart::EntryTextFor(const QStringList &command) {
   return QStringLiteral(
              "[Desktop Entry]\n"
              "Type=Application\n"
@@ -93,7 +141,22 @@ QString XdgAutostart::EntryText() const {
              "Exec=%1\n"
              "Terminal=false\n"
              "X-GNOME-Autostart-enabled=true\n")
-      .arg(DesktopExecValue(Command()));
+      .arg(DesktopExecValue(command));
+}
+
+std::optional<QStringList> XdgAutostart::EntryCommand() const {
+  QFile file(entryPath_);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  bool inEntryGroup = false;
+  for (const QByteArray &raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.startsWith(u'[')) {
+      inEntryGroup = line == u"[Desktop Entry]";
+    } else if (inEntryGroup && line.startsWith(u"Exec=")) {
+      return ParseExecValue(line.mid(5));
+    }
+  }
+  return std::nullopt;
 }
 
 bool XdgAutostart::IsEnabled() const {
@@ -115,11 +178,13 @@ bool XdgAutostart::IsEnabled() const {
   return true;
 }
 
-bool XdgAutostart::Enable() {
+bool XdgAutostart::Enable() { return WriteEntry(EntryText()); }
+
+bool XdgAutostart::WriteEntry(const QString &text) {
   if (!QDir().mkpath(QFileInfo(entryPath_).absolutePath())) return false;
   QSaveFile file(entryPath_);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = EntryText().toUtf8();
+  const QByteArray bytes = text.toUtf8();
   return file.write(bytes) == bytes.size() && file.commit();
 }
 
@@ -127,10 +192,17 @@ bool XdgAutostart::Disable() { return !QFile::exists(entryPath_) || QFile::remov
 
 bool XdgAutostart::RefreshEntry() {
   if (!IsEnabled()) return false;
-  QFile file(entryPath_);
-  const bool same = file.open(QIODevice::ReadOnly) && file.readAll() == EntryText().toUtf8();
-  file.close();
-  if (!same) Enable();
+  const std::optional<QStringList> started = EntryCommand();
+  if (started.has_value() && !started->isEmpty() && started->first() == executable_) return true;
+  // The entry names the home to start at log-in, which a copy started once for another home
+  // must not take over; only the program's new place is written in.
+  QString home = home_;
+  if (started.has_value()) {
+    const qsizetype option = started->indexOf(QStringLiteral("--home"));
+    home = option >= 0 && option + 1 < started->size() ? QDir::cleanPath(started->at(option + 1))
+                                                       : StandardHome();
+  }
+  WriteEntry(EntryTextFor(CommandFor(home)));
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quellora {
 
 // Autostart through the user's XDG autostart folder: quelra.desktop in
@@ -28,6 +30,12 @@ class XdgAutostart final : public Autostart {
   QStringList Command() const;
 
  private:
+  QStringList CommandFor(const QString &home) const;
+  static QString EntryTextFor(const QStringList &command);
+  // The program and arguments the entry on disk starts (nothing when it has no readable Exec).
+  std::optional<QStringList> EntryCommand() const;
+  bool WriteEntry(const QString &text);
+
   QString executable_;
   QString home_;
   QString entryPath_;

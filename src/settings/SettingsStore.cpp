@@ -33,28 +33,49 @@ class FileDescriptor {
   int fd_;
 };
 
+// Whether `path` still names the file open on `fd`: a lock file removed (and perhaps made
+// again) while this process waited for its lock no longer guards anything.
+bool PathNamesOpenFile(const QByteArray &path, int fd) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+int FlockRetryingInterrupts(int fd, int operation) {
+  int rc;
+  do {
+    rc = ::flock(fd, operation);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
 class FileLock {
  public:
-  explicit FileLock(const QByteArray &path)
-      : fd_(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (!fd_.Valid()) return;
-    int rc;
-    do {
-      rc = ::flock(fd_.Get(), LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    locked_ = rc == 0;
+  explicit FileLock(const QByteArray &path) {
+    // The lock file is removed at a clean exit, under its lock: whoever waited for the lock on
+    // the removed file takes the lock of the path afresh.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      FileDescriptor fd(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+      if (!fd.Valid() || FlockRetryingInterrupts(fd.Get(), LOCK_EX) != 0) return;
+      if (PathNamesOpenFile(path, fd.Get())) {
+        fd_ = fd.Release();
+        return;
+      }
+    }
   }
   ~FileLock() {
-    if (locked_) ::flock(fd_.Get(), LOCK_UN);
+    if (fd_ >= 0) ::close(fd_);
   }
   FileLock(const FileLock &) = delete;
   FileLock &operator=(const FileLock &) = delete;
-  bool Locked() const { return locked_; }
+  bool Locked() const { return fd_ >= 0; }
 
  private:
-  FileDescriptor fd_;
-  bool locked_ = false;
+  int fd_ = -1;
 };
+
+QByteArray LockPathOf(const QString &iniPath) { return QFile::encodeName(iniPath) + ".lock"; }
 
 QByteArray ReadAll(const QString &path) {
   // Opening a FIFO or a device for reading could block the program or never end.
@@ -93,16 +114,17 @@ QString WriteTarget(const QString &path) {
 
 // Keeps a file that is about to be rewritten lossily beside it, as NAME.bad (NAME.bad.2, … when
 // that is taken: an older keepsake is never replaced). A hard link costs no copy.
-void KeepAsBad(const QString &target) {
+// Answers the keepsake's path ("" when none could be made).
+QString KeepAsBad(const QString &target) {
   const QByteArray from = QFile::encodeName(target);
   for (int n = 1; n < 100; ++n) {
     const QByteArray to = from + ".bad" + (n == 1 ? QByteArray() : "." + QByteArray::number(n));
-    if (::link(from.constData(), to.constData()) == 0) return;
+    if (::link(from.constData(), to.constData()) == 0) return QFile::decodeName(to);
     if (errno == EEXIST) continue;
     // No hard links on this file system: a copy, never over an existing file.
-    QFile::copy(target, QFile::decodeName(to));
-    return;
+    return QFile::copy(target, QFile::decodeName(to)) ? QFile::decodeName(to) : QString();
   }
+  return QString();
 }
 
 // Writes to a fresh temporary file beside the target, flushes it to disk and renames it over
@@ -187,7 +209,7 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
     lastError_ = QStringLiteral("[%1] %2: name or value cannot be stored").arg(section, key);
     return false;
   }
-  const FileLock lock(QFile::encodeName(iniPath_) + ".lock");
+  const FileLock lock(LockPathOf(iniPath_));
   if (!lock.Locked()) {
     lastError_ = QStringLiteral("cannot lock %1.lock").arg(iniPath_);
     return false;
@@ -199,9 +221,27 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
     lastError_.clear();
     return true;
   }
-  const QString target = WriteTarget(iniPath_);
-  if (!doc.IsText() && QFileInfo(target).isFile()) KeepAsBad(target);
   doc.SetValue(section, key, value);
+  return Store(doc);
+}
+
+bool SettingsStore::RepairDamagedFile() {
+  const FileLock lock(LockPathOf(iniPath_));
+  if (!lock.Locked()) {
+    lastError_ = QStringLiteral("cannot lock %1.lock").arg(iniPath_);
+    return false;
+  }
+  const IniDocument doc = Current();
+  if (doc.IsText()) {
+    lastError_.clear();
+    return true;
+  }
+  return Store(doc);
+}
+
+bool SettingsStore::Store(const IniDocument &doc) {
+  const QString target = WriteTarget(iniPath_);
+  if (!doc.IsText() && QFileInfo(target).isFile()) damagedFileKept_ = KeepAsBad(target);
   const QByteArray bytes = doc.ToUtf8();
   QString error;
   if (!ReplaceAtomically(target, bytes, &error)) {
@@ -213,6 +253,15 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
   Replace(IniDocument::Parse(bytes), StampOf(encodedPath_));
   lastError_.clear();
   return true;
+}
+
+void SettingsStore::RemoveLockFile() const {
+  const QByteArray path = LockPathOf(iniPath_);
+  FileDescriptor fd(::open(path.constData(), O_RDWR | O_CLOEXEC));
+  if (!fd.Valid()) return;
+  // A process that holds the lock is writing; it, or the next exit, removes the file.
+  if (FlockRetryingInterrupts(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;
+  if (PathNamesOpenFile(path, fd.Get())) ::unlink(path.constData());
 }
 
 }  // namespace quellora

@@ -29,6 +29,16 @@ class SettingsStore {
   // config.ini.bad before the first rewrite, which leaves out what could not be read.
   bool WriteSetting(const QString &section, const QString &key, const QString &value);
 
+  // Rewrites a file that is no text at once, keeping it as config.ini.bad, rather than at the
+  // first change of a setting. False when it cannot be rewritten.
+  bool RepairDamagedFile();
+  // The copy of a file that was no text, kept by a write of this object ("" when none was): the
+  // user must learn that their settings went back to the defaults.
+  const QString &DamagedFileKept() const { return damagedFileKept_; }
+  // Removes the side lock file, when no process holds its lock, at a clean exit. Writers that
+  // waited for the lock of a removed file take the lock of the path afresh.
+  void RemoveLockFile() const;
+
   const QString &Path() const { return iniPath_; }
   QString LastError() const { return lastError_; }
   // How often the file was read and parsed since construction.
@@ -47,11 +57,14 @@ class SettingsStore {
   };
   static FileStamp StampOf(const QByteArray &encodedPath);
   const IniDocument &Current() const;
+  // Replaces the file with `doc` under the lock the caller holds.
+  bool Store(const IniDocument &doc);
   void Replace(IniDocument document, const FileStamp &stamp) const;
 
   QString iniPath_;
   QByteArray encodedPath_;  // the path as the system calls take it, encoded once
   QString lastError_;
+  QString damagedFileKept_;
   mutable bool cached_ = false;
   mutable FileStamp stamp_;
   mutable IniDocument document_;

@@ -27,6 +27,7 @@ class ControllerWindowTest : public ::testing::Test {
   RecordingDialogService dialogs;
   EmptyReminderList list;
   test::RecordingWorkingSet workingSet;
+  test::RecordingSingleInstance instance;
   int reminderTicks = 0;
   QPointer<ControllerWindow> controller;
 
@@ -37,6 +38,7 @@ class ControllerWindowTest : public ::testing::Test {
     c.dialogs = &dialogs;
     c.reminders = &list;
     c.workingSet = &workingSet;
+    c.instance = &instance;
     c.home = paths.home;
     c.initialPassword = QStringLiteral("907381");
     controller = new ControllerWindow(std::move(c));
@@ -89,6 +91,33 @@ TEST_F(ControllerWindowTest, SecondCopySignalShowsTheMainWindowAndIsReset) {
   EXPECT_TRUE(main->isVisible());
   EXPECT_FALSE(main->windowState() & Qt::WindowMinimized);
   EXPECT_EQ(settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")), QStringLiteral("0"));
+}
+
+// A second start on a read-only home cannot write [cx] yyx: its request comes through the
+// single-instance socket. Without a notification area minimising leaves the window mapped, and
+// the request must still bring it back.
+TEST_F(ControllerWindowTest, SecondStartThroughTheSocketBringsBackAMinimisedWindow) {
+  instance.showRequests = 1;
+  controller->MonitorTick();
+  ASSERT_NE(controller->Main(), nullptr);
+  MainWindow *main = controller->Main();
+  EXPECT_TRUE(main->isVisible());
+
+  for (const bool hides : {false, true}) {
+    SCOPED_TRACE(hides ? "minimising hides" : "minimising leaves the window mapped");
+    main->SetMinimiseHides([hides] { return hides; });
+    main->Minimise();
+    EXPECT_EQ(main->isHidden(), hides);
+    controller->MonitorTick();
+    EXPECT_TRUE(main->windowState() & Qt::WindowMinimized) << "brought back unasked";
+    instance.showRequests = 1;
+    controller->MonitorTick();
+    EXPECT_EQ(controller->Main(), main);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->windowState() & Qt::WindowMinimized);
+  }
+  EXPECT_EQ(settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")), QString())
+      << "the socket's request needs no write to the home";
 }
 
 TEST_F(ControllerWindowTest, SplashOpensTheMainWindowAfterFiveTicks) {

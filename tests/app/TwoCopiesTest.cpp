@@ -42,7 +42,7 @@ QProcess *StartCopy(const QString &home, const QString &trace, QObject *parent) 
   return process;
 }
 
-TEST(TwoCopiesTest, SecondCopyLeavesItsSignalForTheFirst) {
+TEST(TwoCopiesTest, SecondCopySignalsTheFirstAndGoes) {
   const QString home = test::FreshFolder(QStringLiteral("two-copies"));
   const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
   SettingsStore settings(QDir(home).filePath(QStringLiteral("config.ini")));
@@ -79,8 +79,9 @@ TEST(TwoCopiesTest, SecondCopyLeavesItsSignalForTheFirst) {
   ASSERT_TRUE(second->waitForFinished(10000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
-  EXPECT_TRUE(WaitFor(
-      [&] { return settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")) == u"0"; }));
+  // The request goes through the single-instance socket: nothing is written to the home.
+  QTest::qWait(1500);
+  EXPECT_EQ(settings.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")), QString());
   EXPECT_EQ(first->state(), QProcess::Running);
 
   // SIGTERM ends the first copy the orderly way.

@@ -6,6 +6,7 @@
 #include "widgets/WindowChrome.h"
 
 #include <gtest/gtest-spi.h>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -69,6 +70,58 @@ TEST(WidgetDialogServiceTest, AnAnswerFailsWhenItsBoxDoesNotComeUpAndLeavesNoBox
   EXPECT_NE(first.find("no modal box came up within 50 ms: waited for 提示"), std::string::npos)
       << first;
   EXPECT_NE(second.find("an unexpected modal box came up"), std::string::npos) << second;
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A box stands above the window that raised it (its transient) and, when any window of the
+// program is kept on top (the countdown, the popup, the today window), is kept on top itself:
+// otherwise it opens under that window and, being modal, freezes the program unseen.
+TEST(WidgetDialogServiceTest, BoxesStandAboveTheWindowThatRaisedThemAndEveryWindowOnTop) {
+  struct StackingCase {
+    const char *name;
+    bool raiserOnTop;
+    bool otherOnTop;
+    bool expectOnTop;
+  };
+  const StackingCase cases[] = {
+      {"raised by a window kept on top", true, false, true},
+      {"raised by a plain window beside one kept on top", false, true, true},
+      {"raised by a plain window, nothing on top", false, false, false},
+  };
+  for (const StackingCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget raiser(nullptr, c.raiserOnTop ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
+    QWidget other(nullptr, c.otherOnTop ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
+    other.show();
+    raiser.show();
+    raiser.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&raiser));
+    WidgetDialogService dialogs;
+    QWidget *parent = nullptr;
+    bool onTop = false;
+    {
+      const test::ModalAnswer answer(QStringLiteral("密码错误！"), [&](QWidget *box) {
+        parent = box->parentWidget();
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->close();
+      });
+      dialogs.ShowNotice(QStringLiteral("密码错误！"));
+    }
+    EXPECT_EQ(parent, &raiser);
+    EXPECT_EQ(onTop, c.expectOnTop);
+  }
+}
+
+// The window that raised a box may go while the box is up (a countdown that ran out): the box
+// goes with it and the caller gets its answer back.
+TEST(WidgetDialogServiceTest, BoxWhoseWindowGoesEndsWithIt) {
+  auto *raiser = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  raiser->show();
+  raiser->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(raiser));
+  WidgetDialogService dialogs;
+  QTimer::singleShot(0, [raiser] { delete raiser; });
+  EXPECT_FALSE(dialogs.AskConfirm(QStringLiteral("继续？")));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

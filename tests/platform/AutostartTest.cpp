@@ -189,12 +189,21 @@ TEST_F(XdgAutostartTest, RefreshRewritesTheEntryOfAMovedProgramOnly) {
   EXPECT_EQ(ParseExec(ExecValueOf(EntryPath())),
             std::optional<QStringList>({S("/new place/quellora"), S("aa")}));
 
-  // A changed home is a move too.
+  // A copy started once for another home leaves the entry to the home it starts at log-in, and
+  // a moved program keeps that home, the standard one or one named with --home.
+  const QByteArray standard = ReadBytes(EntryPath());
   XdgAutostart otherHome(S("/new place/quellora"), S("/data/q"));
   EXPECT_TRUE(otherHome.RefreshEntry());
-  EXPECT_EQ(
-      ParseExec(ExecValueOf(EntryPath())),
-      std::optional<QStringList>({S("/new place/quellora"), S("aa"), S("--home"), S("/data/q")}));
+  EXPECT_EQ(ReadBytes(EntryPath()), standard);
+  XdgAutostart movedOtherHome(S("/moved again/quellora"), S("/data/q"));
+  EXPECT_TRUE(movedOtherHome.RefreshEntry());
+  EXPECT_EQ(ParseExec(ExecValueOf(EntryPath())),
+            std::optional<QStringList>({S("/moved again/quellora"), S("aa")}));
+  ASSERT_TRUE(XdgAutostart(S("/old place/quellora"), S("/srv/其他 home/\"$x\"/100%")).Enable());
+  EXPECT_TRUE(moved.RefreshEntry());
+  EXPECT_EQ(ParseExec(ExecValueOf(EntryPath())),
+            std::optional<QStringList>(
+                {S("/new place/quellora"), S("aa"), S("--home"), S("/srv/其他 home/\"$x\"/100%")}));
 
   // The entry switched off by the desktop is left as it is.
   const QByteArray hidden = "[Desktop Entry]\nExec=/old aa\nHidden=true\n";

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -217,8 +218,10 @@ TEST(SettingsStore, FileThatIsNoTextIsKeptBesideBeforeTheFirstRewrite) {
     SettingsStore store(path);
     EXPECT_EQ(store.ReadSetting(S("gjsz"), S("after")), S("ok"));
     EXPECT_EQ(store.ReadSetting(S("gjsz"), S("huge")), QString());
+    EXPECT_EQ(store.DamagedFileKept(), QString());
     ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("1")));
     EXPECT_EQ(ReadBytes(path + S(".bad")), bytes);
+    EXPECT_EQ(store.DamagedFileKept(), path + S(".bad")) << "the user is to be told";
     EXPECT_EQ(store.ReadSetting(S("gjsz"), S("after")), S("ok"));
     ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("0")));
     WriteBytes(path, bytes);  // damaged again later
@@ -230,8 +233,54 @@ TEST(SettingsStore, FileThatIsNoTextIsKeptBesideBeforeTheFirstRewrite) {
   // A text file, GBK or UTF-8, is rewritten without a keepsake.
   const QString path = NewIniPath();
   WriteBytes(path, ToGbk(S("[pf]\r\npfys=蓝色\r\n")));
-  ASSERT_TRUE(SettingsStore(path).WriteSetting(S("cx"), S("yyx"), S("1")));
+  SettingsStore textStore(path);
+  ASSERT_TRUE(textStore.WriteSetting(S("cx"), S("yyx"), S("1")));
   EXPECT_FALSE(QFile::exists(path + S(".bad")));
+  EXPECT_EQ(textStore.DamagedFileKept(), QString());
+}
+
+// The side lock file goes at a clean exit, but never from under a process that holds it; and a
+// writer that waited for the lock of a file removed meanwhile locks the path afresh, so it
+// cannot write beside a process holding the new lock file.
+TEST(SettingsStore, LockFileIsRemovedOnlyUnderItsLock) {
+  const QString path = NewIniPath();
+  const QByteArray lockPath = QFile::encodeName(path + S(".lock"));
+  SettingsStore store(path);
+  ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("1")));
+  ASSERT_TRUE(QFile::exists(path + S(".lock")));
+  store.RemoveLockFile();
+  EXPECT_FALSE(QFile::exists(path + S(".lock")));
+  store.RemoveLockFile();  // nothing to remove
+
+  ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("0")));
+  const int held = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  store.RemoveLockFile();
+  EXPECT_TRUE(QFile::exists(path + S(".lock"))) << "removed while another process held it";
+
+  // A writer in another process waits for the lock `held` has; the file is then removed and
+  // made again by a third holder before the first lets go.
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ::close(held);  // the lock belongs to the open file, which the child would otherwise share
+    SettingsStore other(path);
+    _exit(other.WriteSetting(S("cx"), S("from"), S("writer")) ? 0 : 1);
+  }
+  ::usleep(200 * 1000);
+  ASSERT_EQ(::unlink(lockPath.constData()), 0);
+  const int renewed = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(renewed, 0);
+  ASSERT_EQ(::flock(renewed, LOCK_EX), 0);
+  ::close(held);
+  ::usleep(300 * 1000);
+  int status = 0;
+  EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "wrote under the lock of a removed file";
+  ::close(renewed);
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(SettingsStore(path).ReadSetting(S("cx"), S("from")), S("writer"));
 }
 
 TEST(SettingsStore, TwoProcessesWritingAtOnceLoseNoKey) {

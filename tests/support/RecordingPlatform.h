@@ -7,18 +7,29 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace quellora::test {
 
 // Platform services that record what the program asked of them, for tests that must not take
 // locks, install signal handlers or count on the allocator.
 
-// Answers each claim with `answer` and records the homes claimed.
+// Answers each claim with `answer` and records the homes claimed; a signal to the holder is
+// delivered when `holderReachable`, and the holder's requests are counted in `showRequests`.
 class RecordingSingleInstance final : public SingleInstance {
  public:
   InstanceClaim answer = InstanceClaim::Held;
   QString error;
   QStringList claimed;
+  bool holderReachable = false;
+  QStringList signalled;
+  int showRequests = 0;
+
+  bool SignalHolder(const QString &home) override {
+    signalled << home;
+    return holderReachable;
+  }
+  bool TakeShowRequests() override { return std::exchange(showRequests, 0) > 0; }
 
   InstanceClaim Claim(const QString &home) override {
     claimed << home;
