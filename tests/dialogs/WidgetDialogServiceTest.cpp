@@ -6,7 +6,6 @@
 #include "widgets/WindowChrome.h"
 
 #include <gtest/gtest-spi.h>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
