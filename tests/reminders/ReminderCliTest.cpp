@@ -185,6 +185,49 @@ TEST_F(ReminderCliTest, AContentOfSeveralLinesStaysOnOneOutputLine) {
   }
 }
 
+// A look needs to read the home, nothing more: on a read-only mount, with a cache of checked
+// files that cannot be written there either, every look works.
+TEST_F(ReminderCliTest, AHomeOnAReadOnlyMountCanBeLookedAt) {
+  ASSERT_EQ(
+      Cli({"add", "--date", "2026-03-02", "--time", "08:00:00", "--content", "read-only"}).code, 0);
+  const QString mounted = test::FreshFolder(QStringLiteral("ro-mount"));
+  if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), home_, mounted}) != 0) {
+    GTEST_SKIP() << "a bind mount is not permitted here";
+  }
+  struct Unmount {
+    QString at;
+    ~Unmount() { QProcess::execute(QStringLiteral("umount"), {at}); }
+  } unmount{mounted};
+  if (QProcess::execute(QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), mounted}) != 0) {
+    GTEST_SKIP() << "a read-only remount is not permitted here";
+  }
+  ASSERT_FALSE(QFile(mounted + QStringLiteral("/data/tx.dat")).open(QIODevice::ReadWrite));
+  const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(mounted + QStringLiteral("/.cache")));
+  const struct {
+    QStringList args;
+    const char *expected;
+  } looks[] = {
+      {{"list"}, "(一次)read-only\n"},
+      {{"on", "2026-03-02"}, "(一次)read-only\n"},
+      {{"fire", "--from", "2026-03-02 08:00:00", "--to", "2026-03-02 08:00:00"}, "\tread-only\n"},
+      {{"export", "--format", "csv", "-"}, "read-only"},
+  };
+  for (const auto &look : looks) {
+    for (int again = 0; again < 2; ++again) {
+      const CliRun run = test::RunCli(mounted, look.args);
+      EXPECT_EQ(run.code, 0) << look.args.join(' ').toStdString() << ": " << run.err.toStdString();
+      EXPECT_TRUE(run.out.contains(QString::fromUtf8(look.expected))) << run.out.toStdString();
+    }
+  }
+  if (cacheBefore.isNull()) {
+    qunsetenv("XDG_CACHE_HOME");
+  } else {
+    qputenv("XDG_CACHE_HOME", cacheBefore);
+  }
+}
+
 // A look finds nothing to look at; a change creates the home as `home` does.
 TEST_F(ReminderCliTest, AMissingDatabaseIsAnErrorNotAnEmptyAnswer) {
   QFile::remove(dbPath_);
