@@ -139,6 +139,12 @@ TEST_F(ReminderCliTest, AddRefusesWhatTheEditorRefusesNamingTheValue) {
       {{"--unit", "8"}, "只支持默认重复时间单位[分]"},
       {{"--force"}, "强制执行选项只支持"},
       {{"--sound", QString(256, QLatin1Char('a'))}, "255"},
+      {{"--advance", "2147483647"}, "from 0 to 35791394"},
+      {{"--count", "1000000000"}, "1000000000"},
+      {{"--mode", "loop", "--unit", "8", "--repeat", "35791395"}, "35791395"},
+      {{"--mode", "daily", "--skip-weekdays", "1-2-3-4-5-6-7"}, "not all seven"},
+      {{"--date", "2026-03-02", "--date", "2026-03-03"}, "--date is given twice"},
+      {{"--content", "a", "--content=b"}, "--content is given twice"},
   };
   for (const auto &c : cases) {
     const CliRun run = Cli(QStringList{"add"} + c.args);
