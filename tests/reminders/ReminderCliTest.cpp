@@ -13,11 +13,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace quellora {
 namespace {
@@ -152,6 +158,71 @@ TEST_F(ReminderCliTest, AddRefusesWhatTheEditorRefusesNamingTheValue) {
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.named))) << run.err.toStdString();
   }
   EXPECT_EQ(Cli({"list"}).out, QString());  // nothing was stored
+}
+
+// Words that cannot be read as text are refused, not stored as replacement characters; of two
+// homes neither is taken.
+TEST_F(ReminderCliTest, ArgumentsThatAreNoTextOrTwoHomesAreUsageErrors) {
+  const auto shell = [&](const char *script) {
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QString::fromUtf8(script),
+                   QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"), home_});
+    process.waitForFinished(60000);
+    return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                  QString::fromUtf8(process.readAllStandardError())};
+  };
+  const CliRun content = shell(R"sh(exec "$0" --home "$1" add --content "$(printf 'caf\351')")sh");
+  EXPECT_EQ(content.code, 2) << content.out.toStdString();
+  EXPECT_TRUE(content.err.contains(QStringLiteral("--content is not valid UTF-8 text")))
+      << content.err.toStdString();
+  const CliRun joined = shell(R"sh(exec "$0" --home "$1" add "--sound=$(printf '\377.wav')")sh");
+  EXPECT_EQ(joined.code, 2);
+  EXPECT_TRUE(joined.err.contains(QStringLiteral("--sound is not valid")))
+      << joined.err.toStdString();
+  const CliRun homes = Cli({"list", "--home", home_});
+  EXPECT_EQ(homes.code, 2);
+  EXPECT_TRUE(homes.err.contains(QStringLiteral("--home is given twice")))
+      << homes.err.toStdString();
+  EXPECT_EQ(Cli({"list"}).out, QString());  // nothing was stored
+}
+
+// A session bus that takes connections and never answers (a stopped or stuck daemon): the
+// commands that would ask the running program give up after a while and say why, or, when no
+// copy of the program holds the home, write the file themselves.
+TEST_F(ReminderCliTest, ASessionBusThatNeverAnswersHoldsNoCommand) {
+  const QString socketPath =
+      test::FreshFolder(QStringLiteral("silent-bus")) + QStringLiteral("/bus");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(socketPath);
+  ASSERT_LT(name.size(), qsizetype{sizeof address.sun_path});
+  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+  // Connections wait in the backlog: accepted by the system, never read, never answered.
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);
+  const QByteArray busBefore = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + name);
+  const auto restore = qScopeGuard([&] {
+    if (busBefore.isNull()) {
+      qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    } else {
+      qputenv("DBUS_SESSION_BUS_ADDRESS", busBefore);
+    }
+    ::close(listener);
+  });
+
+  for (const char *command : {"show", "today"}) {
+    const CliRun run = Cli({QString::fromLatin1(command)});
+    EXPECT_EQ(run.code, 1) << command;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("does not answer"))) << run.err.toStdString();
+  }
+  const CliRun added = Cli({"add", "--date", "2026-03-02", "--content", "beside a silent bus"});
+  EXPECT_EQ(added.code, 0) << added.err.toStdString();
+  EXPECT_EQ(added.out, QStringLiteral("1\n"));
+  EXPECT_EQ(Cli({"delete", "1"}).code, 0);
 }
 
 // The editor's countdown boxes hold two digits each, unbounded by a clock.
