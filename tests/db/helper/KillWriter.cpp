@@ -6,9 +6,9 @@
 //   db_kill_writer FILE interrupt: adds reminders in one transaction until the engine has written
 //     pages of it into the file ahead of the commit, then ends at once: the file is left longer
 //     than its header says, beside the journal that undoes it.
-//   db_kill_writer FILE churn: adds a batch of reminders and deletes it again, each batch a
-//     transaction larger than the engine's cache, with a pause between batches, for ever;
-//     prints "ready" after the first one.
+//   db_kill_writer FILE churn: adds batches of reminders for ever, each a transaction larger than
+//     the engine's cache that stays open a while, with a pause between them; prints "ready" after
+//     the first one.
 #include "db/DbConnection.h"
 
 #include <QFile>
@@ -85,9 +85,11 @@ int Churn(const QString &path) {
   quellora::DbConnection connection;
   if (!OpenWithSmallCache(connection, path)) return 1;
   for (int round = 0;; ++round) {
-    if (connection.BeginTransaction() != 1 || !AddBatch(connection, 200) ||
-        !connection.CommitTransaction() ||
-        !connection.Execute(QStringLiteral("delete from txsj where txbt='batch'"))) {
+    // Each batch grows the file, and the transaction stays open a while after the engine has
+    // written its pages: most of the time the file is longer than its header says.
+    if (connection.BeginTransaction() != 1 || !AddBatch(connection, 60)) return 1;
+    usleep(200000);
+    if (!connection.CommitTransaction()) {
       std::fprintf(stderr, "%s\n", connection.LastErrorText().toUtf8().constData());
       return 1;
     }
