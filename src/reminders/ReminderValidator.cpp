@@ -49,6 +49,7 @@ QString FieldOf(const char *column) {
       {"txdz", "no-popup flag"},
       {"txzt", "paused flag"},
       {"nltx", "lunar flag"},
+      {"gqtx", "expired flag"},
   };
   for (const auto &[name, field] : kFields) {
     if (qstrcmp(name, column) == 0) return QLatin1String(field);
@@ -152,12 +153,13 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
       return Value(n.column, QStringLiteral("a whole number from 0 to %1").arg(n.most));
     }
   }
-  // The flags the program acts on; the ones it only carries keep what they hold.
+  // The flags the program sets or acts on; the ones it only carries keep what they hold.
   const struct {
     const char *column;
     int value;
   } flags[] = {
-      {"qzzx", r.qzzx}, {"txjm", r.txjm}, {"txdz", r.txdz}, {"txzt", r.txzt}, {"nltx", r.nltx},
+      {"qzzx", r.qzzx}, {"txjm", r.txjm}, {"txdz", r.txdz},
+      {"txzt", r.txzt}, {"nltx", r.nltx}, {"gqtx", r.gqtx},
   };
   for (const auto &flag : flags) {
     if (flag.value != 0 && flag.value != 1) return Value(flag.column, QStringLiteral("0 or 1"));

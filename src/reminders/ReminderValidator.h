@@ -44,11 +44,11 @@ struct ReminderProblem {
 };
 
 // The checks a record passes before it is saved, shared by the editor, quellora-cli, the bus,
-// the imports and the conversion of old data: each code from its table, each flag it acts on 0 or
-// 1, numbers in range (spans within kMostSpanSeconds), both moments in the calendar's years and in
-// order, a lunar date that exists, a weekday filter of weekday numbers that leaves a day to fire
-// on, texts within the GBK bytes their columns hold, then the editor's rules between mode, task,
-// unit, lunar date and forced execution. Answers the first problem, or nothing.
+// the imports and the conversion of old data: each code from its table, each flag it sets or
+// acts on 0 or 1, numbers in range (spans within kMostSpanSeconds), both moments in the calendar's
+// years and in order, a lunar date that exists, a weekday filter of weekday numbers that leaves a
+// day to fire on, texts within the GBK bytes their columns hold, then the editor's rules between
+// mode, task, unit, lunar date and forced execution. Answers the first problem, or nothing.
 std::optional<ReminderProblem> CheckReminder(const ReminderRecord &record,
                                              const LunarCalendar &calendar);
 

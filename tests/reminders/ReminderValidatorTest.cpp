@@ -102,6 +102,7 @@ TEST(ReminderValidator, NamesTheFirstFieldOrRuleAtFault) {
       {"a no-popup flag of -1", [](ReminderRecord &r) { r.txdz = -1; }, "txdz", false},
       {"a paused state of 2", [](ReminderRecord &r) { r.txzt = 2; }, "txzt", false},
       {"a lunar flag of 2", [](ReminderRecord &r) { r.nltx = 2; }, "nltx", false},
+      {"an expired flag of 3", [](ReminderRecord &r) { r.gqtx = 3; }, "gqtx", false},
       {"a force flag of 7 on a shutdown",
        [](ReminderRecord &r) {
          r.txrw = ReminderTask::Shutdown;
