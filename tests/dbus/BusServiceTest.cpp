@@ -6,6 +6,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,24 @@ TEST_F(BusServiceTest, WindowsAndHomeAnswerTheCaller) {
   const QDBusMessage home = Call("Home");
   ASSERT_EQ(home.type(), QDBusMessage::ReplyMessage);
   EXPECT_EQ(home.arguments().first().toString(), u"/some/home");
+}
+
+// A program that holds its name on the bus but does not answer (its main thread is busy, as this
+// one is while it waits below): the command line gives up after a while and says so.
+TEST_F(BusServiceTest, TheCommandLineGivesUpOnAProgramThatDoesNotAnswer) {
+  QProcess cli;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+  cli.setProcessEnvironment(environment);
+  cli.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"),
+            {QStringLiteral("--home"), FreshFolder(QStringLiteral("busy-program")),
+             QStringLiteral("show")});
+  ASSERT_TRUE(cli.waitForFinished(60000)) << "the command line waited for the program";
+  const QString err = QString::fromUtf8(cli.readAllStandardError());
+  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_TRUE(err.contains(QStringLiteral("the program on the session bus does not answer")))
+      << err.toStdString();
+  EXPECT_EQ(shown, 0);
 }
 
 TEST_F(BusServiceTest, ASecondServiceFindsTheNameTakenAndLeavesNothingBehind) {
