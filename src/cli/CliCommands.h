@@ -13,10 +13,11 @@ namespace quellora::cli {
 void PrepareHome(const HomePaths &paths, QStringList *problems);
 
 // Whether a database file is whole, for the commands that only read it: its header must agree
-// with its size, and the engine's whole-file check must have passed on this very file as it
-// stands (same size, modification time and change counter) — remembered in the user's cache
-// folder, so the check that costs a multiple of a query runs once per change of the file, not
-// once per look. False with the reason.
+// with its size, read as the engine reads it (after a writer's lock is let go and a journal an
+// interrupted writer left is rolled back; no write access needed), and the engine's whole-file
+// check must have passed on this very file as it stands (same size, modification time and change
+// counter) — remembered in the user's cache folder, so the check that costs a multiple of a query
+// runs once per change of the file, not once per look. False with the reason.
 bool CheckFileIntact(const QString &path, QString *problem);
 
 // Each command: returns the exit code; writes results to stdout (tab-separated), errors to stderr.

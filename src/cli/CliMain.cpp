@@ -4,6 +4,7 @@
 #include "common/Home.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cstdio>
@@ -54,28 +55,45 @@ int RunHelpCommand(const CliContext &) {
 
 int RunCli(int argc, char *argv[], OtherCommand other) {
   // No application object: a command needs neither an event loop nor plugins, and setting one
-  // up costs more than some commands themselves. Arguments are in the locale's encoding.
+  // up costs more than some commands themselves. Arguments are UTF-8, as Qt takes every
+  // locale's text here.
   QStringList words;
-  for (int i = 1; i < argc; ++i) words << QFile::decodeName(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    words << decode(QByteArrayView(argv[i]));
+    // Bytes that are no text would be stored as replacement characters without a word.
+    if (decode.hasError()) {
+      const QString &word = words.last();
+      const QString of = word.startsWith(QLatin1String("--")) && word.contains(u'=')
+                             ? word.section(u'=', 0, 0)
+                         : i > 1 && words[i - 2].startsWith(QLatin1String("--"))
+                             ? words[i - 2]
+                             : QStringLiteral("argument %1").arg(i);
+      std::fprintf(stderr, "quellora-cli: the value of %s is not valid UTF-8 text: '%s'\n",
+                   of.toLocal8Bit().constData(), word.toLocal8Bit().constData());
+      return 2;
+    }
+  }
   CliContext context;
   bool homeGiven = false;
-  // --home is accepted before or after the command.
+  // --home is accepted before or after the command, once: of two homes, either would be a guess.
   for (qsizetype i = 0; i < words.size();) {
-    if (words[i] == QLatin1String("--home")) {
-      if (i + 1 >= words.size()) {
-        std::fputs("quellora-cli: --home needs a folder\n", stderr);
-        return 2;
-      }
-      context.homeOption = words[i + 1];
-      homeGiven = true;
-      words.remove(i, 2);
-    } else if (words[i].startsWith(QLatin1String("--home="))) {
-      context.homeOption = words[i].mid(7);
-      homeGiven = true;
-      words.remove(i);
-    } else {
+    const bool separate = words[i] == QLatin1String("--home");
+    if (!separate && !words[i].startsWith(QLatin1String("--home="))) {
       ++i;
+      continue;
     }
+    if (homeGiven) {
+      std::fputs("quellora-cli: --home is given twice\n", stderr);
+      return 2;
+    }
+    if (separate && i + 1 >= words.size()) {
+      std::fputs("quellora-cli: --home needs a folder\n", stderr);
+      return 2;
+    }
+    context.homeOption = separate ? words[i + 1] : words[i].mid(7);
+    homeGiven = true;
+    words.remove(i, separate ? 2 : 1);
   }
   if (const QString problem = homeGiven ? HomeOptionProblem(context.homeOption) : QString();
       !problem.isEmpty()) {

@@ -86,6 +86,11 @@ Options ParseOptions(const QStringList &args, const QStringList &withValue,
         }
         value = args[++i];
       }
+      // Two values for one thing: keeping either would drop the other without a word.
+      if (Value(options, qPrintable(word))) {
+        options.error = QStringLiteral("%1 is given twice").arg(word);
+        return options;
+      }
       options.values.append({word, value});
     } else {
       options.error = QStringLiteral("unknown option %1").arg(word);
@@ -96,11 +101,10 @@ Options ParseOptions(const QStringList &args, const QStringList &withValue,
 }
 
 std::optional<QString> Value(const Options &options, const char *name) {
-  std::optional<QString> found;
   for (const auto &[key, value] : options.values) {
-    if (key == QLatin1String(name)) found = value;
+    if (key == QLatin1String(name)) return value;
   }
-  return found;
+  return std::nullopt;
 }
 
 }  // namespace quellora::cli

@@ -23,7 +23,8 @@ std::optional<qint64> ParseTime(const QString &text, bool anyHours);
 // "YYYY-MM-DD hh:mm:ss".
 std::optional<DateTime> ParseMoment(const QString &text);
 
-// Options and their values, in order; "--name=value" and "--name value" both work.
+// Options and their values, in order; "--name=value" and "--name value" both work. An option
+// that takes a value may be given once: a second one is an error.
 struct Options {
   QList<QPair<QString, QString>> values;
   QStringList flags;
@@ -33,7 +34,7 @@ struct Options {
 
 Options ParseOptions(const QStringList &args, const QStringList &withValue,
                      const QStringList &flags);
-// The last value given for the option.
+// The value given for the option.
 std::optional<QString> Value(const Options &options, const char *name);
 
 }  // namespace quellora::cli

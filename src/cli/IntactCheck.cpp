@@ -24,14 +24,11 @@ quint32 BigEndian32(const char *p) {
   return (quint32{u[0]} << 24) | (quint32{u[1]} << 16) | (quint32{u[2]} << 8) | quint32{u[3]};
 }
 
-Header ReadHeader(const QString &path, qint64 size) {
+// Read while the engine holds its read lock: a writer cannot be half-way through the file then,
+// and a journal that an interrupted writer left has been rolled back.
+Header ReadHeader(QFile &file, qint64 size) {
   Header header;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    header.problem = file.errorString();
-    return header;
-  }
-  const QByteArray bytes = file.read(100);
+  const QByteArray bytes = file.seek(0) ? file.read(100) : QByteArray();
   if (bytes.size() < 100 || !bytes.startsWith(QByteArrayView("SQLite format 3\0", 16))) {
     header.problem = QStringLiteral("file is not a database");
     return header;
@@ -68,17 +65,29 @@ QString CacheFile() {
 }  // namespace
 
 bool CheckFileIntact(const QString &path, QString *problem) {
+  // Opened before the engine takes its lock and closed after the engine has let it go: closing
+  // any descriptor of a file drops every lock this process holds on it.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *problem = file.errorString();
+    return false;
+  }
+  DbConnection connection;
+  const auto failed = [&](const QString &reason) {
+    *problem = reason;
+    connection.Close();
+    return false;
+  };
+  // The first read of a transaction waits for a writer's lock (the busy timeout) and rolls back
+  // what an interrupted writer left; until the transaction ends, no writer can change the file.
+  if (!connection.OpenToRead(path) || !connection.Execute(QStringLiteral("BEGIN")) ||
+      !connection.Execute(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    return failed(connection.LastErrorText());
+  }
   struct stat st {};
-  const QByteArray native = QFile::encodeName(path);
-  if (::stat(native.constData(), &st) != 0) {
-    *problem = QStringLiteral("cannot read the file");
-    return false;
-  }
-  const Header header = ReadHeader(path, st.st_size);
-  if (!header.valid) {
-    *problem = header.problem;
-    return false;
-  }
+  if (::fstat(file.handle(), &st) != 0) return failed(QStringLiteral("cannot read the file"));
+  const Header header = ReadHeader(file, st.st_size);
+  if (!header.valid) return failed(header.problem);
   const QString canonical = QFileInfo(path).canonicalFilePath();
   const QByteArray line = QFile::encodeName(canonical) + '\t' + QByteArray::number(st.st_dev) +
                           '\t' + QByteArray::number(st.st_ino) + '\t' +
@@ -94,14 +103,14 @@ bool CheckFileIntact(const QString &path, QString *problem) {
     if (cache.open(QIODevice::ReadOnly) && cache.size() < (1 << 20)) cached = cache.readAll();
   }
   const QList<QByteArray> lines = cached.split('\n');
-  if (lines.contains(line)) return true;
-
-  DbConnection connection;
-  if (!connection.OpenAccessFile(path)) {
-    *problem = connection.LastErrorText();
-    return false;
+  if (lines.contains(line)) {
+    connection.Close();
+    return true;
   }
+  if (!connection.CheckWholeFile()) return failed(connection.LastErrorText());
   connection.Close();
+  // A cache that cannot be written (a read-only home) costs the check again next time, nothing
+  // more.
   if (cachePath.isEmpty()) return true;
   // One line per file: the file's earlier line goes.
   const QByteArray prefix = QFile::encodeName(canonical) + '\t';

@@ -13,9 +13,14 @@ int CallProgram(const CliContext &context, const char *command, const char *meth
   if (!context.args.isEmpty()) {
     return Usage(QStringLiteral("%1 takes no arguments").arg(QLatin1String(command)));
   }
-  const std::unique_ptr<ProgramOnBus> program = ProgramOnBus::Find(context);
+  QString busProblem;
+  const std::unique_ptr<ProgramOnBus> program = ProgramOnBus::Find(context, &busProblem);
   if (program == nullptr) {
     const QString home = ResolveHome(context.homeOption);
+    if (!busProblem.isEmpty()) {
+      return Fail(
+          QStringLiteral("cannot reach Quellora for the home %1: %2").arg(home, busProblem));
+    }
     return Fail((ProgramHoldsHome(home)
                      ? QStringLiteral("Quellora runs for the home %1 but does not answer on this "
                                       "session bus")

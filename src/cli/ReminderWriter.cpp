@@ -12,16 +12,23 @@
 #include "reminders/ReminderStore.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace quellora::cli {
@@ -29,6 +36,9 @@ namespace {
 
 constexpr int kCallTimeoutMs = 15000;
 constexpr int kCallMsPerRecord = 20;
+// The bus daemon and a running program answer a question of ours at once; a few seconds of
+// silence means they will not.
+constexpr int kAnswerTimeoutMs = 5000;
 
 QString Canonical(const QString &path) {
   const QFileInfo info(path);
@@ -41,31 +51,114 @@ constexpr char kConnectionName[] = "quellora-cli";
 // The user's session bus. Without an address in the environment libdbus would start a bus of
 // its own (autolaunch) only to find nobody on it; and a command run by cron has neither the
 // address nor XDG_RUNTIME_DIR, so the bus of the user's login session is looked for where
-// systemd puts it.
-QDBusConnection ConnectSessionBus() {
-  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-    return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                         QLatin1String(kConnectionName));
-  }
+// systemd puts it. Empty when there is none.
+QString SessionBusAddress() {
+  const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+  if (!address.isEmpty()) return address;
   QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (runtime.isEmpty()) runtime = QStringLiteral("/run/user/%1").arg(::getuid());
   const QString socket = runtime + QStringLiteral("/bus");
-  if (!QFileInfo(socket).isWritable()) return QDBusConnection(QLatin1String(kConnectionName));
-  return QDBusConnection::connectToBus(QStringLiteral("unix:path=") + socket,
-                                       QLatin1String(kConnectionName));
+  if (!QFileInfo(socket).isWritable()) return QString();
+  return QStringLiteral("unix:path=") + socket;
+}
+
+// The local socket of the first unix: entry of a bus address; false for other transports.
+bool UnixSocketOf(const QString &address, sockaddr_un *socket, socklen_t *length) {
+  for (const QString &entry : address.split(u';', Qt::SkipEmptyParts)) {
+    if (!entry.startsWith(QLatin1String("unix:"))) continue;
+    for (const QString &pair : entry.mid(5).split(u',')) {
+      const bool abstract = pair.startsWith(QLatin1String("abstract="));
+      if (!abstract && !pair.startsWith(QLatin1String("path="))) continue;
+      // Values may be %-escaped.
+      const QByteArray name = QByteArray::fromPercentEncoding(pair.section(u'=', 1).toLocal8Bit());
+      *socket = sockaddr_un{};
+      socket->sun_family = AF_UNIX;
+      const qsizetype offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+      if (name.isEmpty() || offset + name.size() >= qsizetype{sizeof socket->sun_path}) {
+        return false;
+      }
+      std::memcpy(socket->sun_path + offset, name.constData(), static_cast<size_t>(name.size()));
+      *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size() +
+                                       (abstract ? 0 : 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the bus at `address` answers the first words of a connection (the authentication
+// every client starts with) within kAnswerTimeoutMs. Qt's connection waits for that answer
+// without a limit: a bus that accepts and never answers would hold the command for ever.
+// Addresses other than local sockets are left to Qt.
+bool BusAnswers(const QString &address, QString *problem) {
+  sockaddr_un socketAddress{};
+  socklen_t length = 0;
+  if (!UnixSocketOf(address, &socketAddress, &length)) return true;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return true;  // nothing learnt; Qt reports what it finds
+  const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+  const auto silent = [&] {
+    *problem = QStringLiteral("the session bus at %1 does not answer (waited %2 s)")
+                   .arg(address)
+                   .arg(kAnswerTimeoutMs / 1000);
+    return false;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  const auto waitFor = [&](short events) {
+    for (;;) {
+      const qint64 left = kAnswerTimeoutMs - clock.elapsed();
+      if (left <= 0) return false;
+      pollfd poll{fd, events, 0};
+      const int ready = ::poll(&poll, 1, static_cast<int>(left));
+      if (ready > 0) return true;
+      if (ready == 0 || errno != EINTR) return false;
+    }
+  };
+  if (::connect(fd, reinterpret_cast<const sockaddr *>(&socketAddress), length) != 0) {
+    // A full backlog makes the connection wait; any other failure Qt reports as it should.
+    if (errno != EAGAIN && errno != EINPROGRESS) return true;
+    if (!waitFor(POLLOUT)) return silent();
+  }
+  const QByteArray hello =
+      QByteArray(1, '\0') + "AUTH EXTERNAL " + QByteArray::number(::getuid()).toHex() + "\r\n";
+  if (!waitFor(POLLOUT) || ::send(fd, hello.constData(), static_cast<size_t>(hello.size()),
+                                  MSG_NOSIGNAL) != hello.size()) {
+    return silent();
+  }
+  if (!waitFor(POLLIN)) return silent();
+  return true;
 }
 
 // The program's object on the bus, reached from a process that has no application object of its
 // own: Qt DBus needs one, so it is made here and lives as long as the connection is used.
 class BusProgram final : public ProgramOnBus {
  public:
-  static std::unique_ptr<BusProgram> Find(const QString &home) {
-    auto program = std::unique_ptr<BusProgram>(new BusProgram);
-    if (!program->bus_.isConnected() ||
-        !program->bus_.interface()->isServiceRegistered(QLatin1String(bus::kServiceName))) {
+  // Null when no copy for `home` answers; *busProblem then says why, when the bus itself could
+  // not be asked.
+  static std::unique_ptr<BusProgram> Find(const QString &home, QString *busProblem) {
+    const QString address = SessionBusAddress();
+    if (address.isEmpty() || !BusAnswers(address, busProblem)) return nullptr;
+    auto program = std::unique_ptr<BusProgram>(new BusProgram(address));
+    if (!program->bus_.isConnected()) return nullptr;
+    const QDBusMessage owned = program->bus_.call(
+        QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
+            << QLatin1String(bus::kServiceName),
+        QDBus::Block, kAnswerTimeoutMs);
+    if (owned.type() != QDBusMessage::ReplyMessage) {
+      *busProblem = QStringLiteral("the session bus at %1 does not answer: %2")
+                        .arg(address, owned.errorMessage());
       return nullptr;
     }
-    QDBusMessage reply = program->CallMethod("Home", {});
+    if (!owned.arguments().value(0).toBool()) return nullptr;
+    QDBusMessage reply = program->CallMethod("Home", {}, kAnswerTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")) {
+      *busProblem = QStringLiteral("the program on the session bus does not answer");
+      return nullptr;
+    }
     // A copy for another home answers too; its reminders are not the ones asked for.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
         Canonical(reply.arguments().first().toString()) != Canonical(home)) {
@@ -93,7 +186,11 @@ class BusProgram final : public ProgramOnBus {
   }
 
  private:
-  BusProgram() : app_(MakeApplication()), bus_(ConnectSessionBus()) { RegisterReminderBusTypes(); }
+  explicit BusProgram(const QString &address)
+      : app_(MakeApplication()),
+        bus_(QDBusConnection::connectToBus(address, QLatin1String(kConnectionName))) {
+    RegisterReminderBusTypes();
+  }
 
   static std::unique_ptr<QCoreApplication> MakeApplication() {
     if (QCoreApplication::instance() != nullptr) return nullptr;
@@ -203,8 +300,8 @@ class DirectWriter final : public ReminderWriter {
 
 }  // namespace
 
-std::unique_ptr<ProgramOnBus> ProgramOnBus::Find(const CliContext &context) {
-  return BusProgram::Find(ResolveHome(context.homeOption));
+std::unique_ptr<ProgramOnBus> ProgramOnBus::Find(const CliContext &context, QString *busProblem) {
+  return BusProgram::Find(ResolveHome(context.homeOption), busProblem);
 }
 
 bool ProgramHoldsHome(const QString &home) {
@@ -216,15 +313,19 @@ bool ProgramHoldsHome(const QString &home) {
 
 std::unique_ptr<ReminderWriter> OpenReminderWriter(const CliContext &context, int *code) {
   const HomePaths paths = PathsOf(ResolveHome(context.homeOption));
-  if (auto program = BusProgram::Find(paths.home)) {
+  QString busProblem;
+  if (auto program = BusProgram::Find(paths.home, &busProblem)) {
     return std::make_unique<BusWriter>(std::move(program));
   }
   // A change written beside a running program would never reach its list or its tick: the
   // reminder would not fire until the program starts again.
   if (ProgramHoldsHome(paths.home)) {
-    *code = Fail(QStringLiteral("Quellora runs for the home %1 but does not answer on this "
-                                "session bus; run the command in its desktop session")
-                     .arg(paths.home));
+    *code = Fail(busProblem.isEmpty()
+                     ? QStringLiteral("Quellora runs for the home %1 but does not answer on this "
+                                      "session bus; run the command in its desktop session")
+                           .arg(paths.home)
+                     : QStringLiteral("Quellora runs for the home %1 but cannot be reached: %2")
+                           .arg(paths.home, busProblem));
     return nullptr;
   }
   auto direct = std::make_unique<DirectWriter>();

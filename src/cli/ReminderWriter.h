@@ -34,10 +34,12 @@ std::unique_ptr<ReminderWriter> OpenReminderWriter(const CliContext &context, in
 bool ProgramHoldsHome(const QString &home);
 
 // The running program's bus connection, for the commands that act on its windows: nothing when
-// no copy runs for the home of the context.
+// no copy runs for the home of the context. Every call on the bus has a time limit.
 class ProgramOnBus {
  public:
-  static std::unique_ptr<ProgramOnBus> Find(const CliContext &context);
+  // Null when none answers; *busProblem then says why when the bus itself could not be asked
+  // (it does not answer in time), and stays empty when it was asked.
+  static std::unique_ptr<ProgramOnBus> Find(const CliContext &context, QString *busProblem);
   virtual ~ProgramOnBus() = default;
   // Calls a method without arguments; false with the program's or the bus's reason.
   virtual bool Call(const char *method, QString *error) = 0;

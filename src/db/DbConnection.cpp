@@ -161,6 +161,32 @@ bool DbConnection::OpenAccessFile(const QString &path, const QString &password) 
   return true;
 }
 
+bool DbConnection::OpenToRead(const QString &path) {
+  Close();
+  QString error;
+  // Asked for reading and writing, the engine opens a file it may not write for reading only;
+  // one it may write lets it roll back a journal an interrupted writer left.
+  sqlite3 *db = OpenExisting(path, session_->timeoutSeconds, &error);
+  if (db == nullptr) {
+    session_->lastError = error;
+    return false;
+  }
+  session_->db = db;
+  session_->path = QFileInfo(path).absoluteFilePath();
+  return true;
+}
+
+bool DbConnection::CheckWholeFile() {
+  if (session_->db == nullptr) {
+    session_->lastError = QStringLiteral("no database is open");
+    return false;
+  }
+  QString error;
+  if (CheckDatabase(session_->db, &error)) return true;
+  session_->lastError = error;
+  return false;
+}
+
 bool DbConnection::CheckStructure() {
   sqlite3 *db = session_->db;
   if (db == nullptr) {

@@ -44,6 +44,10 @@ class DbConnection {
   // damaged file or one that is not a database gives false and is left untouched). The files
   // carry no engine password: the argument is accepted for the callers' sake and ignored.
   bool OpenAccessFile(const QString &path, const QString &password = QString());
+  // Opens an existing database file to read it; never creates one, checks nothing and needs no
+  // write access (a home on a read-only mount can be looked at). Where the file may be written,
+  // the engine rolls back a journal left by an interrupted write at the first read.
+  bool OpenToRead(const QString &path);
   bool Close();
   bool IsOpen() const;
 
@@ -54,6 +58,9 @@ class DbConnection {
   // table or index, whatever the file's size; damage further in fails the query that reaches it
   // (the engine checks every page it reads). False with the reason in LastErrorText().
   bool CheckStructure();
+  // The whole-file check OpenAccessFile makes: the engine reads every page, and the file must
+  // hold tables. False with the reason in LastErrorText().
+  bool CheckWholeFile();
   // Whether the open file holds every one of the tables; false with a message naming the first
   // one missing.
   bool HasTables(const QStringList &tables);

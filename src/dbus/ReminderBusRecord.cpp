@@ -27,7 +27,8 @@ std::optional<int> IntegerOf(const QVariant &value, ColumnKind kind) {
     case QMetaType::LongLong:
       break;
     case QMetaType::ULongLong:
-      if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<int>::max())) {
+      if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<int>::max()) ||
+          (kind == ColumnKind::Flag && value.toULongLong() > 1)) {
         return std::nullopt;
       }
       return static_cast<int>(value.toULongLong());
@@ -38,6 +39,8 @@ std::optional<int> IntegerOf(const QVariant &value, ColumnKind kind) {
   if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
     return std::nullopt;
   }
+  // A flag is yes or no: any other number is a mistake of the caller, not a yes.
+  if (kind == ColumnKind::Flag && n != 0 && n != 1) return std::nullopt;
   return static_cast<int>(n);
 }
 

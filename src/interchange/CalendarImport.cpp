@@ -188,7 +188,7 @@ class ItemReader {
     if (const auto check = CheckReminder(r, calendar_)) {
       return Skip(check->IsRule()
                       ? check->rule
-                      : QStringLiteral("%1 must be %2").arg(check->column, check->expected));
+                      : QStringLiteral("%1 must be %2").arg(check->field, check->expected));
     }
     return r;
   }

@@ -173,7 +173,7 @@ ImportResult ImportReminderCsv(const QByteArray &bytes, const LunarCalendar &cal
       result.skipped.push_back(ImportNotice{
           where, r.txbt,
           check->IsRule() ? check->rule
-                          : QStringLiteral("%1 must be %2").arg(check->column, check->expected)});
+                          : QStringLiteral("%1 must be %2").arg(check->field, check->expected)});
       continue;
     }
     result.records.push_back(std::move(r));

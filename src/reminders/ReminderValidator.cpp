@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-#include <limits>
+#include <utility>
 
 namespace quellora {
 namespace {
@@ -24,12 +24,65 @@ constexpr TextLimit kTextLimits[] = {
     {"txcx", 255, &ReminderRecord::txcx},
 };
 
+// What each column a check names holds, as a user would call it.
+QString FieldOf(const char *column) {
+  static const std::pair<const char *, const char *> kFields[] = {
+      {"txfs", "mode"},
+      {"txrw", "task"},
+      {"cfdw", "loop unit"},
+      {"cfsj", "repeat interval"},
+      {"xhcs", "repeat count"},
+      {"tqsj", "advance"},
+      {"gbsj", "close-after time"},
+      {"gjys", "shutdown delay"},
+      {"ksdate", "date"},
+      {"jsdate", "end date"},
+      {"nlsj", "lunar date"},
+      {"txgl", "skipped weekdays"},
+      {"txlx", "kind"},
+      {"txbt", "title"},
+      {"txyy", "sound file"},
+      {"txwy", "web page"},
+      {"txcx", "program"},
+      {"qzzx", "force flag"},
+      {"txjm", "protection flag"},
+      {"txdz", "no-popup flag"},
+      {"txzt", "paused flag"},
+      {"nltx", "lunar flag"},
+      {"gqtx", "expired flag"},
+  };
+  for (const auto &[name, field] : kFields) {
+    if (qstrcmp(name, column) == 0) return QLatin1String(field);
+  }
+  return QLatin1String(column);
+}
+
 ReminderProblem Value(const char *column, const QString &expected) {
-  return ReminderProblem{QLatin1String(column), expected, QString()};
+  return ReminderProblem{QLatin1String(column), FieldOf(column), expected, QString()};
 }
 
 ReminderProblem Rule(const char *column, const QString &message) {
-  return ReminderProblem{QLatin1String(column), QString(), message};
+  return ReminderProblem{QLatin1String(column), FieldOf(column), QString(), message};
+}
+
+// Seconds in one of a loop unit's steps, at their longest.
+qint64 SecondsPerStep(ReminderMode mode, LoopUnit unit) {
+  if (mode != ReminderMode::Loop) return 60;
+  switch (unit) {
+    case LoopUnit::Hours:
+      return 3600;
+    case LoopUnit::Days:
+    case LoopUnit::DayCycle:
+      return 86400;
+    case LoopUnit::Weeks:
+      return 7 * 86400;
+    case LoopUnit::Months:
+      return 31 * 86400;
+    case LoopUnit::Years:
+      return 366 * 86400;
+    default:
+      return 60;
+  }
 }
 
 QString YearsText() {
@@ -39,6 +92,10 @@ QString YearsText() {
 bool MomentInYears(DateTime moment) { return InCalendarYears(moment.Year()); }
 
 }  // namespace
+
+int MostRepeatInterval(ReminderMode mode, LoopUnit unit) {
+  return static_cast<int>(kMostSpanSeconds / SecondsPerStep(mode, unit));
+}
 
 std::optional<ReminderProblem> CheckLunarDate(const QString &nlsj, const LunarCalendar &calendar) {
   static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{1,2}-\\d{1,2}-[01]$"));
@@ -85,9 +142,9 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
     int value;
     int most;
   } numbers[] = {
-      {"cfsj", r.cfsj, std::numeric_limits<int>::max()},
-      {"xhcs", r.xhcs, std::numeric_limits<int>::max()},
-      {"tqsj", r.tqsj, std::numeric_limits<int>::max()},
+      {"cfsj", r.cfsj, MostRepeatInterval(r.txfs, r.cfdw)},
+      {"xhcs", r.xhcs, kMostRepeatCount},
+      {"tqsj", r.tqsj, kMostAdvanceMinutes},
       {"gbsj", r.gbsj, kMostBoxSeconds},
       {"gjys", r.gjys, kMostBoxSeconds},
   };
@@ -95,6 +152,17 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
     if (n.value < 0 || n.value > n.most) {
       return Value(n.column, QStringLiteral("a whole number from 0 to %1").arg(n.most));
     }
+  }
+  // The flags the program sets or acts on; the ones it only carries keep what they hold.
+  const struct {
+    const char *column;
+    int value;
+  } flags[] = {
+      {"qzzx", r.qzzx}, {"txjm", r.txjm}, {"txdz", r.txdz},
+      {"txzt", r.txzt}, {"nltx", r.nltx}, {"gqtx", r.gqtx},
+  };
+  for (const auto &flag : flags) {
+    if (flag.value != 0 && flag.value != 1) return Value(flag.column, QStringLiteral("0 or 1"));
   }
   if (!MomentInYears(r.ksdate)) {
     return Value("ksdate", QStringLiteral("a date in the years %1").arg(YearsText()));
@@ -111,6 +179,10 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
   static const QRegularExpression weekdays(QStringLiteral("^[1-7](-[1-7])*$"));
   if (!r.txgl.isEmpty() && !weekdays.match(r.txgl).hasMatch()) {
     return Value("txgl", QStringLiteral("weekday numbers 1 (Sunday) to 7 joined by '-'"));
+  }
+  // Bits 1 to 7, one per weekday.
+  if (WeekdayFilterMask(r.txgl) == 0xFE) {
+    return Value("txgl", QStringLiteral("at least one weekday left to fire on, not all seven"));
   }
   for (const TextLimit &limit : kTextLimits) {
     if (GbkByteCount(r.*limit.member) > limit.bytes) {
@@ -138,7 +210,11 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
 
 QString ReminderProblemText(const ReminderProblem &problem) {
   if (problem.IsRule()) return problem.rule;
-  return QStringLiteral("invalid %1: expected %2").arg(problem.column, problem.expected);
+  if (problem.field == problem.column) {
+    return QStringLiteral("invalid %1: expected %2").arg(problem.column, problem.expected);
+  }
+  return QStringLiteral("invalid %1 (%2): expected %3")
+      .arg(problem.field, problem.column, problem.expected);
 }
 
 }  // namespace quellora

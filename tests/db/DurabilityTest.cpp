@@ -1,5 +1,8 @@
+#include "CliRun.h"
 #include "DbTestSupport.h"
+#include "common/DateTime.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -83,6 +86,86 @@ TEST(DurabilityTest, TwoWritersAddingAtOnceStoreEveryRow) {
   DbRecordset rs;
   rs.Attach(connection);
   EXPECT_EQ(rs.CountRows(QStringLiteral("txsj")), 2 * kAdds);
+}
+
+// The commands that only read, on a reminder file that a writer of another process is using or
+// has left half-way: they see the file at its last commit, as the engine does.
+class ReaderBesideWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = FreshFolder(QStringLiteral("reader"));
+    ASSERT_TRUE(QDir().mkpath(home_ + QStringLiteral("/data")));
+    path_ = home_ + QStringLiteral("/data/tx.dat");
+    QString error;
+    ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error))
+        << error.toStdString();
+    DbConnection connection;
+    ASSERT_TRUE(connection.OpenAccessFile(path_));
+    const QVariant at = QVariant::fromValue(DateTime::FromParts(2026, 3, 2, 8, 0, 0));
+    ASSERT_TRUE(connection.Execute(
+        QStringLiteral("insert into txsj (ksdate, jsdate, txdate, txfs, txrw, cfsj, cfdw, txjm, "
+                       "nltx, txnr, txbt, txzt, bytx, cftx) values (?,?,?,0,0,0,1,0,0,?,?,0,0,0)"),
+        {at, at, at, QStringLiteral("kept"), QStringLiteral("kept")}));
+  }
+
+  CliRun Cli(const QStringList &args) { return RunCli(home_, args); }
+
+  QString home_;
+  QString path_;
+};
+
+TEST_F(ReaderBesideWriterTest, AWriterCutOffMidTransactionLeavesAFileEveryLookCanRead) {
+  QProcess writer;
+  writer.start(QStringLiteral(QUELLORA_DB_KILL_WRITER), {path_, QStringLiteral("interrupt")});
+  ASSERT_TRUE(writer.waitForFinished(120000));
+  ASSERT_EQ(writer.exitCode(), 0) << "the writer never wrote ahead of its commit";
+  // What a look finds before the engine has had its say: a header that disagrees with the size.
+  ASSERT_TRUE(QFile::exists(path_ + QStringLiteral("-journal")));
+  const QByteArray bytes = FileBytes(path_);
+  const auto number = [&](int at, int size) {
+    quint32 n = 0;
+    for (int i = 0; i < size; ++i) n = (n << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return qint64{n};
+  };
+  ASSERT_EQ(number(92, 4), number(24, 4));  // the page count is meant to be current
+  ASSERT_NE(number(28, 4) * number(16, 2), bytes.size());
+
+  const struct {
+    QStringList args;
+    const char *expected;
+  } looks[] = {
+      {{"list"}, "(一次)kept\n"},
+      {{"on", "2026-03-02"}, "1\t08:00:00\t(一次)kept\n"},
+      {{"fire", "--from", "2026-03-02 07:59:59", "--to", "2026-03-02 08:00:00"},
+       "2026-03-02 08:00:00\t1\t0\tkept\n"},
+      {{"export", "--format", "csv", "-"}, "kept"},
+  };
+  for (const auto &look : looks) {
+    const CliRun run = Cli(look.args);
+    EXPECT_EQ(run.code, 0) << look.args.join(' ').toStdString() << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(look.expected))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("batch"))) << look.args.join(' ').toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(path_ + QStringLiteral("-journal")));
+}
+
+TEST_F(ReaderBesideWriterTest, LooksBesideABusyWriterAllSucceed) {
+  QProcess writer;
+  writer.start(QStringLiteral(QUELLORA_DB_KILL_WRITER), {path_, QStringLiteral("churn")});
+  ASSERT_TRUE(writer.waitForStarted());
+  ASSERT_TRUE(writer.waitForReadyRead(60000)) << writer.readAllStandardError().toStdString();
+  int failures = 0;
+  for (int i = 0; i < 12; ++i) {
+    const CliRun run = Cli(i % 2 == 0 ? QStringList{"list"} : QStringList{"on", "2026-03-02"});
+    if (run.code != 0 || !run.out.contains(QLatin1String("kept"))) {
+      ++failures;
+      ADD_FAILURE() << "look " << i << ": " << run.err.toStdString();
+    }
+  }
+  EXPECT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardError().toStdString();
+  writer.kill();
+  writer.waitForFinished();
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,22 @@ TEST_F(BusServiceTest, ARefusedRecordStoresNothingAndSaysWhy) {
   };
   const Case cases[] = {
       {"mode code", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txfs", 9}}),
-       "invalid txfs: expected a mode code"},
+       "invalid mode (txfs): expected a mode code"},
+      {"protection flag of 5",
+       Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txjm", 5}}),
+       "invalid txjm: expected 0, 1 or a boolean"},
+      {"carried flag of 2 as unsigned",
+       Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"jmtx", 2ull}}),
+       "invalid jmtx: expected 0, 1 or a boolean"},
+      {"no-popup flag of 5", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txdz", 5}}),
+       "invalid no-popup flag (txdz): expected 0 or 1"},
+      {"paused state of 3", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txzt", 3}}),
+       "invalid paused flag (txzt): expected 0 or 1"},
+      {"lunar flag of -1", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"nltx", -1}}),
+       "invalid lunar flag (nltx): expected 0 or 1"},
+      {"advance past 32-bit seconds",
+       Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"tqsj", 2147483647}}),
+       "invalid advance (tqsj): expected a whole number from 0 to 35791394"},
       {"validator rule",
        Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txfs", 5}, {"cfsj", 0}}),
        "循环提醒方式的重复时间必须大于0！"},
@@ -136,7 +152,7 @@ TEST_F(BusServiceTest, ARefusedRecordStoresNothingAndSaysWhy) {
   const QDBusMessage single =
       Call("AddReminder", {Map({{"ksdate", QStringLiteral("1800-01-01 00:00:00")}})});
   EXPECT_EQ(single.errorName(), QLatin1String(bus::kErrorInvalid));
-  EXPECT_TRUE(single.errorMessage().startsWith(u"invalid ksdate"))
+  EXPECT_TRUE(single.errorMessage().startsWith(u"invalid date (ksdate)"))
       << single.errorMessage().toStdString();
 }
 
@@ -164,6 +180,24 @@ TEST_F(BusServiceTest, WindowsAndHomeAnswerTheCaller) {
   const QDBusMessage home = Call("Home");
   ASSERT_EQ(home.type(), QDBusMessage::ReplyMessage);
   EXPECT_EQ(home.arguments().first().toString(), u"/some/home");
+}
+
+// A program that holds its name on the bus but does not answer (its main thread is busy, as this
+// one is while it waits below): the command line gives up after a while and says so.
+TEST_F(BusServiceTest, TheCommandLineGivesUpOnAProgramThatDoesNotAnswer) {
+  QProcess cli;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+  cli.setProcessEnvironment(environment);
+  cli.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"),
+            {QStringLiteral("--home"), FreshFolder(QStringLiteral("busy-program")),
+             QStringLiteral("show")});
+  ASSERT_TRUE(cli.waitForFinished(60000)) << "the command line waited for the program";
+  const QString err = QString::fromUtf8(cli.readAllStandardError());
+  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_TRUE(err.contains(QStringLiteral("the program on the session bus does not answer")))
+      << err.toStdString();
+  EXPECT_EQ(shown, 0);
 }
 
 TEST_F(BusServiceTest, ASecondServiceFindsTheNameTakenAndLeavesNothingBehind) {

@@ -45,14 +45,24 @@ if [ -f "$root/share/metainfo/$id.metainfo.xml" ]; then
     problem "appstreamcli validate"
 fi
 
-# Every command of the program's own help has its entry in the manual page.
+# Every command of the program's own help has an entry of its own in the manual page: the tag of
+# a paragraph, not words run into the paragraph before it.
 if [ -f "$root/share/man/man1/quellora-cli.1.gz" ]; then
   page=$(gzip -dc "$root/share/man/man1/quellora-cli.1.gz" | sed 's/\\-/-/g')
   for command in $("$root/bin/quellora-cli" help | sed -n 's/^  \([a-z-]*\).*/\1/p'); do
-    grep -q "^\.B[IR]* $command\b" <<<"$page" || problem "quellora-cli.1 lacks the command $command"
+    awk -v c="$command" 'prev == ".TP" && $0 ~ ("^[.]B[IR]* " c "( |$)") { found = 1 }
+                         { prev = $0 } END { exit !found }' <<<"$page" ||
+      problem "quellora-cli.1 has no entry for the command $command"
   done
   for option in $("$root/bin/quellora-cli" help | grep -o -- '--[a-z-]*' | sort -u); do
     grep -qF -- "$option" <<<"$page" || problem "quellora-cli.1 lacks the option $option"
   done
 fi
+# The pages format without a warning (preconv reads their UTF-8, as man does).
+for page in quellora quellora-cli; do
+  if [ -f "$root/share/man/man1/$page.1.gz" ]; then
+    warnings=$(gzip -dc "$root/share/man/man1/$page.1.gz" | groff -k -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || problem "$page.1 formats with warnings: $warnings"
+  fi
+done
 exit "$fail"

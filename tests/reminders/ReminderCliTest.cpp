@@ -13,11 +13,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace quellora {
 namespace {
@@ -139,6 +145,12 @@ TEST_F(ReminderCliTest, AddRefusesWhatTheEditorRefusesNamingTheValue) {
       {{"--unit", "8"}, "只支持默认重复时间单位[分]"},
       {{"--force"}, "强制执行选项只支持"},
       {{"--sound", QString(256, QLatin1Char('a'))}, "255"},
+      {{"--advance", "2147483647"}, "from 0 to 35791394"},
+      {{"--count", "1000000000"}, "1000000000"},
+      {{"--mode", "loop", "--unit", "8", "--repeat", "35791395"}, "35791395"},
+      {{"--mode", "daily", "--skip-weekdays", "1-2-3-4-5-6-7"}, "not all seven"},
+      {{"--date", "2026-03-02", "--date", "2026-03-03"}, "--date is given twice"},
+      {{"--content", "a", "--content=b"}, "--content is given twice"},
   };
   for (const auto &c : cases) {
     const CliRun run = Cli(QStringList{"add"} + c.args);
@@ -146,6 +158,71 @@ TEST_F(ReminderCliTest, AddRefusesWhatTheEditorRefusesNamingTheValue) {
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.named))) << run.err.toStdString();
   }
   EXPECT_EQ(Cli({"list"}).out, QString());  // nothing was stored
+}
+
+// Words that cannot be read as text are refused, not stored as replacement characters; of two
+// homes neither is taken.
+TEST_F(ReminderCliTest, ArgumentsThatAreNoTextOrTwoHomesAreUsageErrors) {
+  const auto shell = [&](const char *script) {
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QString::fromUtf8(script),
+                   QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"), home_});
+    process.waitForFinished(60000);
+    return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                  QString::fromUtf8(process.readAllStandardError())};
+  };
+  const CliRun content = shell(R"sh(exec "$0" --home "$1" add --content "$(printf 'caf\351')")sh");
+  EXPECT_EQ(content.code, 2) << content.out.toStdString();
+  EXPECT_TRUE(content.err.contains(QStringLiteral("--content is not valid UTF-8 text")))
+      << content.err.toStdString();
+  const CliRun joined = shell(R"sh(exec "$0" --home "$1" add "--sound=$(printf '\377.wav')")sh");
+  EXPECT_EQ(joined.code, 2);
+  EXPECT_TRUE(joined.err.contains(QStringLiteral("--sound is not valid")))
+      << joined.err.toStdString();
+  const CliRun homes = Cli({"list", "--home", home_});
+  EXPECT_EQ(homes.code, 2);
+  EXPECT_TRUE(homes.err.contains(QStringLiteral("--home is given twice")))
+      << homes.err.toStdString();
+  EXPECT_EQ(Cli({"list"}).out, QString());  // nothing was stored
+}
+
+// A session bus that takes connections and never answers (a stopped or stuck daemon): the
+// commands that would ask the running program give up after a while and say why, or, when no
+// copy of the program holds the home, write the file themselves.
+TEST_F(ReminderCliTest, ASessionBusThatNeverAnswersHoldsNoCommand) {
+  const QString socketPath =
+      test::FreshFolder(QStringLiteral("silent-bus")) + QStringLiteral("/bus");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(socketPath);
+  ASSERT_LT(name.size(), qsizetype{sizeof address.sun_path});
+  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+  // Connections wait in the backlog: accepted by the system, never read, never answered.
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);
+  const QByteArray busBefore = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + name);
+  const auto restore = qScopeGuard([&] {
+    if (busBefore.isNull()) {
+      qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    } else {
+      qputenv("DBUS_SESSION_BUS_ADDRESS", busBefore);
+    }
+    ::close(listener);
+  });
+
+  for (const char *command : {"show", "today"}) {
+    const CliRun run = Cli({QString::fromLatin1(command)});
+    EXPECT_EQ(run.code, 1) << command;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("does not answer"))) << run.err.toStdString();
+  }
+  const CliRun added = Cli({"add", "--date", "2026-03-02", "--content", "beside a silent bus"});
+  EXPECT_EQ(added.code, 0) << added.err.toStdString();
+  EXPECT_EQ(added.out, QStringLiteral("1\n"));
+  EXPECT_EQ(Cli({"delete", "1"}).code, 0);
 }
 
 // The editor's countdown boxes hold two digits each, unbounded by a clock.
@@ -182,6 +259,49 @@ TEST_F(ReminderCliTest, AContentOfSeveralLinesStaysOnOneOutputLine) {
     EXPECT_EQ(out.count(u'\n'), 1) << out.toStdString();
     EXPECT_EQ(out.trimmed().split(u'\t').size(), c.fields) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("a b  c é汉\U0001F642"))) << out.toStdString();
+  }
+}
+
+// A look needs to read the home, nothing more: on a read-only mount, with a cache of checked
+// files that cannot be written there either, every look works.
+TEST_F(ReminderCliTest, AHomeOnAReadOnlyMountCanBeLookedAt) {
+  ASSERT_EQ(
+      Cli({"add", "--date", "2026-03-02", "--time", "08:00:00", "--content", "read-only"}).code, 0);
+  const QString mounted = test::FreshFolder(QStringLiteral("ro-mount"));
+  if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), home_, mounted}) != 0) {
+    GTEST_SKIP() << "a bind mount is not permitted here";
+  }
+  struct Unmount {
+    QString at;
+    ~Unmount() { QProcess::execute(QStringLiteral("umount"), {at}); }
+  } unmount{mounted};
+  if (QProcess::execute(QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), mounted}) != 0) {
+    GTEST_SKIP() << "a read-only remount is not permitted here";
+  }
+  ASSERT_FALSE(QFile(mounted + QStringLiteral("/data/tx.dat")).open(QIODevice::ReadWrite));
+  const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(mounted + QStringLiteral("/.cache")));
+  const struct {
+    QStringList args;
+    const char *expected;
+  } looks[] = {
+      {{"list"}, "(一次)read-only\n"},
+      {{"on", "2026-03-02"}, "(一次)read-only\n"},
+      {{"fire", "--from", "2026-03-02 08:00:00", "--to", "2026-03-02 08:00:00"}, "\tread-only\n"},
+      {{"export", "--format", "csv", "-"}, "read-only"},
+  };
+  for (const auto &look : looks) {
+    for (int again = 0; again < 2; ++again) {
+      const CliRun run = test::RunCli(mounted, look.args);
+      EXPECT_EQ(run.code, 0) << look.args.join(' ').toStdString() << ": " << run.err.toStdString();
+      EXPECT_TRUE(run.out.contains(QString::fromUtf8(look.expected))) << run.out.toStdString();
+    }
+  }
+  if (cacheBefore.isNull()) {
+    qunsetenv("XDG_CACHE_HOME");
+  } else {
+    qputenv("XDG_CACHE_HOME", cacheBefore);
   }
 }
 
