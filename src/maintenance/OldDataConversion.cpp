@@ -203,9 +203,9 @@ std::optional<ReminderRecord> NewReminderOf(FieldReader &f, DateTime now,
   const bool forceable = r.txrw >= ReminderTask::Shutdown && r.txrw <= ReminderTask::Restart;
   const int forced = f.Flag("强制执行");
   r.qzzx = forceable ? forced : 0;
-  r.txdz = f.Number("提醒动作");
+  r.txdz = code(f.Number("提醒动作"), 1);
   r.gjys = std::clamp(f.Number("提醒延时"), 0, kMostBoxSeconds);
-  r.txzt = f.Number("提醒状态");
+  r.txzt = code(f.Number("提醒状态"), 1);
   return r;
 }
 

@@ -296,8 +296,9 @@ TEST_F(ConversionTest, RemindersTheNewChecksWouldRefuseAreTakenAsTheEditorWouldT
       // A lunar date the calendar does not have is the lunar day of the reminder's date.
       {"1,2010-03-10 07:00:00,2010-13-40-0,0,4,坏农历,,,,0,0,0,0,30,0", ReminderTask::Remind,
        ReminderMode::Yearly, 0, 0, "2010-1-25-0", "2010-03-10 07:00:00", 30},
-      // Codes the new version lacks and negative numbers: what a new reminder has.
-      {"0,2010-03-09 08:00:00,,9,8,怪码,,,,-120,0,0,0,-5,0", ReminderTask::Remind,
+      // Codes the new version lacks, flags other than 0 and 1, and negative numbers: what a new
+      // reminder has.
+      {"0,2010-03-09 08:00:00,,9,8,怪码,,,,-120,0,0,2,-5,7", ReminderTask::Remind,
        ReminderMode::Once, 0, 0, "", "2010-03-09 08:00:00", 0},
   };
   QString csv = kReminderHeader;
