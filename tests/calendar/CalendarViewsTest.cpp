@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "RecordingDialogService.h"
+#include "ScopedFont.h"
 #include "TestEnvironment.h"
 #include "calendar/CalendarPage.h"
 #include "calendar/CalendarPainter.h"
@@ -241,6 +242,24 @@ TEST_F(CalendarViews, PanelDescribesTheDayShown) {
   page->ShowMonth(2026, 2);
   EXPECT_EQ(Text("日标签"), QStringLiteral("28"));
   EXPECT_EQ(page->DayShown().Day(), 28);
+}
+
+// The longest lunar dates (a leap month with a two-character number) are wider than the label in
+// the interface font: they show whole in a smaller size, and a shorter date gets the full size
+// back.
+TEST_F(CalendarViews, LunarDateShowsWholeInItsLabel) {
+  const test::ScopedApplicationFont programFont(test::ProgramFont());
+  auto *label = FindControl<QLabel>(page.get(), QStringLiteral("农历标签"));
+  clock.Set(Day(2033, 12, 25, 10));
+  page->ShowMonth(2033, 12);
+  EXPECT_EQ(label->text(), QStringLiteral("农历 癸丑[牛]年闰十一月初四"));
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+  EXPECT_EQ(label->geometry(), QRect(316, 157, 138, 24));
+
+  clock.Set(Day(2026, 3, 14, 10));
+  page->ShowMonth(2026, 3);
+  EXPECT_EQ(label->font(), page->font());
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
 }
 
 TEST_F(CalendarViews, TodayWindowTitlesAndDays) {
