@@ -265,6 +265,7 @@ int RunApplication(int argc, char *argv[]) {
   todayServices.trimWorkingSet = [&workingSet] { workingSet.Trim(); };
   todayServices.openReader = [&viewers](int id) { viewers.OpenContentReader(id); };
   todayServices.statusIcon = [](RowIcon star) { return QIcon(StarPicture(star)); };
+  todayServices.trayIconArea = [&tray] { return tray.Geometry(); };
   todayServices.openCalendar = [&controller] {
     if (controller == nullptr) return;
     controller->ShowMainWindow(MainWindowState::Restored);
@@ -278,6 +279,7 @@ int RunApplication(int argc, char *argv[]) {
     return std::pair{skins.Painter().SkinPicture(QStringLiteral("时钟面板")).toImage(),
                      skins.Painter().SkinPicture(QStringLiteral("时钟数字")).toImage()};
   };
+  clockServices.trayIconArea = [&tray] { return tray.Geometry(); };
   DesktopClockHost desktopClock(clockServices);
   CalendarPainter calendarPainter(data.Calendar(), clock);
 

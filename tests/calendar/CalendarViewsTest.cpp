@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -310,12 +311,28 @@ TEST_F(CalendarViews, TodayWindowRowsSortedByTimeAndProtectedHidden) {
   EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("(每天)晚上"));
   EXPECT_FALSE(list->topLevelItem(1)->icon(0).isNull());
 
-  list->setCurrentItem(nullptr);
-  list->itemDoubleClicked(nullptr, 0);
-  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请选择要查看的提醒！")});
   list->setCurrentItem(list->topLevelItem(1));
   list->itemDoubleClicked(list->topLevelItem(1), 0);
   EXPECT_EQ(opened, std::vector<int>{late});
+  EXPECT_EQ(dialogs.Notices(), QStringList());
+
+  // A double-click below the rows, where there is no row to see, says so even while a row was
+  // current.
+  list->doItemsLayout();
+  const QPoint belowRows(list->viewport()->width() / 2, list->viewport()->height() - 5);
+  ASSERT_EQ(list->itemAt(belowRows), nullptr);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, belowRows);
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请选择要查看的提醒！")});
+  EXPECT_EQ(opened, std::vector<int>{late});
+}
+
+TEST_F(CalendarViews, TodayWindowAsksForARowOnAnEmptyDay) {
+  host->Open();
+  auto *list = FindControl<QTreeWidget>(host->Window(), QStringLiteral("今日提醒列表框"));
+  ASSERT_EQ(list->topLevelItemCount(), 0);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请选择要查看的提醒！")});
+  EXPECT_TRUE(opened.empty());
 }
 
 // 26 steps of 10 from 0 reach 255; a close during the fade-in fades out from where it got.
@@ -333,6 +350,28 @@ TEST_F(CalendarViews, TodayWindowFades) {
   }
   EXPECT_EQ(steps, 26);
   EXPECT_EQ(w->Opacity(), 255);
+}
+
+// A panel that reserves no room leaves the notification icon inside the free area, in the corner
+// where the window would go: the window keeps off the icon, default or remembered place alike.
+TEST_F(CalendarViews, TodayWindowKeepsOffTheNotificationIcon) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect icon(screen.right() - 40, screen.bottom() - 23, 22, 22);
+  TodayWindowServices services = Services();
+  services.trayIconArea = [icon] { return icon; };
+  for (const bool remember : {false, true}) {
+    SCOPED_TRACE(remember);
+    WriteFlag(*settings, settingkeys::kTodayRememberPosition, remember);
+    WriteNumber(*settings, settingkeys::kTodayX, screen.right());
+    WriteNumber(*settings, settingkeys::kTodayY, screen.bottom());
+    host = std::make_unique<TodayWindowHost>(services);
+    host->Open();
+    const QRect window = host->Window()->geometry();
+    EXPECT_FALSE(window.intersects(icon)) << window.x() << "," << window.y();
+    EXPECT_TRUE(screen.contains(window));
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.right(), remember ? screen.right() : free.right() - 5);
+  }
 }
 
 TEST_F(CalendarViews, TodayWindowPlace) {
