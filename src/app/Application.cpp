@@ -197,7 +197,9 @@ int RunApplication(int argc, char *argv[]) {
   // Every window takes the skin as it first shows and again after each skin change.
   SkinService skins;
   CheckInstall(settings, paths);
-  skins.LoadFile(ChooseSkinFile(settings, paths));
+  if (const QString problem = skins.LoadFile(ChooseSkinFile(settings, paths)); !problem.isEmpty()) {
+    problems << problem;
+  }
   skins.SkinWindowsAsTheyShow();
 
   WidgetDialogService dialogs;
@@ -370,6 +372,7 @@ int RunApplication(int argc, char *argv[]) {
     wiring.skinDir = paths.skinDir;
     wiring.reskinAll = [&skins] { skins.ReskinAll(); };
     wiring.showList = [&window] { window.ShowPage(pagekeys::kList); };
+    wiring.notice = [&dialogs](const QString &message) { dialogs.ShowNotice(message); };
     window.InstallPage(new SkinPage(std::move(wiring), &window));
 
     auto *conversionPage = new ConversionPage(*conversion, dialogs, &window);
