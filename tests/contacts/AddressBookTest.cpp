@@ -284,7 +284,10 @@ TEST_F(AddressBookTest, ListNeverScrollsSidewaysAndSearchHitsOpenAtTheTop) {
   const QModelIndex group = list->model()->index(3, 7);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(group).center());
   EXPECT_EQ(list->currentIndex().row(), 3);
-  EXPECT_EQ(list->visualRect(list->model()->index(3, 0)).x(), 0);
+  // Moving on with the keyboard brings the current cell, in the clicked column, into view.
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentIndex().row(), 4);
+  EXPECT_EQ(list->visualRect(list->model()->index(4, 0)).x(), 0);
   EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
 
   list->scrollToBottom();

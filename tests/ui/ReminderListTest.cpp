@@ -59,7 +59,10 @@ TEST_F(ReminderListTest, AClickNeverScrollsTheListSideways) {
   const QModelIndex text = page->Model().index(3, 3);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(text).center());
   EXPECT_EQ(list->currentIndex().row(), 3);
-  EXPECT_EQ(list->visualRect(page->Model().index(3, 0)).x(), 0);
+  // Moving on with the keyboard brings the current cell, in the clicked column, into view.
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentIndex().row(), 4);
+  EXPECT_EQ(list->visualRect(page->Model().index(4, 0)).x(), 0);
   EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
 }
 
