@@ -214,7 +214,9 @@ int RunApplication(int argc, char *argv[]) {
   // Every window takes the skin as it first shows and again after each skin change.
   SkinService skins;
   CheckInstall(settings, paths);
-  skins.LoadFile(ChooseSkinFile(settings, paths));
+  if (const QString problem = skins.LoadFile(ChooseSkinFile(settings, paths)); !problem.isEmpty()) {
+    problems << problem;
+  }
   skins.SkinWindowsAsTheyShow();
 
   WidgetDialogService dialogs;
@@ -283,6 +285,7 @@ int RunApplication(int argc, char *argv[]) {
   todayServices.trimWorkingSet = [&workingSet] { workingSet.Trim(); };
   todayServices.openReader = [&viewers](int id) { viewers.OpenContentReader(id); };
   todayServices.statusIcon = [](RowIcon star) { return QIcon(StarPicture(star)); };
+  todayServices.trayIconArea = [&tray] { return tray.Geometry(); };
   todayServices.openCalendar = [&controller] {
     if (controller == nullptr) return;
     controller->ShowMainWindow(MainWindowState::Restored);
@@ -296,6 +299,7 @@ int RunApplication(int argc, char *argv[]) {
     return std::pair{skins.Painter().SkinPicture(QStringLiteral("时钟面板")).toImage(),
                      skins.Painter().SkinPicture(QStringLiteral("时钟数字")).toImage()};
   };
+  clockServices.trayIconArea = [&tray] { return tray.Geometry(); };
   DesktopClockHost desktopClock(clockServices);
   CalendarPainter calendarPainter(data.Calendar(), clock);
 
@@ -386,6 +390,7 @@ int RunApplication(int argc, char *argv[]) {
     wiring.skinDir = paths.skinDir;
     wiring.reskinAll = [&skins] { skins.ReskinAll(); };
     wiring.showList = [&window] { window.ShowPage(pagekeys::kList); };
+    wiring.notice = [&dialogs](const QString &message) { dialogs.ShowNotice(message); };
     window.InstallPage(new SkinPage(std::move(wiring), &window));
 
     auto *conversionPage = new ConversionPage(*conversion, dialogs, &window);

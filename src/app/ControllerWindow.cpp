@@ -9,6 +9,7 @@
 #include "platform/WorkingSet.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "ui/StarPainter.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -160,7 +161,7 @@ AboutWindow *ControllerWindow::ShowAbout() {
 }
 
 void ControllerWindow::OpenHelp() {
-  if (help_ == nullptr) help_ = new HelpWindow;
+  if (help_ == nullptr) help_ = new HelpWindow(StarPictures());
   help_->show();
   help_->raise();
 }

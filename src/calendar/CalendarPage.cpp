@@ -5,6 +5,7 @@
 #include "calendar/TodayWindow.h"
 #include "common/Clock.h"
 #include "reminders/ReminderStore.h"
+#include "widgets/FormParts.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -180,7 +181,9 @@ void CalendarPage::UpdatePanel() {
   day_->setText(QString::number(day));
   weekday_->setText(QStringLiteral("星期") + WeekdayName(WeekdayOf({year, month, day})));
   const std::optional<LunarDate> lunar = s_.calendar->ToLunar({year, month, day});
-  lunar_->setText(QStringLiteral("农历 ") +
+  // A leap month's long name does not fit the label in the interface font.
+  SetTextShrunkToFit(
+      lunar_, QStringLiteral("农历 ") +
                   (lunar ? s_.calendar->Format(*lunar, QStringLiteral("%Y%S年%M%D")) : QString()));
   const std::size_t n = s_.store ? static_cast<std::size_t>(s_.store->CountOnDate(DayShown())) : 0;
   count_->setText(QString::number(n) + QStringLiteral(" 条提醒"));

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "settings/SettingKeys.h"
+#include "widgets/ScreenPlace.h"
 #include "widgets/WindowChrome.h"
 #include "widgets/WindowFader.h"
 
@@ -137,6 +138,8 @@ void DesktopClock::PlaceWindow() {
     } else {
       const QRect free = screen ? screen->availableGeometry() : area;
       place = QPoint(free.right() - width() - 10, free.top() + 10);
+      // A panel along the top that reserves no room has the notification icon in this corner.
+      if (s_.trayIconArea) place = PlaceClearOf(QRect(place, size()), s_.trayIconArea(), area);
     }
   } else {
     place = QPoint(ReadNumber(*s_.settings, settingkeys::kClockX),

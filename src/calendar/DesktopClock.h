@@ -28,6 +28,9 @@ struct DesktopClockServices {
   std::function<std::pair<QImage, QImage>()> pictures;
   // Where the clock goes without a remembered place.
   std::optional<QPoint> defaultPlace;
+  // Where the notification icon is on the screen (empty when unknown): the first place keeps off
+  // it.
+  std::function<QRect()> trayIconArea;
 };
 
 // The panel under the clock's digits.

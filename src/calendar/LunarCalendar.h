@@ -39,7 +39,7 @@ class LunarCalendar {
   int LeapMonth(int lunarYear) const;                             // 0 when none
   QString SolarTermName(const SolarDate &date) const;             // "" when none
   // %Y stem-branch year ("庚寅"), %S zodiac animal ("[虎]"), %M month ("闰五月"), %D day
-  // ("廿十"), %% a percent sign; other text is copied. "" when the date does not exist.
+  // ("二十"), %% a percent sign; other text is copied. "" when the date does not exist.
   QString Format(const LunarDate &date, const QString &pattern) const;
   static bool InRange(const SolarDate &date);
 

@@ -5,6 +5,7 @@
 #include "reminders/ReminderRecord.h"
 #include "settings/SettingKeys.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/ScreenPlace.h"
 #include "widgets/WindowChrome.h"
 #include "widgets/WindowFader.h"
 
@@ -119,6 +120,8 @@ TodayWindow::TodayWindow(TodayWindowServices services, QWidget *parent)
   list_->setSortingEnabled(false);
   list_->header()->setSectionsClickable(false);
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OpenRow(); });
+  // A double-click below the rows reaches no item signal, yet asks to see a reminder too.
+  list_->viewport()->installEventFilter(this);
 
   auto *closeButton =
       new GraphicButton(QStringLiteral("关闭按钮"), QString(), this, ChromeIcon::Close);
@@ -157,7 +160,15 @@ QPoint TodayWindow::DefaultPlace() const {
   QScreen *screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {};
   const QRect free = screen->availableGeometry();
-  return {free.x() + free.width() - width() - 5, free.y() + free.height() - height() - 5};
+  return ClearOfTrayIcon(
+      {free.x() + free.width() - width() - 5, free.y() + free.height() - height() - 5});
+}
+
+QPoint TodayWindow::ClearOfTrayIcon(QPoint place) const {
+  QScreen *screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr || !s_.trayIconArea) return place;
+  // Over the icon the window would take the clicks meant for it.
+  return PlaceClearOf(QRect(place, size()), s_.trayIconArea(), screen->geometry());
 }
 
 void TodayWindow::PlaceWindow() {
@@ -179,7 +190,7 @@ void TodayWindow::PlaceWindow() {
                              std::max(0, area.width() - width()));
     const int y = std::clamp(ReadNumber(*s_.settings, settingkeys::kTodayY), 0,
                              std::max(0, area.height() - height()));
-    move(x, y);
+    move(ClearOfTrayIcon({x, y}));
   }
   remembering_ = true;
 }
@@ -189,6 +200,19 @@ void TodayWindow::moveEvent(QMoveEvent *event) {
   if (!remembering_ || isMinimized()) return;
   WriteNumber(*s_.settings, settingkeys::kTodayX, x());
   WriteNumber(*s_.settings, settingkeys::kTodayY, y());
+}
+
+bool TodayWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto *click = static_cast<QMouseEvent *>(event);
+    if (click->button() == Qt::LeftButton &&
+        list_->itemAt(click->position().toPoint()) == nullptr) {
+      list_->setCurrentItem(nullptr);
+      OpenRow();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TodayWindow::ShowDay(DateTime day, bool remember) {

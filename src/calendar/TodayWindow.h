@@ -44,6 +44,8 @@ struct TodayWindowServices {
   std::function<void()> openCalendar;        // the main window on its calendar page
   std::function<void()> trimWorkingSet;      // after fading out
   std::function<QIcon(RowIcon)> statusIcon;  // the list's star pictures; drawn ones when empty
+  // Where the notification icon is on the screen (empty when unknown): the window keeps off it.
+  std::function<QRect()> trayIconArea;
 };
 
 // The reminders falling on one day, in a small window that fades in and out.
@@ -69,13 +71,16 @@ class TodayWindow : public QWidget {
   // One tick of each fade timer.
   void FadeInTick();
   void FadeOutTick();
-  // Where the window goes without a remembered place: above the panels in the bottom-right corner.
+  // Where the window goes without a remembered place: above the panels in the bottom-right corner,
+  // and off the notification icon when a panel that reserves no room puts it there.
   QPoint DefaultPlace() const;
 
  protected:
   void moveEvent(QMoveEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  QPoint ClearOfTrayIcon(QPoint place) const;
   void PlaceWindow();
   void OpenRow();
 

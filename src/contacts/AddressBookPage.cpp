@@ -321,6 +321,8 @@ void AddressBookPage::SearchContacts() {
     dialogs_.ShowNotice(QStringLiteral("没有找到该联系人的信息!"));
   } else {
     FillList(rows);
+    // The list would otherwise open the hits where the old rows were scrolled to.
+    list_->scrollToTop();
   }
   search_->setFocus();
   search_->selectAll();

@@ -16,11 +16,11 @@ ConfirmBox::ConfirmBox(const QString &message, const QString &title, QWidget *pa
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("ConfirmBox"));
   setModal(true);
-  const MessageLayout layout = LayOutMessage(message, kDesignWidth);
+  label_ = MakeMessageLabel(this, message);
+  const MessageLayout layout = LayOutMessage(message, kDesignWidth, DrawnTextWidth(label_));
   setFixedSize(layout.windowWidth, kDesignHeight);
   chrome_ = new WindowChrome(this, title.isEmpty() ? kDefaultConfirmTitle : title);
 
-  label_ = MakeMessageLabel(this, message);
   label_->setGeometry(layout.labelLeft, 32, layout.labelWidth, 72);
 
   // The frame only measures where the two buttons go; it is never seen.

@@ -5,6 +5,7 @@
 #include "widgets/WindowFader.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -42,13 +43,7 @@ const HelpPage kPages[] = {
      "<p>使用本程序即表示您接受以上条款。</p>"},
     {"查看",
      "<h3>查看提醒</h3>"
-     "<p>提醒列表前的星形图标表示提醒的状态：</p>"
-     "<ul><li>正常 / 正常(农历)：提醒有效，将按时提醒；</li>"
-     "<li>重复 / 重复(农历)：提醒正在按设定的次数重复；</li>"
-     "<li>暂停 / 暂停(农历)：提醒已暂停，到时不会提醒；</li>"
-     "<li>过期提醒状态 / 过期提醒状态(农历)：提醒时间已过，不会再提醒。</li></ul>"
-     "<p>提醒内容较长时，单击列表的列标题可以在单独的窗口中查看完整内容。</p>"
-     "<p>在提醒上单击鼠标右键，可以设置提醒的状态（正常或暂停）。</p>"},
+     "<p>提醒列表前的星形图标表示提醒的状态：</p>"},
     {"添加",
      "<h3>添加提醒</h3>"
      "<p>日期栏前的星形图标用来选择公历或农历日期，时间栏前的星形图标用来选择普通时间或倒计时。"
@@ -74,6 +69,22 @@ const HelpPage kPages[] = {
     {"设置", "<p>暂时没有[设置]帮助说明，会在以后版本中添加！</p>"},
 };
 
+// The legend of the 查看 page, between its heading and its closing notes: each state with the
+// list's picture of it for a Gregorian and for a lunar reminder.
+struct StateLegend {
+  int icon;  // the image number of the Gregorian reminder; the lunar one is 4 more
+  const char *text;
+};
+const StateLegend kStates[] = {
+    {0, "正常 / 正常(农历)：提醒有效，将按时提醒；"},
+    {2, "重复 / 重复(农历)：提醒正在按设定的次数重复；"},
+    {3, "暂停 / 暂停(农历)：提醒已暂停，到时不会提醒；"},
+    {1, "过期提醒状态 / 过期提醒状态(农历)：提醒时间已过，不会再提醒。"},
+};
+const char *const kViewNotes =
+    "<p>提醒内容较长时，单击列表的列标题可以在单独的窗口中查看完整内容。</p>"
+    "<p>在提醒上单击鼠标右键，可以设置提醒的状态（正常或暂停）。</p>";
+
 struct HelpTopic {
   const char *topic;
   const char *page;  // null: a parent that changes nothing when chosen
@@ -87,23 +98,66 @@ const HelpTopic kTopics[] = {
     {"设置", "设置", 2},
 };
 
+QLabel *TextLabel(const QString &text) {
+  auto *label = new QLabel(text);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::RichText);
+  label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  label->setContentsMargins(10, 6, 10, 6);
+  return label;
+}
+
 QWidget *MakePage(const HelpPage &page) {
   auto *area = new QScrollArea;
   area->setObjectName(QString::fromUtf8(page.name));
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
-  auto *label = new QLabel(QString::fromUtf8(page.text));
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::RichText);
-  label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  label->setContentsMargins(10, 6, 10, 6);
-  area->setWidget(label);
+  area->setWidget(TextLabel(QString::fromUtf8(page.text)));
+  return area;
+}
+
+// The 查看 page: its text with the state pictures of the list in a legend.
+QWidget *MakeViewPage(const HelpPage &page, const std::vector<QPixmap> &icons) {
+  auto *area = new QScrollArea;
+  area->setObjectName(QString::fromUtf8(page.name));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  auto *content = new QWidget;
+  auto *column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(TextLabel(QString::fromUtf8(page.text)));
+  auto *legend = new QGridLayout;
+  legend->setContentsMargins(20, 0, 10, 0);
+  legend->setHorizontalSpacing(6);
+  legend->setVerticalSpacing(4);
+  int row = 0;
+  for (const StateLegend &state : kStates) {
+    for (const int lunar : {0, 1}) {
+      const int number = state.icon + 4 * lunar;
+      auto *picture = new QLabel;
+      picture->setObjectName(QStringLiteral("状态图标%1").arg(number));
+      picture->setFixedSize(16, 16);
+      picture->setAlignment(Qt::AlignCenter);
+      if (number < static_cast<int>(icons.size())) picture->setPixmap(icons[number]);
+      legend->addWidget(picture, row, lunar);
+    }
+    auto *text = new QLabel(QString::fromUtf8(state.text));
+    text->setWordWrap(true);
+    legend->addWidget(text, row, 2);
+    ++row;
+  }
+  legend->setColumnStretch(2, 1);
+  column->addLayout(legend);
+  column->addWidget(TextLabel(QString::fromUtf8(kViewNotes)));
+  column->addStretch(1);
+  area->setWidget(content);
   return area;
 }
 
 }  // namespace
 
-HelpWindow::HelpWindow(QWidget *parent)
+HelpWindow::HelpWindow(std::vector<QPixmap> stateIcons, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       tree_(new QTreeWidget(this)),
       pages_(new QTabWidget(this)),
@@ -137,7 +191,9 @@ HelpWindow::HelpWindow(QWidget *parent)
   pages_->setGeometry(1, 1, 496, 360);
   pages_->tabBar()->hide();  // the tree chooses the page, never the tabs
   for (const HelpPage &page : kPages) {
-    pages_->addTab(MakePage(page), QString::fromUtf8(page.name));
+    const bool view = QString::fromUtf8(page.name) == u"查看";
+    pages_->addTab(view ? MakeViewPage(page, stateIcons) : MakePage(page),
+                   QString::fromUtf8(page.name));
   }
 
   auto *close = new GraphicButton(QStringLiteral("关闭按钮"), QString(), this, ChromeIcon::Close);

@@ -5,11 +5,15 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quellora {
 namespace {
@@ -40,6 +44,16 @@ QLabel *MakeMessageLabel(QDialog *box, const QString &message) {
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
   return label;
+}
+
+int DrawnTextWidth(const QLabel *label) {
+  // Measured in fractions and rounded up: a line a fraction of a pixel too wide wraps.
+  const QFontMetricsF metrics(label->font());
+  qreal widest = 0;
+  for (const QString &line : label->text().split(u'\n')) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  return static_cast<int>(std::ceil(widest));
 }
 
 QPushButton *MakeFocusHolder(QDialog *box, const QString &objectName, GraphicButton *shows) {

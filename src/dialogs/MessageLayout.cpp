@@ -2,11 +2,13 @@
 
 #include "common/Gbk.h"
 
+#include <algorithm>
+
 namespace quellora {
 
-MessageLayout LayOutMessage(const QString &message, int designWidth) {
+MessageLayout LayOutMessage(const QString &message, int designWidth, int drawnWidth) {
   MessageLayout layout;
-  layout.labelWidth = static_cast<int>(GbkByteCount(message)) * 6;
+  layout.labelWidth = std::max(static_cast<int>(GbkByteCount(message)) * 6, drawnWidth);
   layout.windowWidth = designWidth < layout.labelWidth ? layout.labelWidth + 10 : designWidth;
   const int w = layout.windowWidth;
   layout.labelLeft = (w - layout.labelWidth) / 2;

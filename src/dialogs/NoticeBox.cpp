@@ -19,11 +19,11 @@ NoticeBox::NoticeBox(const QString &message, const QString &title, QWidget *pare
   setObjectName(QStringLiteral("NoticeBox"));
   setModal(true);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  const MessageLayout layout = LayOutMessage(message, kDesignWidth);
+  label_ = MakeMessageLabel(this, message);
+  const MessageLayout layout = LayOutMessage(message, kDesignWidth, DrawnTextWidth(label_));
   setFixedSize(layout.windowWidth, kDesignHeight);
   chrome_ = new WindowChrome(this, title.isEmpty() ? kDefaultNoticeTitle : title);
 
-  label_ = MakeMessageLabel(this, message);
   label_->setGeometry(layout.labelLeft, 32, layout.labelWidth, 72);
 
   auto *ok = new GraphicButton(QStringLiteral("确定按钮"), QStringLiteral("确定"), this);

@@ -137,6 +137,8 @@ void NotebookPage::SearchNotes() {
   const std::vector<NoteRow> rows = store_.SearchNotes(search_->text());
   if (!rows.empty()) {
     FillList(rows);
+    // The list would otherwise open the hits where the old rows were scrolled to.
+    list_->scrollToTop();
     search_->selectAll();
     return;
   }

@@ -137,7 +137,7 @@ void SetUpListControl(QTreeWidget *list, const QList<int> &columnWidths) {
   list->setIconSize(QSize(16, 16));
   list->setAlternatingRowColors(true);
   // The columns fill the list's width; the last one is cut rather than scrolled to.
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  KeepColumnsInPlace(list);
   list->setTextElideMode(Qt::ElideRight);
   list->header()->setStretchLastSection(false);
   list->header()->setMinimumSectionSize(0);

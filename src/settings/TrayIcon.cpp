@@ -128,6 +128,8 @@ void TrayIcon::HideTrayIcon() { icon_->hide(); }
 
 bool TrayIcon::IconShown() const { return icon_->isVisible(); }
 
+QRect TrayIcon::Geometry() const { return IconShown() ? icon_->geometry() : QRect(); }
+
 QString TrayIcon::ToolTip() const { return icon_->toolTip(); }
 
 QAction *TrayIcon::Item(const QString &text) const { return menu_->findChild<QAction *>(text); }

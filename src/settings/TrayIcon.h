@@ -3,6 +3,7 @@
 #include "settings/IconSwitch.h"
 
 #include <QObject>
+#include <QRect>
 
 class QAction;
 class QMenu;
@@ -39,6 +40,8 @@ class TrayIcon : public QObject, public TrayIconView {
   void HideTrayIcon() override;
 
   bool IconShown() const;
+  // Where the icon is on the screen; empty while it is hidden or when the desktop does not say.
+  QRect Geometry() const;
   QString ToolTip() const;
   QMenu *Menu() const { return menu_; }
   // The menu item with this text ("重启 " with its space); null when there is none.

@@ -85,10 +85,13 @@ void SkinPage::Choose(int index) {
     WriteText(*w_.settings, settingkeys::kSkinName, QString::fromUtf8(c.name));
   }
   // Chosen again or not, the skin is read afresh: a file edited or replaced meanwhile shows.
-  w_.store->Load(QDir(w_.skinDir).filePath(QString::fromUtf8(c.file)), kSkinVersionText);
+  const QString problem =
+      LoadSkinFileRepairing(*w_.store, QDir(w_.skinDir).filePath(QString::fromUtf8(c.file)));
   ApplySkin();
   if (w_.reskinAll) w_.reskinAll();
   if (w_.showList) w_.showList();
+  // Told over the skin it describes, once every window wears it.
+  if (!problem.isEmpty() && w_.notice) w_.notice(problem);
 }
 
 }  // namespace quellora

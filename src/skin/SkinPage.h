@@ -20,9 +20,10 @@ class SkinPage : public PageFrameWidget {
     SettingsStore *settings = nullptr;
     SkinStore *store = nullptr;
     SkinPainter *painter = nullptr;
-    QString skinDir;                  // the home's Skin folder
-    std::function<void()> reskinAll;  // every open window and the tray menu
-    std::function<void()> showList;   // the reminder list page
+    QString skinDir;                                     // the home's Skin folder
+    std::function<void()> reskinAll;                     // every open window and the tray menu
+    std::function<void()> showList;                      // the reminder list page
+    std::function<void(const QString &message)> notice;  // a skin file that failed to load
   };
 
   SkinPage(Wiring wiring, QWidget *parent);

@@ -315,6 +315,12 @@ QPixmap SkinPainter::ComposeButtonPicture(const QSize &size, const QString &base
   const int w = size.width();
   const int h = size.height();
   const int textWidth = caption.isEmpty() ? 0 : fm.horizontalAdvance(caption);
+  constexpr int kIconGap = 5;
+  // A caption that cannot sit beside its icon inside the button's edges is drawn alone:
+  // a cut caption is worse than no icon.
+  if (mode == 0 && !caption.isEmpty() && icon.width() + kIconGap + textWidth > w - 4) {
+    icon = QImage();
+  }
   if (icon.isNull()) {
     p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, caption);
   } else if (mode == 2 || caption.isEmpty()) {
@@ -325,10 +331,9 @@ QPixmap SkinPainter::ComposeButtonPicture(const QSize &size, const QString &base
     p.drawImage(QPoint((w - icon.width()) / 2, top), icon);
     p.drawText(QRect(0, top + icon.height(), w, fm.height()), Qt::AlignCenter, caption);
   } else {
-    const int gap = 5;
-    const int left = (w - (icon.width() + gap + textWidth)) / 2;
+    const int left = (w - (icon.width() + kIconGap + textWidth)) / 2;
     p.drawImage(QPoint(left, (h - icon.height()) / 2), icon);
-    p.drawText(QRect(left + icon.width() + gap, 0, textWidth + 1, h),
+    p.drawText(QRect(left + icon.width() + kIconGap, 0, textWidth + 1, h),
                Qt::AlignVCenter | Qt::AlignLeft, caption);
   }
   p.end();

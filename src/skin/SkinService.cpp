@@ -25,9 +25,9 @@ SkinService::~SkinService() {
   if (filtering_ && qApp != nullptr) qApp->removeEventFilter(this);
 }
 
-SkinLoadResult SkinService::LoadFile(const QString &file) {
-  if (file.isEmpty()) return SkinLoadResult::Unreadable;
-  return store_.Load(file, kSkinVersionText);
+QString SkinService::LoadFile(const QString &file) {
+  if (file.isEmpty()) return {};
+  return LoadSkinFileRepairing(store_, file);
 }
 
 void SkinService::ApplyTo(QWidget *window) {

@@ -25,9 +25,10 @@ class SkinService : public QObject {
   SkinPainter &Painter() { return painter_; }
   const ChromePainter *Chrome() const { return &chrome_; }
 
-  // Loads a skin file; an empty path or a file that fails leaves the skin in use (at start the
-  // built-in purple one).
-  SkinLoadResult LoadFile(const QString &file);
+  // Loads a skin file, repairing the built-in ones when it fails (see LoadSkinFileRepairing); an
+  // empty path leaves the skin in use (at start the built-in purple one). Returns what the user
+  // is to be told; empty when the file loaded.
+  QString LoadFile(const QString &file);
   // Colours, pictures and menus of one window from the skin in use.
   void ApplyTo(QWidget *window);
   // Every open window and menu again, after the skin changed.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 static void InitSkinResources() { Q_INIT_RESOURCE(skins); }
@@ -53,6 +54,40 @@ QByteArray BuiltInSkin(const QString &fileName) {
   if (!BuiltInSkinFileNames().contains(fileName)) return {};
   QFile in(QStringLiteral(":/skins/") + fileName);
   return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool RepairBuiltInSkins(const QString &skinDir) {
+  if (!QDir().mkpath(skinDir)) return false;
+  bool ok = true;
+  for (const QString &name : BuiltInSkinFileNames()) {
+    const QString path = QDir(skinDir).filePath(name);
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly)) {
+      const std::optional<QList<SkinEntry>> entries = DecodeSkin(in.readAll());
+      if (entries && entries->size() >= SkinStore::kMinimumItems) continue;
+    }
+    QSaveFile out(path);
+    ok = out.open(QIODevice::WriteOnly) && out.write(BuiltInSkin(name)) >= 0 && out.commit() && ok;
+  }
+  return ok;
+}
+
+QString LoadSkinFileRepairing(SkinStore &store, const QString &file) {
+  const SkinLoadResult result = store.Load(file, kSkinVersionText);
+  // Another program's skin in the file's place was put there on purpose: it stays.
+  if (result == SkinLoadResult::Loaded || result == SkinLoadResult::WrongVersion) return {};
+  const QFileInfo info(file);
+  const QByteArray ownCopy = BuiltInSkin(info.fileName());
+  const QString shown = QDir::toNativeSeparators(file);
+  if (ownCopy.isEmpty()) {
+    return QStringLiteral("皮肤文件%1无法读取，仍使用原来的皮肤！").arg(shown);
+  }
+  if (RepairBuiltInSkins(info.absolutePath()) &&
+      store.Load(file, kSkinVersionText) == SkinLoadResult::Loaded) {
+    return QStringLiteral("皮肤文件%1缺失或已损坏，已用程序自带的皮肤修复！").arg(shown);
+  }
+  store.LoadBytes(ownCopy, kSkinVersionText);
+  return QStringLiteral("皮肤文件%1缺失或已损坏，且无法修复，暂用程序自带的皮肤！").arg(shown);
 }
 
 bool WriteBuiltInSkins(const QString &skinDir) {

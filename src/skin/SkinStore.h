@@ -46,5 +46,15 @@ const QStringList &BuiltInSkinFileNames();
 // Writes the three built-in skins into `skinDir`, replacing what is there. False when one could
 // not be written.
 bool WriteBuiltInSkins(const QString &skinDir);
+// Writes afresh each built-in skin file of `skinDir` that is missing or does not load as a skin,
+// leaving sound ones (and skins edited by hand that still load) alone. False when one could not
+// be written.
+bool RepairBuiltInSkins(const QString &skinDir);
+
+// Loads a skin file of the home. When it is missing, damaged or holds too few items, the built-in
+// skin files beside it are repaired and it is read again; when that fails too (a folder that
+// cannot be written) the program's own copy of that skin is loaded, so that the skin chosen is
+// the skin seen. Returns what the user is told about a file that failed; empty when it loaded.
+QString LoadSkinFileRepairing(SkinStore &store, const QString &file);
 
 }  // namespace quellora

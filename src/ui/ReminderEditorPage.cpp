@@ -3,6 +3,7 @@
 #include "app/MainView.h"
 #include "calendar/LunarCalendar.h"
 #include "common/Clock.h"
+#include "common/Gbk.h"
 #include "common/Numbers.h"
 #include "dialogs/DialogService.h"
 #include "lock/PasswordLock.h"
@@ -27,9 +28,14 @@ const QColor kChoosable(0x00, 0x88, 0xff);
 const QColor kLeapChosen(0xff, 0x00, 0x00);
 const QString kForcedSuffix = QStringLiteral("(不等待其它程序结束，直接关机)");
 
+// The most a sound, program or web address may hold, in GBK bytes, as the store keeps them.
+constexpr int kPathBytes = 255;
+
 void Paint(QWidget *control, QPalette::ColorRole role, const QColor &colour) {
   QPalette p = control->palette();
-  p.setColor(role, colour);
+  // The disabled colour stays the palette's own, so that a disabled box reads as disabled.
+  p.setColor(QPalette::Active, role, colour);
+  p.setColor(QPalette::Inactive, role, colour);
   control->setPalette(p);
 }
 
@@ -96,9 +102,8 @@ void ReminderEditorPage::Build() {
     box->setGeometry(x, y, box->sizeHint().width(), 15);
     return box;
   };
-  auto text = [this](const char *name, int most, const QRect &rect) {
-    auto *box = new LimitedTextBox(QString::fromUtf8(name), this);
-    if (most > 0) box->setMaxLength(most);
+  auto text = [this](const char *name, int mostBytes, const QRect &rect) {
+    auto *box = new LimitedTextBox(QString::fromUtf8(name), this, mostBytes);
     box->setGeometry(rect);
     return box;
   };
@@ -108,6 +113,8 @@ void ReminderEditorPage::Build() {
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setGeometry(rect);
+    // A name longer than the box shows its start, not its end.
+    connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
     return box;
   };
 
@@ -167,7 +174,12 @@ void ReminderEditorPage::Build() {
        QStringLiteral("重启"), QStringLiteral("关闭显示器"), QStringLiteral("锁定计算机")},
       this, QRect(80, 113, 75, 20));
   taskBox_ = readOnly("提醒任务框", QRect(80, 116, 54, 16));
-  auto *taskDrop = drop("下拉按钮1", QRect(135, 116, 15, 15));
+  // "锁定计算机" and "关闭显示器" are wider than the box in the interface font; its drop button
+  // follows it into the room before the next caption.
+  QStringList tasks;
+  for (int i = 0; i < task_->count(); ++i) tasks << task_->itemText(i);
+  WidenToFit(taskBox_, tasks);
+  auto *taskDrop = drop("下拉按钮1", QRect(taskBox_->geometry().right() + 2, 116, 15, 15));
   LeftCaption(QStringLiteral("关机延时："), this, QRect(176, 116, 58, 16));
   delay_ = digits("关机延时框", 4, QRect(235, 116, 38, 16));
   LeftCaption(QStringLiteral("秒"), this, QRect(275, 116, 14, 16));
@@ -180,13 +192,13 @@ void ReminderEditorPage::Build() {
   content_ = text("提醒内容框", 0, QRect(81, 143, 367, 16));
   auto *editContent = drop("选择文件按钮1", QRect(434, 146, 13, 13));
   LeftCaption(QStringLiteral("提醒音乐："), this, QRect(22, 171, 58, 16));
-  sound_ = text("提醒音乐框", 255, QRect(81, 171, 367, 16));
+  sound_ = text("提醒音乐框", kPathBytes, QRect(81, 171, 367, 16));
   auto *pickSound = drop("选择文件按钮2", QRect(434, 173, 13, 13));
   LeftCaption(QStringLiteral("提醒程序："), this, QRect(22, 200, 58, 16));
-  program_ = text("提醒程序框", 255, QRect(81, 200, 367, 16));
+  program_ = text("提醒程序框", kPathBytes, QRect(81, 200, 367, 16));
   auto *pickProgram = drop("选择文件按钮3", QRect(435, 203, 13, 13));
   LeftCaption(QStringLiteral("提醒网页："), this, QRect(22, 230, 58, 16));
-  web_ = text("提醒网页框", 255, QRect(81, 230, 367, 16));
+  web_ = text("提醒网页框", kPathBytes, QRect(81, 230, 367, 16));
   // The picker buttons sit inside the right end of their boxes.
   for (QWidget *w : {static_cast<QWidget *>(editContent), static_cast<QWidget *>(pickSound),
                      static_cast<QWidget *>(pickProgram)}) {
@@ -597,18 +609,30 @@ void ReminderEditorPage::ForceClicked(bool checked) {
 
 void ReminderEditorPage::TakeEditedContent(const QString &text) { content_->setText(text); }
 
+// A path longer than its box holds would be cut there and name another file: it is refused.
+void ReminderEditorPage::TakePickedPath(LimitedTextBox *box, const QString &field,
+                                        const QString &path) {
+  if (path.isEmpty()) return;
+  if (GbkByteCount(path) > kPathBytes) {
+    dialogs_.ShowNotice(
+        QStringLiteral("%1的文件路径不能超过%2个字节！").arg(field).arg(kPathBytes));
+    return;
+  }
+  box->setText(path);
+}
+
 void ReminderEditorPage::PickSound() {
-  const QString path =
-      pickFile_(QStringLiteral("选择提醒音乐"), QStringLiteral("音乐文件 (*.mp3 *.wav *.mid)"));
-  if (!path.isEmpty()) sound_->setText(path);
+  TakePickedPath(
+      sound_, QStringLiteral("提醒音乐"),
+      pickFile_(QStringLiteral("选择提醒音乐"), QStringLiteral("音乐文件 (*.mp3 *.wav *.mid)")));
 }
 
 void ReminderEditorPage::PickProgram() {
   // Programs here carry no extension: the program filter shows every file.
-  const QString path =
+  TakePickedPath(
+      program_, QStringLiteral("提醒程序"),
       pickFile_(QStringLiteral("选择提醒程序"),
-                QStringLiteral("程序文件 (*);;音乐文件 (*.mp3 *.wma *.wav *.mid);;所有文件 (*)"));
-  if (!path.isEmpty()) program_->setText(path);
+                QStringLiteral("程序文件 (*);;音乐文件 (*.mp3 *.wma *.wav *.mid);;所有文件 (*)")));
 }
 
 // ---- saving ----

@@ -72,6 +72,7 @@ class ReminderEditorPage : public PageFrameWidget {
   void UnitChosen();
   void LeapChosen();
   void ForceClicked(bool checked);
+  void TakePickedPath(LimitedTextBox *box, const QString &field, const QString &path);
   void PickSound();
   void PickProgram();
   void SetDateColour(const QColor &colour);

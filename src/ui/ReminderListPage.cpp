@@ -85,7 +85,7 @@ ReminderListPage::ReminderListPage(ReminderStore &store, DialogService &dialogs,
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setIconSize(QSize(kStarSize, kStarSize));
   list_->setAlternatingRowColors(true);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  KeepColumnsInPlace(list_);
   list_->setTextElideMode(Qt::ElideRight);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   QFont font = list_->font();

@@ -131,10 +131,20 @@ TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram)
   EXPECT_EQ(settings.ReadSetting(QStringLiteral("pf"), QStringLiteral("pfys")), u"紫色");
   EXPECT_GT(QFileInfo(skins.filePath(QStringLiteral("blue.cskn"))).size(), 1000);
 
-  // A damaged chosen skin that is not rewritten: the built-in purple one is used.
+  // A damaged chosen skin is written afresh from the program's copy and the user is told; the
+  // choice stays.
   ASSERT_TRUE(blue.resize(100));
   settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色"));
-  runOnce();
+  QFile::remove(trace);
+  QProcess *copy = StartCopy(home, trace, &owner);
+  EXPECT_TRUE(WaitFor([&] {
+    const QString lines = ReadAll(trace);
+    return lines.contains(QStringLiteral("notice 皮肤文件")) && lines.contains(u"blue.cskn");
+  })) << ReadAll(trace).toStdString();
+  copy->terminate();
+  if (!copy->waitForFinished(10000)) copy->kill();
+  EXPECT_GT(QFileInfo(skins.filePath(QStringLiteral("blue.cskn"))).size(), 1000);
+  EXPECT_EQ(settings.ReadSetting(QStringLiteral("pf"), QStringLiteral("pfys")), u"蓝色");
 }
 
 TEST(TwoCopiesTest, StartRewritesTheAutostartEntryOfAMovedProgram) {

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "RecordingDialogService.h"
+#include "ScopedFont.h"
 #include "TestEnvironment.h"
 #include "calendar/CalendarPage.h"
 #include "calendar/CalendarPainter.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -105,7 +107,7 @@ TEST_F(CalendarViews, SecondLinesOfChosenMonths) {
       {2010, 5, 9, "母亲节"}, {2010, 5, 14, "四月"},   {2010, 5, 12, "廿九"},
       {2010, 6, 1, "儿童节"}, {2010, 6, 16, "端五节"}, {2010, 6, 20, "父亲节"},
       {2010, 6, 21, "夏至"},  {2010, 6, 12, "五月"},   {2010, 8, 10, "七月"},
-      {2010, 8, 29, "廿十"},  {2023, 3, 22, "闰二月"}, {2023, 3, 23, "初二"},
+      {2010, 8, 29, "二十"},  {2023, 3, 22, "闰二月"}, {2023, 3, 23, "初二"},
       {2023, 4, 20, "谷雨"},  {2011, 10, 1, "国庆节"}, {2011, 10, 5, "重阳节"},
       {2011, 10, 31, "初五"},
   };
@@ -243,6 +245,24 @@ TEST_F(CalendarViews, PanelDescribesTheDayShown) {
   EXPECT_EQ(page->DayShown().Day(), 28);
 }
 
+// The longest lunar dates (a leap month with a two-character number) are wider than the label in
+// the interface font: they show whole in a smaller size, and a shorter date gets the full size
+// back.
+TEST_F(CalendarViews, LunarDateShowsWholeInItsLabel) {
+  const test::ScopedApplicationFont programFont(test::ProgramFont());
+  auto *label = FindControl<QLabel>(page.get(), QStringLiteral("农历标签"));
+  clock.Set(Day(2033, 12, 25, 10));
+  page->ShowMonth(2033, 12);
+  EXPECT_EQ(label->text(), QStringLiteral("农历 癸丑[牛]年闰十一月初四"));
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+  EXPECT_EQ(label->geometry(), QRect(316, 157, 138, 24));
+
+  clock.Set(Day(2026, 3, 14, 10));
+  page->ShowMonth(2026, 3);
+  EXPECT_EQ(label->font(), page->font());
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+}
+
 TEST_F(CalendarViews, TodayWindowTitlesAndDays) {
   host->Open();
   TodayWindow *w = host->Window();
@@ -291,12 +311,28 @@ TEST_F(CalendarViews, TodayWindowRowsSortedByTimeAndProtectedHidden) {
   EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("(每天)晚上"));
   EXPECT_FALSE(list->topLevelItem(1)->icon(0).isNull());
 
-  list->setCurrentItem(nullptr);
-  list->itemDoubleClicked(nullptr, 0);
-  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请选择要查看的提醒！")});
   list->setCurrentItem(list->topLevelItem(1));
   list->itemDoubleClicked(list->topLevelItem(1), 0);
   EXPECT_EQ(opened, std::vector<int>{late});
+  EXPECT_EQ(dialogs.Notices(), QStringList());
+
+  // A double-click below the rows, where there is no row to see, says so even while a row was
+  // current.
+  list->doItemsLayout();
+  const QPoint belowRows(list->viewport()->width() / 2, list->viewport()->height() - 5);
+  ASSERT_EQ(list->itemAt(belowRows), nullptr);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, belowRows);
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请选择要查看的提醒！")});
+  EXPECT_EQ(opened, std::vector<int>{late});
+}
+
+TEST_F(CalendarViews, TodayWindowAsksForARowOnAnEmptyDay) {
+  host->Open();
+  auto *list = FindControl<QTreeWidget>(host->Window(), QStringLiteral("今日提醒列表框"));
+  ASSERT_EQ(list->topLevelItemCount(), 0);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请选择要查看的提醒！")});
+  EXPECT_TRUE(opened.empty());
 }
 
 // 26 steps of 10 from 0 reach 255; a close during the fade-in fades out from where it got.
@@ -314,6 +350,28 @@ TEST_F(CalendarViews, TodayWindowFades) {
   }
   EXPECT_EQ(steps, 26);
   EXPECT_EQ(w->Opacity(), 255);
+}
+
+// A panel that reserves no room leaves the notification icon inside the free area, in the corner
+// where the window would go: the window keeps off the icon, default or remembered place alike.
+TEST_F(CalendarViews, TodayWindowKeepsOffTheNotificationIcon) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect icon(screen.right() - 40, screen.bottom() - 23, 22, 22);
+  TodayWindowServices services = Services();
+  services.trayIconArea = [icon] { return icon; };
+  for (const bool remember : {false, true}) {
+    SCOPED_TRACE(remember);
+    WriteFlag(*settings, settingkeys::kTodayRememberPosition, remember);
+    WriteNumber(*settings, settingkeys::kTodayX, screen.right());
+    WriteNumber(*settings, settingkeys::kTodayY, screen.bottom());
+    host = std::make_unique<TodayWindowHost>(services);
+    host->Open();
+    const QRect window = host->Window()->geometry();
+    EXPECT_FALSE(window.intersects(icon)) << window.x() << "," << window.y();
+    EXPECT_TRUE(screen.contains(window));
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.right(), remember ? screen.right() : free.right() - 5);
+  }
 }
 
 TEST_F(CalendarViews, TodayWindowPlace) {

@@ -89,6 +89,17 @@ TEST_F(DesktopClockTest, PlaceIsClampedAndRemembered) {
   EXPECT_EQ(ReadText(*settings, settingkeys::kClockOpen), QStringLiteral("0"));
 }
 
+// A panel along the top that reserves no room puts the notification icon in the clock's corner.
+TEST_F(DesktopClockTest, FirstPlaceKeepsOffTheNotificationIcon) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect icon(screen.right() - 60, screen.top() + 1, 22, 22);
+  DesktopClockServices services = Services();
+  services.trayIconArea = [icon] { return icon; };
+  DesktopClock clock(services);
+  EXPECT_FALSE(clock.geometry().intersects(icon)) << clock.x() << "," << clock.y();
+  EXPECT_TRUE(screen.contains(clock.geometry()));
+}
+
 TEST_F(DesktopClockTest, OpacityLevelsAndClickThrough) {
   const int table[] = {26, 52, 80, 106, 132, 158, 184, 210, 236, 255};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(DesktopClock::OpacityOfLevel((i + 1) * 10), table[i]);

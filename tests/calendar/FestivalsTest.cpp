@@ -32,7 +32,7 @@ TEST(FestivalsTest, SecondLinePrefersSolarFestivalThenLunarFestivalThenTermThenL
       {{2009, 6, 23}, QStringLiteral("闰五月")},  // first day of a leap month
       {{2009, 6, 27}, QStringLiteral("初五")},    // leap month: no 端五节
       {{2010, 3, 7}, QStringLiteral("廿二")},
-      {{2010, 3, 5}, QStringLiteral("廿十")},
+      {{2010, 3, 5}, QStringLiteral("二十")},
       {{2101, 1, 1}, QStringLiteral("元旦")},  // past the lunar range only festivals show
       {{2101, 1, 2}, QString()},
       {{2010, 2, 30}, QString()},
@@ -54,7 +54,7 @@ TEST(FestivalsTest, LunarFestivalsOnlyInOrdinaryMonths) {
 TEST(FestivalsTest, NamesCoverTheirRangeAndNothingElse) {
   EXPECT_EQ(LunarDayName(0), QStringLiteral("零"));
   EXPECT_EQ(LunarDayName(1), QStringLiteral("初一"));
-  EXPECT_EQ(LunarDayName(20), QStringLiteral("廿十"));
+  EXPECT_EQ(LunarDayName(20), QStringLiteral("二十"));
   EXPECT_EQ(LunarDayName(30), QStringLiteral("三十"));
   EXPECT_EQ(LunarDayName(31), QString());
   EXPECT_EQ(LunarDayName(-1), QString());

@@ -190,7 +190,7 @@ TEST_F(LunarCalendarTest, FormatsYearMonthAndDay) {
       {{2010, 1, 1, false}, "%Y%S年%M%D", QStringLiteral("庚寅[虎]年一月初一")},
       // The year's name and animal change only at the lunar new year.
       {{2009, 12, 30, false}, "%Y%S年%M%D", QStringLiteral("己丑[牛]年十二月三十")},
-      {{2009, 5, 20, true}, "%Y%S年%M%D", QStringLiteral("己丑[牛]年闰五月廿十")},
+      {{2009, 5, 20, true}, "%Y%S年%M%D", QStringLiteral("己丑[牛]年闰五月二十")},
       {{2033, 11, 10, true}, "%Y%S年%M%D", QStringLiteral("癸丑[牛]年闰十一月初十")},
       {{1984, 1, 1, false}, "%Y", QStringLiteral("甲子")},
       {{1900, 8, 15, true}, "%S %M", QStringLiteral("[鼠] 闰八月")},

@@ -27,11 +27,12 @@ CliRun RunLunar(const QStringList &dates, const QByteArray &input = {}) {
 
 TEST(LunarCommandTest, PrintsOneLinePerDateAndFailsAtTheEndForBadOnes) {
   const CliRun run =
-      RunLunar({"2010-02-14", "1900-01-30", "2033-12-22", "2010-2-14", "2010-12-22"});
+      RunLunar({"2010-02-14", "1900-01-30", "2033-12-22", "2010-2-14", "2010-12-22", "2010-03-05"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, QStringLiteral("2010-02-14\t2010\t1\t1\t0\t庚寅[虎]年一月初一\t-\n"
                                     "2033-12-22\t2033\t11\t1\t1\t癸丑[牛]年闰十一月初一\t-\n"
-                                    "2010-12-22\t2010\t11\t17\t0\t庚寅[虎]年十一月十七\t冬至\n"));
+                                    "2010-12-22\t2010\t11\t17\t0\t庚寅[虎]年十一月十七\t冬至\n"
+                                    "2010-03-05\t2010\t1\t20\t0\t庚寅[虎]年一月二十\t-\n"));
   const QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(errors.size(), 2) << run.err.toStdString();
   EXPECT_TRUE(errors[0].contains(QStringLiteral("'1900-01-30'")));

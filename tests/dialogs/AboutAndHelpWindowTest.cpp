@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace quellora {
 namespace {
 
@@ -97,6 +100,38 @@ TEST(HelpWindowTest, TopicsChooseTheirPages) {
   ASSERT_FALSE(labels.isEmpty());
   EXPECT_TRUE(labels.first()->text().contains(
       QStringLiteral("暂时没有[记事本]帮助说明，会在以后版本中添加！")));
+}
+
+// The legend of the 查看 page shows each state beside the pictures the list gives it, the
+// Gregorian one and then the lunar one.
+TEST(HelpWindowTest, ViewPageLegendShowsTheListsStatePictures) {
+  std::vector<QPixmap> icons;
+  for (int i = 0; i < 10; ++i) {
+    QPixmap picture(13, 13);
+    picture.fill(QColor::fromHsv(i * 36, 255, 200));
+    icons.push_back(picture);
+  }
+  HelpWindow help(icons);
+  auto *page = FindControl<QWidget>(&help, QStringLiteral("查看"));
+  struct Row {
+    const char *state;
+    int gregorian, lunar;
+  };
+  const Row rows[] = {{"正常 / 正常(农历)", 0, 4},
+                      {"重复 / 重复(农历)", 2, 6},
+                      {"暂停 / 暂停(农历)", 3, 7},
+                      {"过期提醒状态 / 过期提醒状态(农历)", 1, 5}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.state);
+    const auto texts = page->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](QLabel *l) {
+      return l->text().startsWith(QString::fromUtf8(row.state));
+    }));
+    for (const int number : {row.gregorian, row.lunar}) {
+      auto *picture = FindControl<QLabel>(page, QStringLiteral("状态图标%1").arg(number));
+      EXPECT_EQ(picture->pixmap().toImage(), icons[number].toImage()) << number;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "RecordingDialogService.h"
+#include "ScopedFont.h"
 #include "dialogs/ConfirmBox.h"
 #include "dialogs/NoticeBox.h"
 #include "widgets/WindowChrome.h"
@@ -21,7 +22,9 @@ struct WidthCase {
   int okLeft;
 };
 
+// Six pixels a byte is the least a message gets; a font that needs less changes nothing.
 TEST(NoticeBoxTest, GrowsToFitTheMessageAndCentresLabelAndButton) {
+  const test::ScopedApplicationFont font(test::SmallFont());
   const WidthCase cases[] = {
       // 60 bytes: 30 CJK characters of two bytes each.
       {QString(30, QChar(0x6D4B)), 370, 5, 360, 154},
@@ -36,6 +39,31 @@ TEST(NoticeBoxTest, GrowsToFitTheMessageAndCentresLabelAndButton) {
     auto *label = FindControl<QLabel>(&box, QStringLiteral("提示标签"));
     EXPECT_EQ(label->geometry(), QRect(c.labelLeft, 32, c.labelWidth, 72));
     EXPECT_EQ(FindControl(&box, QStringLiteral("确定按钮"))->x(), c.okLeft);
+  }
+}
+
+// In the program's own font digits and full-width marks are wider than six pixels a byte; the
+// label is measured in the font that draws it, so the last characters never wrap alone.
+TEST(NoticeBoxTest, MessagesStayOnOneLineInTheProgramFont) {
+  const test::ScopedApplicationFont font(test::ProgramFont());
+  const QString messages[] = {
+      QStringLiteral("时间必须大于0"),
+      QStringLiteral("循环提醒方式的重复时间必须大于0！"),
+      QStringLiteral("请输入1-9999之间的数字！"),
+      QStringLiteral("第1行\n第2行：长一些的说明，共有20个字"),
+  };
+  for (const QString &message : messages) {
+    SCOPED_TRACE(message.toStdString());
+    NoticeBox notice(message, QString());
+    ConfirmBox confirm(message, QString());
+    for (QDialog *box : {static_cast<QDialog *>(&notice), static_cast<QDialog *>(&confirm)}) {
+      auto *label = FindControl<QLabel>(box, QStringLiteral("提示标签"));
+      // As many lines at the label's width as with all the room there is.
+      EXPECT_EQ(label->heightForWidth(label->width()), label->heightForWidth(10000))
+          << "label " << label->width() << " wide";
+      EXPECT_GE(box->width(), label->width() + 10);
+      EXPECT_EQ(label->x(), (box->width() - label->width()) / 2);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 
 namespace quellora::test {
 namespace {
@@ -107,6 +108,37 @@ TEST_F(NotebookPageTest, SearchThatFindsNothingEmptiesTheBoxAndKeepsTheList) {
   EXPECT_TRUE(dialogs.Notices().isEmpty());
   EXPECT_EQ(Titles(), QStringList{QStringLiteral("two")});
   EXPECT_EQ(Box("记事本查询框")->selectedText(), QStringLiteral("wo"));
+}
+
+// With enough rows for the vertical scroll bar, a click on the wide title cell leaves the columns
+// under their headers; the hits of a search open at their first row, not where the list was.
+TEST_F(NotebookPageTest, ListNeverScrollsSidewaysAndSearchHitsOpenAtTheTop) {
+  for (int i = 0; i < 60; ++i) {
+    Insert(QStringLiteral("记事%1").arg(i), DateTime::FromParts(2026, 1, 1 + i % 28));
+  }
+  page->LoadNoteList();
+  QTreeWidget *list = page->List();
+  // The rows are laid out, then the scroll bar is shown in a call queued meanwhile.
+  list->doItemsLayout();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+  const QModelIndex title = list->model()->index(3, 2);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(title).center());
+  EXPECT_EQ(list->currentIndex().row(), 3);
+  // Moving on with the keyboard brings the current cell, in the clicked column, into view.
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentIndex().row(), 4);
+  EXPECT_EQ(list->visualRect(list->model()->index(4, 0)).x(), 0);
+  EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+
+  list->scrollToBottom();
+  QCoreApplication::processEvents();
+  ASSERT_GT(list->verticalScrollBar()->value(), 0);
+  Box("记事本查询框")->setText(QStringLiteral("记事"));
+  Click("记事_查询按钮");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->topLevelItemCount(), 60);
+  EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(NotebookPageTest, ChangingANoteRewritesItsRowAndClosesTheEditor) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <functional>
+
 namespace quellora {
 namespace {
 
@@ -104,6 +108,73 @@ TEST(SkinFileTest, BuiltInSkinsAreWrittenAndLoadAsThisProgramsSkins) {
     EXPECT_GE(store.Count(), SkinStore::kMinimumItems);
   }
   EXPECT_TRUE(BuiltInSkin(QStringLiteral("../config.ini")).isEmpty());
+}
+
+QByteArray Contents(const QString &path) {
+  QFile in(path);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+void Overwrite(const QString &path, const QByteArray &bytes) {
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(bytes);
+}
+
+// A built-in skin file that fails to load is written afresh from the program's copy, with every
+// other damaged or lost one beside it, and the user is told; a skin of another program put in a
+// file's place, and the sound files, are left alone.
+TEST(SkinFileTest, AFailedBuiltInSkinIsRepairedAndShown) {
+  const QString dir = test::FreshFolder(QStringLiteral("Skin"));
+  ASSERT_TRUE(WriteBuiltInSkins(dir));
+  const QString blue = dir + QStringLiteral("/blue.cskn");
+  const QString orange = dir + QStringLiteral("/orange.cskn");
+  const QString purple = dir + QStringLiteral("/purple.cskn");
+  struct Damage {
+    const char *what;
+    std::function<void()> apply;
+  };
+  const Damage damages[] = {
+      {"truncated", [&] { Overwrite(blue, BuiltInSkin(QStringLiteral("blue.cskn")).left(500)); }},
+      {"too few items", [&] { Overwrite(blue, EncodeSkin(Items(12))); }},
+      {"missing", [&] { QFile::remove(blue); }},
+  };
+  const QByteArray foreign = EncodeSkin(Items(70, "Other"));
+  for (const Damage &d : damages) {
+    SCOPED_TRACE(d.what);
+    d.apply();
+    QFile::remove(orange);
+    Overwrite(purple, foreign);
+    SkinStore store;
+    store.LoadBytes(BuiltInSkin(QStringLiteral("purple.cskn")), kSkinVersionText);
+    const QString message = LoadSkinFileRepairing(store, blue);
+    EXPECT_TRUE(message.contains(blue)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("已用程序自带的皮肤修复")))
+        << message.toStdString();
+    EXPECT_EQ(store.Item(QStringLiteral("皮肤名称")), QStringLiteral("蓝色").toUtf8());
+    EXPECT_EQ(Contents(blue), BuiltInSkin(QStringLiteral("blue.cskn")));
+    EXPECT_EQ(Contents(orange), BuiltInSkin(QStringLiteral("orange.cskn")));
+    EXPECT_EQ(Contents(purple), foreign);
+  }
+  // A sound file loads without a word.
+  SkinStore store;
+  EXPECT_EQ(LoadSkinFileRepairing(store, blue), QString());
+}
+
+// A folder where nothing can be written: the chosen skin still shows, from the program's copy.
+TEST(SkinFileTest, ASkinThatCannotBeRepairedIsShownFromTheProgramsCopy) {
+  const QString folder = test::FreshFolder(QStringLiteral("home"));
+  Overwrite(folder + QStringLiteral("/Skin"), "not a folder");
+  const QString orange = folder + QStringLiteral("/Skin/orange.cskn");
+  SkinStore store;
+  const QString message = LoadSkinFileRepairing(store, orange);
+  EXPECT_TRUE(message.contains(QStringLiteral("无法修复"))) << message.toStdString();
+  EXPECT_EQ(store.Item(QStringLiteral("皮肤名称")), QStringLiteral("橙色").toUtf8());
+
+  // A file that is none of the built-in skins cannot be mended: the skin in use stays.
+  const quint64 generation = store.Generation();
+  EXPECT_FALSE(LoadSkinFileRepairing(store, folder + QStringLiteral("/mine.cskn")).isEmpty());
+  EXPECT_EQ(store.Generation(), generation);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct PageFixture {
   SkinPainter painter{store};
   int reskins = 0;
   int lists = 0;
+  QStringList notices;
   std::unique_ptr<SkinPage> page;
 
   PageFixture() {
@@ -38,6 +39,7 @@ struct PageFixture {
     w.skinDir = skinDir;
     w.reskinAll = [this] { ++reskins; };
     w.showList = [this] { ++lists; };
+    w.notice = [this](const QString &message) { notices << message; };
     page = std::make_unique<SkinPage>(std::move(w), nullptr);
     page->show();
   }
@@ -100,6 +102,27 @@ TEST(SkinPageTest, ChoosingAnotherSkinRecordsItAndChecksOnlyThatBox) {
   EXPECT_FALSE(f.Checked("蓝色皮肤选择框"));
   EXPECT_TRUE(f.Checked("橙色皮肤选择框"));
   EXPECT_EQ(f.lists, 2);
+  EXPECT_EQ(f.notices, QStringList());
+}
+
+// A damaged file of the skin chosen: the user is told, the file is mended and the skin that is
+// ticked is the skin that shows.
+TEST(SkinPageTest, ChoosingADamagedSkinRepairsItAndShowsIt) {
+  PageFixture f;
+  const QString blue = f.skinDir + QStringLiteral("/blue.cskn");
+  {
+    QFile out(blue);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write("damaged");
+  }
+  QTest::mouseClick(f.Box("蓝色皮肤选择框"), Qt::LeftButton);
+  EXPECT_TRUE(f.Checked("蓝色皮肤选择框"));
+  EXPECT_EQ(f.store.Item(QStringLiteral("皮肤名称")), QStringLiteral("蓝色").toUtf8());
+  ASSERT_EQ(f.notices.size(), 1);
+  EXPECT_TRUE(f.notices[0].contains(blue)) << f.notices[0].toStdString();
+  QFile in(blue);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  EXPECT_EQ(in.readAll(), BuiltInSkin(QStringLiteral("blue.cskn")));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "Controls.h"
+#include "ScopedFont.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinPainter.h"
 #include "skin/SkinStore.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -140,6 +143,33 @@ TEST(SkinPainterTest, TextButtonShowsIconAndCaptionCentredAsAPair) {
                                            QStringLiteral("不转换"), QString(), 0, button->font()));
   const auto [capL, capR] = InkColumns(captionOnly, bare);
   EXPECT_NEAR((capL + capR) / 2.0, 36.5, 1.5);
+}
+
+// The settings page's 36 x 22 backup buttons: in the interface font "备份" and its icon do not fit
+// side by side, so the caption is drawn alone and whole; a wider button keeps the pair.
+TEST(SkinPainterTest, CaptionTooWideForItsIconIsDrawnAloneAndWhole) {
+  const test::ScopedApplicationFont programFont(test::ProgramFont());
+  SkinStore store;
+  SkinPainter painter(store);
+  const QFont font = QApplication::font();
+  const auto compose = [&](QSize size, const QString &caption, const QString &icon) {
+    return ImageOf(
+        painter.ComposeButtonPicture(size, QStringLiteral("正常按钮"), caption, icon, 0, font));
+  };
+  for (const char *caption : {"备份", "恢复"}) {
+    SCOPED_TRACE(caption);
+    const QString text = QString::fromUtf8(caption);
+    const QImage bare = compose({36, 22}, QString(), QString());
+    const QImage withIcon = compose({36, 22}, text, text + QStringLiteral("图标"));
+    EXPECT_EQ(withIcon, compose({36, 22}, text, QString()));
+    const auto [left, right] = InkColumns(withIcon, bare);
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, 35);
+    EXPECT_GE(right - left + 1, QFontMetrics(font).horizontalAdvance(text) - 2);
+
+    EXPECT_NE(compose({62, 24}, text, text + QStringLiteral("图标")),
+              compose({62, 24}, text, QString()));
+  }
 }
 
 TEST(SkinPainterTest, NineSliceKeepsCornersAndEdgesOfTheBase) {

@@ -37,15 +37,15 @@ TEST(SkinServiceTest, WindowsTakeTheSkinAsTheyShowAndAgainAfterAChange) {
 
   const QString blueFile = test::FreshFolder() + QStringLiteral("/blue.cskn");
   ASSERT_TRUE(WriteBuiltInSkins(blueFile.section(u'/', 0, -2)));
-  ASSERT_EQ(skins.LoadFile(blueFile), SkinLoadResult::Loaded);
+  ASSERT_EQ(skins.LoadFile(blueFile), QString());
   skins.ReskinAll();
   const QColor blue = WindowColourOf(QStringLiteral("blue.cskn"));
   EXPECT_EQ(box.palette().color(QPalette::Window), blue);
   EXPECT_TRUE(
       menu.styleSheet().contains(skins.Painter().SkinColour(QStringLiteral("菜单底色")).name()));
 
-  // A skin that fails to load leaves the one in use.
-  EXPECT_EQ(skins.LoadFile(QStringLiteral("/nonexistent.cskn")), SkinLoadResult::Unreadable);
+  // A skin that fails to load, and is none of the built-in ones, leaves the one in use.
+  EXPECT_FALSE(skins.LoadFile(QStringLiteral("/nonexistent.cskn")).isEmpty());
   skins.ReskinAll();
   EXPECT_EQ(box.palette().color(QPalette::Window), blue);
 }

@@ -379,5 +379,63 @@ TEST_F(ReminderEditorTest, ThePickersAskWithTheirFiltersAndACancelChangesNothing
   EXPECT_EQ(Box("提醒内容框")->text(), QStringLiteral("edited"));
 }
 
+// Every task name shows whole from its start; the drop button moves along, short of the next
+// caption.
+TEST_F(ReminderEditorTest, TaskBoxShowsEveryTaskWhole) {
+  QLineEdit *box = Box("提醒任务框");
+  const QStringList tasks{"提醒", "关机", "注销", "重启", "关闭显示器", "锁定计算机"};
+  for (int i = static_cast<int>(tasks.size()) - 1; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    Choose("提醒任务组合框", i);
+    EXPECT_EQ(box->text(), tasks[i]);
+    EXPECT_EQ(box->cursorPosition(), 0);
+    // Two pixels a side inside a frame of one.
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(tasks[i]) + 2 * (2 + 1), box->width());
+  }
+  EXPECT_EQ(box->geometry().topLeft(), QPoint(80, 116));
+  EXPECT_GE(box->width(), 54);
+  const QRect drop = Button("下拉按钮1")->geometry();
+  EXPECT_GT(drop.left(), box->geometry().right());
+  EXPECT_LT(drop.right(), 176);  // "关机延时："
+}
+
+// In 倒计时间 the date boxes cannot be typed into, and they look it: their text takes the
+// palette's disabled colour, not the colour of the date kind.
+TEST_F(ReminderEditorTest, CountdownDateBoxesLookDisabled) {
+  Choose("倒计时组合框", 1);
+  for (const char *name : {"年框", "月框", "日框"}) {
+    QLineEdit *box = Box(name);
+    ASSERT_FALSE(box->isEnabled()) << name;
+    EXPECT_NE(box->palette().color(QPalette::Disabled, QPalette::Text),
+              box->palette().color(QPalette::Active, QPalette::Text))
+        << name;
+  }
+  Choose("倒计时组合框", 0);
+  EXPECT_TRUE(Box("年框")->isEnabled());
+  EXPECT_EQ(Box("年框")->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+}
+
+// The sound, program and web boxes stop typing at 255 GBK bytes, as the other boxes stop at
+// theirs; a picked file with a longer path is refused by name rather than cut to another one.
+TEST_F(ReminderEditorTest, PathBoxesHoldTwoHundredFiftyFiveGbkBytes) {
+  for (const char *name : {"提醒音乐框", "提醒程序框", "提醒网页框"}) {
+    QLineEdit *box = Box(name);
+    box->setFocus();
+    box->insert(QString(130, QChar(0x6c49)));  // 260 bytes
+    EXPECT_EQ(box->text(), QString(127, QChar(0x6c49))) << name;
+    box->clear();
+  }
+  const QString longPath =
+      QStringLiteral("/music/") + QString(130, QChar(0x6c49)) + QStringLiteral(".mp3");
+  editor->SetFilePicker([&](const QString &, const QString &) { return longPath; });
+  QTest::mouseClick(Button("选择文件按钮2"), Qt::LeftButton);
+  QTest::mouseClick(Button("选择文件按钮3"), Qt::LeftButton);
+  EXPECT_EQ(dialogs.Notices(),
+            (QStringList{QStringLiteral("提醒音乐的文件路径不能超过255个字节！"),
+                         QStringLiteral("提醒程序的文件路径不能超过255个字节！")}));
+  EXPECT_TRUE(Box("提醒音乐框")->text().isEmpty());
+  EXPECT_TRUE(Box("提醒程序框")->text().isEmpty());
+}
+
 }  // namespace
 }  // namespace quellora::test

@@ -2,6 +2,8 @@
 
 #include "TestDates.h"
 
+#include <QScrollBar>
+
 namespace quellora::test {
 namespace {
 
@@ -42,6 +44,26 @@ TEST_F(ReminderListTest, PausingThreeSelectedRowsGivesEachThePausedIconOfItsKind
   EXPECT_EQ(rows[1].icon, RowIcon::LunarActive);
   EXPECT_EQ(store.LoadById(rows[1].id).txzt, 0);
   EXPECT_TRUE(dialogs.Notices().isEmpty());
+}
+
+// With enough rows for the vertical scroll bar, a click on the wide text cell leaves the star
+// column and the others where they were.
+TEST_F(ReminderListTest, AClickNeverScrollsTheListSideways) {
+  for (int i = 0; i < 40; ++i) Add("a long enough text", At("2026-12-01 08:00:00"));
+  page->FillList();
+  QTreeView *list = page->List();
+  // The rows are laid out, then the scroll bar is shown in a call queued meanwhile.
+  list->doItemsLayout();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+  const QModelIndex text = page->Model().index(3, 3);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(text).center());
+  EXPECT_EQ(list->currentIndex().row(), 3);
+  // Moving on with the keyboard brings the current cell, in the clicked column, into view.
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentIndex().row(), 4);
+  EXPECT_EQ(list->visualRect(page->Model().index(4, 0)).x(), 0);
+  EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(ReminderListTest, PauseWhileThePopupIsOpenChangesNothing) {
