@@ -5,6 +5,7 @@
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -46,13 +47,20 @@ std::optional<icaltimetype> RawTime(icalproperty *property) {
 
 // The zone a TZID parameter names: the file's own VTIMEZONE, else the system's zone of that
 // name (also behind the path prefixes some programs put before it).
-bool ResolveZone(icalproperty *property, icalcomponent *vcalendar, const icaltimezone **zone,
-                 QString *problem) {
+// The zones of a file that cannot be followed, by TZID, with the reason.
+using RefusedZones = QHash<QString, QString>;
+
+bool ResolveZone(icalproperty *property, icalcomponent *vcalendar, const RefusedZones &refused,
+                 const icaltimezone **zone, QString *problem) {
   *zone = nullptr;
   icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
   if (parameter == nullptr) return true;
   const char *tzid = icalparameter_get_tzid(parameter);
   if (tzid == nullptr) return true;
+  if (const auto why = refused.constFind(QString::fromUtf8(tzid)); why != refused.cend()) {
+    *problem = *why;
+    return false;
+  }
   icaltimezone *found = icalcomponent_get_timezone(vcalendar, tzid);
   if (found == nullptr) found = icaltimezone_get_builtin_timezone(tzid);
   if (found == nullptr) {
@@ -75,7 +83,8 @@ struct Moment {
   bool allDay = false;
 };
 
-std::optional<Moment> MomentOf(icalproperty *property, icalcomponent *vcalendar, QString *problem) {
+std::optional<Moment> MomentOf(icalproperty *property, icalcomponent *vcalendar,
+                               const RefusedZones &refusedZones, QString *problem) {
   const auto raw = RawTime(property);
   if (!raw) {
     *problem =
@@ -86,7 +95,7 @@ std::optional<Moment> MomentOf(icalproperty *property, icalcomponent *vcalendar,
   moment.time = *raw;
   const icaltimezone *zone = nullptr;
   if (!raw->is_date && !icaltime_is_utc(*raw)) {
-    if (!ResolveZone(property, vcalendar, &zone, problem)) return std::nullopt;
+    if (!ResolveZone(property, vcalendar, refusedZones, &zone, problem)) return std::nullopt;
     if (zone != nullptr) moment.time = icaltime_set_timezone(&moment.time, zone);
   }
   const auto local = ical::ToLocal(moment.time);
@@ -120,9 +129,14 @@ QString WeekdayList(std::uint8_t keptMask) {
 // Reads one VEVENT or VTODO into a record; the reason when it cannot be represented.
 class ItemReader {
  public:
-  ItemReader(icalcomponent *item, icalcomponent *vcalendar, const LunarCalendar &calendar,
-             DateTime now, qint64 *steps)
-      : item_(item), vcalendar_(vcalendar), calendar_(calendar), now_(now), steps_(steps) {}
+  ItemReader(icalcomponent *item, icalcomponent *vcalendar, const RefusedZones &refusedZones,
+             const LunarCalendar &calendar, DateTime now, qint64 *steps)
+      : item_(item),
+        vcalendar_(vcalendar),
+        refusedZones_(refusedZones),
+        calendar_(calendar),
+        now_(now),
+        steps_(steps) {}
 
   std::optional<ReminderRecord> Read() {
     ReminderRecord r;
@@ -130,6 +144,7 @@ class ItemReader {
     r.gjys = kImportedShutdownDelay;
     r.cfdw = LoopUnit::Minutes;
     ours_ = XValue(item_, "X-QUELLORA-VERSION").has_value();
+    if (ours_) ReadExactTexts();
     const bool todo = icalcomponent_isa(item_) == ICAL_VTODO_COMPONENT;
 
     const icalproperty_status status = icalcomponent_get_status(item_);
@@ -159,7 +174,7 @@ class ItemReader {
                        : QStringLiteral("the event has no start (DTSTART)"));
     }
     QString problem;
-    const auto start = MomentOf(startProperty, vcalendar_, &problem);
+    const auto start = MomentOf(startProperty, vcalendar_, refusedZones_, &problem);
     if (!start) return Skip(problem);
     start_ = *start;
 
@@ -167,7 +182,12 @@ class ItemReader {
     if (!ReadAlarms(r)) return Skip(reason_);
 
     icalproperty *ruleProperty = icalcomponent_get_first_property(item_, ICAL_RRULE_PROPERTY);
-    if (ruleProperty != nullptr) {
+    if (ours_ && XValue(item_, "X-QUELLORA-INTERVAL")) {
+      // Our loop: its interval, unit, count and end are our own properties, which say it
+      // exactly where a rule may not (a loop of a day is a daily rule, a long one has none).
+      Loop(LoopUnit::Minutes, 0, r);
+      r.jsdate = r.ksdate;
+    } else if (ruleProperty != nullptr) {
       if (icalcomponent_get_next_property(item_, ICAL_RRULE_PROPERTY) != nullptr) {
         return Skip(QStringLiteral("it has more than one RRULE"));
       }
@@ -178,7 +198,7 @@ class ItemReader {
       r.txfs = ReminderMode::Once;
       r.jsdate = r.ksdate;
     }
-    if (ours_) ReadOwnProperties(r);
+    if (ours_ && !ReadOwnProperties(r)) return Skip(reason_);
     if (!ours_ && r.txfs >= ReminderMode::Daily && r.txfs <= ReminderMode::Yearly &&
         !r.HasDateRange() && IsLater(r.ksdate, now_)) {
       // Without a date range these modes fire from today on; a series that starts later must
@@ -206,11 +226,29 @@ class ItemReader {
     return false;
   }
 
+  // The texts a reader would have changed, as we wrote them.
+  void ReadExactTexts() {
+    for (icalproperty *p = icalcomponent_get_first_property(item_, ICAL_X_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(item_, ICAL_X_PROPERTY)) {
+      if (qstricmp(icalproperty_get_x_name(p), ical::kExactProperty) != 0) continue;
+      if (const auto exact = ical::ParseExactValue(TextOf(icalproperty_get_x(p)))) {
+        exact_.insert(exact->first, exact->second);
+      }
+    }
+  }
+  // One of our texts: exactly as written when the file says so, else as the reader gives it.
+  std::optional<QString> OwnText(const char *name) const {
+    if (const auto exact = exact_.constFind(QLatin1String(name)); exact != exact_.cend()) {
+      return *exact;
+    }
+    return XValue(item_, name);
+  }
+
   void ReadContent(ReminderRecord &r) {
     const QString summary = TextOf(icalcomponent_get_summary(item_)).trimmed();
     const QString description = TextOf(icalcomponent_get_description(item_));
     if (ours_) {
-      r.txnr = description;
+      r.txnr = exact_.value(QStringLiteral("DESCRIPTION"), description);
     } else if (description.trimmed().isEmpty() || description == summary) {
       r.txnr = summary;
     } else if (summary.isEmpty() || description.startsWith(summary)) {
@@ -242,16 +280,22 @@ class ItemReader {
           notes_ << QStringLiteral("an alarm relative to the end was left out");
           continue;
         }
-        offset = icaldurationtype_as_int(trigger.duration);
+        offset = ical::DurationSeconds(trigger.duration);
       }
       offsets.push_back(offset);
       icalproperty *repeat = icalcomponent_get_first_property(alarm, ICAL_REPEAT_PROPERTY);
       icalproperty *duration = icalcomponent_get_first_property(alarm, ICAL_DURATION_PROPERTY);
       if (repeat != nullptr && duration != nullptr && r.cfsj == 0) {
-        const int minutes = icaldurationtype_as_int(icalproperty_get_duration(duration)) / 60;
+        const qint64 minutes = ical::DurationSeconds(icalproperty_get_duration(duration)) / 60;
         const int count = icalproperty_get_repeat(repeat);
+        if (minutes > std::numeric_limits<int>::max()) {
+          return Fail(QStringLiteral("its alarm repeats every %1 minutes, more than a reminder "
+                                     "can hold (%2)")
+                          .arg(minutes)
+                          .arg(std::numeric_limits<int>::max()));
+        }
         if (minutes > 0 && count > 0) {
-          r.cfsj = minutes;
+          r.cfsj = static_cast<int>(minutes);
           r.xhcs = count;
         }
       }
@@ -274,7 +318,13 @@ class ItemReader {
         advance = std::max(advance, -offset / 60);
       }
     }
-    r.tqsj = static_cast<int>(std::min<qint64>(advance, std::numeric_limits<int>::max()));
+    if (advance > std::numeric_limits<int>::max()) {
+      return Fail(QStringLiteral("its alarm comes %1 minutes before it, more than a reminder "
+                                 "can hold (%2)")
+                      .arg(advance)
+                      .arg(std::numeric_limits<int>::max()));
+    }
+    r.tqsj = static_cast<int>(advance);
     return true;
   }
 
@@ -440,7 +490,7 @@ class ItemReader {
     for (icalproperty *p = icalcomponent_get_first_property(item_, ICAL_EXDATE_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(item_, ICAL_EXDATE_PROPERTY)) {
       QString problem;
-      const auto excluded = MomentOf(p, vcalendar_, &problem);
+      const auto excluded = MomentOf(p, vcalendar_, refusedZones_, &problem);
       if (!excluded) return Fail(problem);
       const DateTime last = excluded->allDay ? excluded->local.AddSeconds(86399) : excluded->local;
       if (!IsEarlier(last, now_) && !(r.HasDateRange() && IsLater(excluded->local, r.jsdate))) {
@@ -587,16 +637,23 @@ class ItemReader {
   }
 
   // What only our own files carry; each value replaces what the standard properties gave.
-  void ReadOwnProperties(ReminderRecord &r) {
-    const auto number = [this](const char *name, int *field) {
+  // False when a number of ours does not read as one a reminder holds.
+  bool ReadOwnProperties(ReminderRecord &r) {
+    QString bad;
+    const auto number = [this, &bad](const char *name, int *field) {
       if (const auto text = XValue(item_, name)) {
         bool ok = false;
-        const int value = text->toInt(&ok);
-        if (ok) *field = value;
+        const int value = text->trimmed().toInt(&ok);
+        if (ok) {
+          *field = value;
+        } else if (bad.isEmpty()) {
+          bad = QStringLiteral("%1 is not a whole number a reminder can hold: '%2'")
+                    .arg(QLatin1String(name), text->left(40));
+        }
       }
     };
     const auto text = [this](const char *name, QString *field) {
-      if (const auto value = XValue(item_, name)) *field = *value;
+      if (const auto value = OwnText(name)) *field = *value;
     };
     int task = static_cast<int>(r.txrw);
     number("X-QUELLORA-TASK", &task);
@@ -608,7 +665,7 @@ class ItemReader {
     text("X-QUELLORA-KIND", &r.txlx);
     text("X-QUELLORA-TITLE", &r.txbt);
     number("X-QUELLORA-LUNAR", &r.nltx);
-    if (const auto nlsj = XValue(item_, "X-QUELLORA-LUNAR-DATE")) {
+    if (const auto nlsj = OwnText("X-QUELLORA-LUNAR-DATE")) {
       // The rule decides the lunar day; the stored text is kept when it says the same.
       const LunarParts mine = ParseLunarParts(*nlsj), rule = ParseLunarParts(r.nlsj);
       if (r.nlsj.isEmpty() || (mine.valid && mine.month == rule.month && mine.day == rule.day &&
@@ -631,10 +688,12 @@ class ItemReader {
         r.jsdate = *moment;
       }
     }
+    return bad.isEmpty() || Fail(bad);
   }
 
   icalcomponent *item_;
   icalcomponent *vcalendar_;
+  const RefusedZones &refusedZones_;
   const LunarCalendar &calendar_;
   DateTime now_;
   qint64 *steps_;
@@ -643,31 +702,56 @@ class ItemReader {
   qint64 allDaySecond_ = 0;
   int ownWeekday_ = 0;
   std::vector<short> days_, monthDays_, months_;
+  QHash<QString, QString> exact_;
   QString reason_;
   QStringList notes_;
 };
 
-QString XLicErrorText(icalcomponent *component) {
+// The reader's X-LIC-ERROR properties of a kind.
+std::vector<QString> ReaderErrors(icalcomponent *component, bool ofProperties) {
+  std::vector<QString> errors;
   for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
        p != nullptr; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
     icalparameter *type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
     const icalparameter_xlicerrortype kind =
         type == nullptr ? ICAL_XLICERRORTYPE_NONE : icalparameter_get_xlicerrortype(type);
-    // A parameter or property another program invented is no damage, nor is a property left
-    // empty (some programs write "DESCRIPTION:"); a value or a component that does not parse is.
-    const QString text = TextOf(icalproperty_get_xlicerror(p));
-    if ((kind == ICAL_XLICERRORTYPE_VALUEPARSEERROR ||
-         kind == ICAL_XLICERRORTYPE_COMPONENTPARSEERROR ||
-         kind == ICAL_XLICERRORTYPE_PROPERTYPARSEERROR) &&
-        !text.startsWith(QLatin1String("No value for"))) {
-      return text;
-    }
+    const bool ofProperty =
+        kind == ICAL_XLICERRORTYPE_PROPERTYPARSEERROR || kind == ICAL_XLICERRORTYPE_VALUEPARSEERROR;
+    if (ofProperty == ofProperties) errors.push_back(TextOf(icalproperty_get_xlicerror(p)));
+  }
+  return errors;
+}
+
+// A component that does not parse is damage. A parameter or property another program invented,
+// or one whose value does not read, is left out as RFC 5545 asks of unknown properties; the
+// reader has already removed it.
+QString XLicErrorText(icalcomponent *component) {
+  for (const QString &error : ReaderErrors(component, false)) {
+    if (error.contains(QLatin1String("component"), Qt::CaseInsensitive)) return error;
   }
   for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
        c != nullptr; c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
     if (const QString text = XLicErrorText(c); !text.isEmpty()) return text;
   }
   return {};
+}
+
+// What was left out of a component and the components inside it, in words: the unknown
+// property by its name, a value that does not read with the reader's words.
+void IgnoredProperties(icalcomponent *component, bool inside, QStringList *ignored) {
+  static const QLatin1String kUnknownName("Parse error in property name: ");
+  for (const QString &error : ReaderErrors(component, true)) {
+    if (error.startsWith(QLatin1String("No value for"))) continue;  // "DESCRIPTION:" is empty
+    *ignored << (error.startsWith(kUnknownName)
+                     ? QStringLiteral("ignored the unknown property %1")
+                           .arg(error.mid(kUnknownName.size()).trimmed())
+                     : QStringLiteral("ignored a property that does not read: %1").arg(error));
+  }
+  if (!inside) return;
+  for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+       c != nullptr; c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+    IgnoredProperties(c, true, ignored);
+  }
 }
 
 // Every date in the file must be a real one; a file that names 30 February is damaged.
@@ -692,6 +776,67 @@ QString InvalidDate(icalcomponent *component) {
     if (const QString text = InvalidDate(c); !text.isEmpty()) return text;
   }
   return {};
+}
+
+// Changes of a zone's observances that converting a time may walk: a reader expands every
+// observance's rule from its start up to the year it converts, and a rule that repeats every
+// second from the year 1 would take it days. Counted roughly, from above.
+qint64 ObservanceSteps(icalcomponent *observance) {
+  // Occurrences in a year for each frequency, SECONDLY to YEARLY.
+  constexpr qint64 kPerYear[] = {31622400, 527040, 8784, 366, 53, 12, 1};
+  // A reader expands a zone a few years past the date it converts; our dates end in 2049.
+  constexpr int kLastExpandedYear = kLastCalendarYear + 50;
+  icalproperty *startProperty = icalcomponent_get_first_property(observance, ICAL_DTSTART_PROPERTY);
+  const int startYear =
+      startProperty == nullptr ? 1 : std::max(1, icalproperty_get_dtstart(startProperty).year);
+  qint64 steps = 0;
+  for (icalproperty *p = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(observance, ICAL_RRULE_PROPERTY)) {
+    const icalrecurrencetype rule = icalproperty_get_rrule(p);
+    const int frequency = static_cast<int>(rule.freq);
+    if (frequency < ICAL_SECONDLY_RECURRENCE || frequency > ICAL_YEARLY_RECURRENCE) continue;
+    int lastYear = kLastExpandedYear;
+    if (!icaltime_is_null_time(rule.until)) lastYear = std::min(lastYear, rule.until.year);
+    const qint64 years = std::max(0, lastYear - startYear + 1);
+    qint64 times =
+        years * kPerYear[frequency - ICAL_SECONDLY_RECURRENCE] / std::max<qint64>(1, rule.interval);
+    // Lists of seconds, minutes and hours multiply the occurrences of a coarser rule.
+    for (const auto &[list, size] : {std::pair{rule.by_second, ICAL_BY_SECOND_SIZE},
+                                     std::pair{rule.by_minute, ICAL_BY_MINUTE_SIZE},
+                                     std::pair{rule.by_hour, ICAL_BY_HOUR_SIZE}}) {
+      times *= std::max<qint64>(1, static_cast<qint64>(Entries(list, size).size()));
+    }
+    if (rule.count > 0) times = std::min<qint64>(times, rule.count);
+    steps += times;
+  }
+  return steps;
+}
+
+// The file's zones whose expansion the budget cannot pay for; the rest is paid from it.
+RefusedZones CheckZones(icalcomponent *vcalendar, qint64 *steps) {
+  RefusedZones refused;
+  for (icalcomponent *zone = icalcomponent_get_first_component(vcalendar, ICAL_VTIMEZONE_COMPONENT);
+       zone != nullptr;
+       zone = icalcomponent_get_next_component(vcalendar, ICAL_VTIMEZONE_COMPONENT)) {
+    qint64 cost = 0;
+    for (icalcomponent *observance = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+         observance != nullptr;
+         observance = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+      cost += ObservanceSteps(observance);
+    }
+    icalproperty *tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    const QString name = tzid == nullptr ? QString() : TextOf(icalproperty_get_tzid(tzid));
+    if (cost > *steps) {
+      refused.insert(name, QStringLiteral("its time zone %1 changes too often to follow (about "
+                                          "%2 changes, more than %3)")
+                               .arg(name)
+                               .arg(cost)
+                               .arg(*steps));
+    } else {
+      *steps -= cost;
+    }
+  }
+  return refused;
 }
 
 }  // namespace
@@ -721,6 +866,10 @@ ImportResult ImportCalendar(const QByteArray &bytes, const LunarCalendar &calend
   ImportResult result;
   qint64 steps = limits.maxSeriesSteps;
   for (icalcomponent *vcalendar : calendars) {
+    const RefusedZones refusedZones = CheckZones(vcalendar, &steps);
+    QStringList ignored;
+    IgnoredProperties(vcalendar, false, &ignored);
+    for (const QString &what : ignored) result.notes.push_back(ImportNotice{{}, {}, what});
     for (icalcomponent *item = icalcomponent_get_first_component(vcalendar, ICAL_ANY_COMPONENT);
          item != nullptr; item = icalcomponent_get_next_component(vcalendar, ICAL_ANY_COMPONENT)) {
       const icalcomponent_kind kind = icalcomponent_isa(item);
@@ -733,7 +882,12 @@ ImportResult ImportCalendar(const QByteArray &bytes, const LunarCalendar &calend
         result.skipped.push_back(notice);
         continue;
       }
-      ItemReader reader(item, vcalendar, calendar, now, &steps);
+      QStringList ignoredInItem;
+      IgnoredProperties(item, true, &ignoredInItem);
+      for (const QString &what : ignoredInItem) {
+        result.notes.push_back(ImportNotice{notice.uid, notice.summary, what});
+      }
+      ItemReader reader(item, vcalendar, refusedZones, calendar, now, &steps);
       std::optional<ReminderRecord> record = reader.Read();
       if (!record) {
         notice.reason = reader.reason();
