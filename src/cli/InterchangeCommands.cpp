@@ -44,10 +44,39 @@ bool ReadAll(const CliContext &context, std::vector<ReminderRecord> *records, QS
   return true;
 }
 
+// Writes straight to a file descriptor and keeps the system's own words for a failure ("No
+// space left on device"): a buffered file reports a failed write only at its close, where the
+// cause is lost.
+class DescriptorWriter : public QIODevice {
+ public:
+  explicit DescriptorWriter(int descriptor) : descriptor_(descriptor) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+
+ protected:
+  qint64 readData(char *, qint64) override { return -1; }
+  qint64 writeData(const char *data, qint64 size) override {
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t written =
+          ::write(descriptor_, data + done, static_cast<std::size_t>(size - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) {
+        setErrorString(qt_error_string(errno));
+        return -1;
+      }
+      done += written;
+    }
+    return done;
+  }
+
+ private:
+  int descriptor_;
+};
+
 // Writes the export to `target` through `write`. A regular file (or a new one) is replaced only
 // once the new one is complete, so a failed export leaves the old file as it was; standard
-// output, a device or a pipe is written to as it is. A failure names its cause as the system
-// gives it ("No space left on device").
+// output, a device or a pipe is written to as it is.
 bool WriteOut(const QString &target, const std::function<bool(QIODevice &)> &write, int *code) {
   const auto fail = [&target, code](const QString &cause) {
     *code =
@@ -62,22 +91,18 @@ bool WriteOut(const QString &target, const std::function<bool(QIODevice &)> &wri
     const bool opened = target == QLatin1String("-")
                             ? file.open(STDOUT_FILENO, QIODevice::WriteOnly)
                             : (file.setFileName(target), file.open(QIODevice::WriteOnly));
-    if (!opened || !write(file) || !file.flush()) return fail(file.errorString());
-    return true;
+    if (!opened) return fail(file.errorString());
+    DescriptorWriter out(file.handle());
+    return write(out) || fail(out.errorString());
   }
   QSaveFile file(target);
-  // The cause is read before commit(), which forgets it when it closes the file.
-  if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.flush()) {
-    const QString cause = file.errorString();
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  DescriptorWriter out(file.handle());
+  if (!write(out)) {
     file.cancelWriting();
-    return fail(cause);
+    return fail(out.errorString());
   }
-  if (!file.commit()) {
-    const QString cause = file.errorString();
-    return fail(cause.isEmpty() || cause == QLatin1String("Unknown error") ? qt_error_string(errno)
-                                                                           : cause);
-  }
-  return true;
+  return file.commit() || fail(file.errorString());
 }
 
 // The bytes of the file to import read to their end, or to one byte past the limit (enough to

@@ -48,7 +48,8 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 }  // namespace
 
 bool ReadsBackAsWritten(const QString &text) {
-  if (text.isEmpty()) return true;
+  // A property without a value is left out.
+  if (text.isEmpty()) return false;
   return !IsBlank(text.front()) && !IsBlank(text.back()) && !text.contains(u'\r');
 }
 

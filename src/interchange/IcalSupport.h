@@ -59,7 +59,8 @@ bool IsValidTime(const icaltimetype &time);
 
 QString TextOf(const char *text);
 
-// A reader drops the spaces and tabs around a property's value and every carriage return in it.
+// A reader drops the spaces and tabs around a property's value and every carriage return in it,
+// and a property whose value is empty.
 // A text of ours it would change also goes out as X-QUELLORA-EXACT, "NAME:text" with those
 // characters and '%' percent-encoded, which the import prefers to NAME's value.
 inline constexpr char kExactProperty[] = "X-QUELLORA-EXACT";
