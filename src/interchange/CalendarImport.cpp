@@ -839,65 +839,153 @@ RefusedZones CheckZones(icalcomponent *vcalendar, qint64 *steps) {
   return refused;
 }
 
+// The items of one parsed part into records, skipped notices and notes.
+void ReadItems(icalcomponent *vcalendar, const RefusedZones &refusedZones,
+               const LunarCalendar &calendar, DateTime now, qint64 *steps, ImportResult *result) {
+  for (icalcomponent *item = icalcomponent_get_first_component(vcalendar, ICAL_ANY_COMPONENT);
+       item != nullptr; item = icalcomponent_get_next_component(vcalendar, ICAL_ANY_COMPONENT)) {
+    const icalcomponent_kind kind = icalcomponent_isa(item);
+    if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
+    ImportNotice notice{
+        TextOf(icalcomponent_get_uid(item)), TextOf(icalcomponent_get_summary(item)), {}};
+    if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
+      notice.reason = QStringLiteral("a %1 has no time to remind of")
+                          .arg(TextOf(icalcomponent_kind_to_string(kind)));
+      result->skipped.push_back(notice);
+      continue;
+    }
+    QStringList ignoredInItem;
+    IgnoredProperties(item, true, &ignoredInItem);
+    for (const QString &what : ignoredInItem) {
+      result->notes.push_back(ImportNotice{notice.uid, notice.summary, what});
+    }
+    ItemReader reader(item, vcalendar, refusedZones, calendar, now, steps);
+    std::optional<ReminderRecord> record = reader.Read();
+    if (!record) {
+      notice.reason = reader.reason();
+      result->skipped.push_back(notice);
+      continue;
+    }
+    for (const QString &note : reader.notes()) {
+      result->notes.push_back(ImportNotice{notice.uid, notice.summary, note});
+    }
+    result->records.push_back(std::move(*record));
+  }
+}
+
+// One calendar of a file cut into what every part of it needs (its own properties and its time
+// zones) and its items, each as the bytes of the file, so that the reader holds a few items at a
+// time rather than the tree of the whole file.
+struct CalendarParts {
+  QByteArray head;
+  std::vector<QByteArrayView> items;
+};
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
+
+// The calendars of a file that CheckCalendarInput passed: its blocks pair up and nest within
+// the limits. Content lines are recognised unfolded, as the reader recognises them.
+std::vector<CalendarParts> SplitCalendars(QByteArrayView text) {
+  std::vector<CalendarParts> calendars;
+  int depth = 0;
+  bool inCalendar = false, inZone = false;
+  qsizetype itemStart = 0;
+  for (qsizetype from = 0; from < text.size();) {
+    // The first bytes of the content line are enough to tell BEGIN: and END: lines.
+    QByteArray key;
+    qsizetype next = from;
+    bool firstPiece = true;
+    do {
+      qsizetype newline = text.indexOf('\n', next);
+      const qsizetype stop = newline < 0 ? text.size() : newline;
+      QByteArrayView piece = text.sliced(next, stop - next);
+      while (!piece.isEmpty() && piece.back() == '\r') piece.chop(1);
+      if (!firstPiece && !piece.isEmpty()) piece = piece.sliced(1);
+      if (key.size() < 80) key += piece.first(std::min<qsizetype>(piece.size(), 80 - key.size()));
+      next = newline < 0 ? text.size() : newline + 1;
+      firstPiece = false;
+    } while (next < text.size() && IsBlankByte(text[next]));
+    const QByteArrayView line = text.sliced(from, next - from);
+    from = next;
+    const bool begin = key.size() > 6 && key.first(6).toUpper() == "BEGIN:";
+    const bool end = key.size() > 4 && key.first(4).toUpper() == "END:";
+    const QByteArray name = begin ? key.mid(6).toUpper() : end ? key.mid(4).toUpper() : key;
+    if (begin && depth == 0) {
+      inCalendar = name == "VCALENDAR";
+      if (inCalendar) calendars.emplace_back();
+      ++depth;
+      continue;
+    }
+    if (!inCalendar) {
+      depth += begin ? 1 : end ? -1 : 0;
+      continue;
+    }
+    CalendarParts &parts = calendars.back();
+    if (begin && depth == 1) {
+      inZone = name == "VTIMEZONE";
+      itemStart = from - line.size();
+    }
+    if (depth == 1 && !begin && !end) {
+      parts.head += line;
+      if (!parts.head.endsWith('\n')) parts.head += "\r\n";
+    }
+    if (begin) ++depth;
+    if (end && --depth == 1) {
+      if (inZone) {
+        parts.head += text.sliced(itemStart, from - itemStart);
+        if (!parts.head.endsWith('\n')) parts.head += "\r\n";
+      } else {
+        parts.items.push_back(text.sliced(itemStart, from - itemStart));
+      }
+      inZone = false;
+    }
+    if (end && depth == 0) inCalendar = false;
+  }
+  return calendars;
+}
+
 }  // namespace
 
 ImportResult ImportCalendar(const QByteArray &bytes, const LunarCalendar &calendar, DateTime now,
                             const InputLimits &limits) {
   if (const auto problem = CheckCalendarInput(bytes, limits)) return ImportResult::Refuse(*problem);
-  const ical::Component root(icalparser_parse_string(WithoutByteOrderMark(bytes).constData()));
-  if (!root) return ImportResult::Refuse(QStringLiteral("the file cannot be read as iCalendar"));
-  std::vector<icalcomponent *> calendars;
-  if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-    calendars.push_back(root.get());
-  } else {
-    for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-         c != nullptr; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
-      calendars.push_back(c);
-    }
-  }
+  const QByteArrayView text =
+      QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+  const std::vector<CalendarParts> calendars = SplitCalendars(text);
   if (calendars.empty()) return ImportResult::Refuse(QStringLiteral("the file holds no calendar"));
-  if (const QString error = XLicErrorText(root.get()); !error.isEmpty()) {
-    return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
-  }
-  if (const QString error = InvalidDate(root.get()); !error.isEmpty()) {
-    return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
-  }
+  // Items are read a part at a time, each part beside the calendar's properties and zones, and
+  // parts large beside those so that the zones are read a few times only.
+  constexpr qsizetype kPartBytes = 1024 * 1024;
 
   ImportResult result;
   qint64 steps = limits.maxSeriesSteps;
-  for (icalcomponent *vcalendar : calendars) {
-    const RefusedZones refusedZones = CheckZones(vcalendar, &steps);
-    QStringList ignored;
-    IgnoredProperties(vcalendar, false, &ignored);
-    for (const QString &what : ignored) result.notes.push_back(ImportNotice{{}, {}, what});
-    for (icalcomponent *item = icalcomponent_get_first_component(vcalendar, ICAL_ANY_COMPONENT);
-         item != nullptr; item = icalcomponent_get_next_component(vcalendar, ICAL_ANY_COMPONENT)) {
-      const icalcomponent_kind kind = icalcomponent_isa(item);
-      if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
-      ImportNotice notice{
-          TextOf(icalcomponent_get_uid(item)), TextOf(icalcomponent_get_summary(item)), {}};
-      if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
-        notice.reason = QStringLiteral("a %1 has no time to remind of")
-                            .arg(TextOf(icalcomponent_kind_to_string(kind)));
-        result.skipped.push_back(notice);
-        continue;
+  for (const CalendarParts &parts : calendars) {
+    const qsizetype partBytes = std::max(kPartBytes, 4 * parts.head.size());
+    RefusedZones refusedZones;
+    bool firstPart = true;
+    for (std::size_t at = 0; firstPart || at < parts.items.size();) {
+      QByteArray part = "BEGIN:VCALENDAR\r\n" + parts.head;
+      for (; at < parts.items.size() && part.size() < partBytes; ++at) part += parts.items[at];
+      part += "END:VCALENDAR\r\n";
+      const ical::Component root(icalparser_parse_string(part.constData()));
+      if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+        return ImportResult::Refuse(QStringLiteral("the file cannot be read as iCalendar"));
       }
-      QStringList ignoredInItem;
-      IgnoredProperties(item, true, &ignoredInItem);
-      for (const QString &what : ignoredInItem) {
-        result.notes.push_back(ImportNotice{notice.uid, notice.summary, what});
+      icalcomponent *vcalendar = root.get();
+      if (const QString error = XLicErrorText(vcalendar); !error.isEmpty()) {
+        return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
       }
-      ItemReader reader(item, vcalendar, refusedZones, calendar, now, &steps);
-      std::optional<ReminderRecord> record = reader.Read();
-      if (!record) {
-        notice.reason = reader.reason();
-        result.skipped.push_back(notice);
-        continue;
+      if (const QString error = InvalidDate(vcalendar); !error.isEmpty()) {
+        return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
       }
-      for (const QString &note : reader.notes()) {
-        result.notes.push_back(ImportNotice{notice.uid, notice.summary, note});
+      if (firstPart) {
+        firstPart = false;
+        refusedZones = CheckZones(vcalendar, &steps);
+        QStringList ignored;
+        IgnoredProperties(vcalendar, false, &ignored);
+        for (const QString &what : ignored) result.notes.push_back(ImportNotice{{}, {}, what});
       }
-      result.records.push_back(std::move(*record));
+      ReadItems(vcalendar, refusedZones, calendar, now, &steps, &result);
     }
   }
   return result;
