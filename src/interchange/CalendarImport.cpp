@@ -666,10 +666,12 @@ class ItemReader {
     text("X-QUELLORA-TITLE", &r.txbt);
     number("X-QUELLORA-LUNAR", &r.nltx);
     if (const auto nlsj = OwnText("X-QUELLORA-LUNAR-DATE")) {
-      // The rule decides the lunar day; the stored text is kept when it says the same.
+      // The rule decides the lunar day; the stored text is kept when it says the same (a
+      // monthly reminder's month is not part of its rule).
       const LunarParts mine = ParseLunarParts(*nlsj), rule = ParseLunarParts(r.nlsj);
-      if (r.nlsj.isEmpty() || (mine.valid && mine.month == rule.month && mine.day == rule.day &&
-                               mine.leap == rule.leap)) {
+      const bool sameMonth = r.txfs != ReminderMode::Yearly || mine.month == rule.month;
+      if (r.nlsj.isEmpty() ||
+          (mine.valid && sameMonth && mine.day == rule.day && mine.leap == rule.leap)) {
         r.nlsj = *nlsj;
       }
     }

@@ -123,6 +123,12 @@ class ExportTest : public ::testing::Test {
         Make(ReminderMode::Yearly, "2025-07-31 08:00:00", [](ReminderRecord &r) { r.tqsj = 1440; }),
         Lunar(ReminderMode::Monthly, 2025, 3, 30, false, calendar_),
         Lunar(ReminderMode::Monthly, 2025, 1, 5, false, calendar_),
+        // A monthly lunar reminder's stored month is not the month of its first day.
+        [this] {
+          ReminderRecord r = Lunar(ReminderMode::Monthly, 2025, 1, 5, false, calendar_);
+          r.nlsj = QStringLiteral("2025-7-5-0");
+          return r;
+        }(),
         Lunar(ReminderMode::Yearly, 2023, 2, 29, true, calendar_),
         Lunar(ReminderMode::Yearly, leap30.year, leap30.month, 30, true, calendar_),
         Lunar(ReminderMode::Monthly, leap30.year, leap30.month, 30, true, calendar_),
