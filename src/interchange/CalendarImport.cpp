@@ -858,6 +858,21 @@ void ReadItems(icalcomponent *vcalendar, const RefusedZones &refusedZones,
     }
     QStringList ignoredInItem;
     IgnoredProperties(item, true, &ignoredInItem);
+    // Without the rule that says when it repeats, or the dates it leaves out, an item would
+    // come back as another reminder; our own loops say all of it in our own properties.
+    const bool ourLoop = XValue(item, "X-QUELLORA-VERSION") && XValue(item, "X-QUELLORA-INTERVAL");
+    const auto unreadRule =
+        std::find_if(ignoredInItem.cbegin(), ignoredInItem.cend(), [](const QString &what) {
+          return what.contains(QLatin1String(" in RRULE property")) ||
+                 what.contains(QLatin1String(" in EXRULE property")) ||
+                 what.contains(QLatin1String(" in EXDATE property"));
+        });
+    if (unreadRule != ignoredInItem.cend() && !ourLoop) {
+      notice.reason = QStringLiteral("its recurrence does not read: %1")
+                          .arg(unreadRule->section(QStringLiteral(": "), 1));
+      result->skipped.push_back(notice);
+      continue;
+    }
     for (const QString &what : ignoredInItem) {
       result->notes.push_back(ImportNotice{notice.uid, notice.summary, what});
     }

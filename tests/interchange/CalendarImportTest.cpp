@@ -257,13 +257,19 @@ TEST_F(ImportTest, UnknownPropertiesAreLeftOutAndNamed) {
       "END:VEVENT\r\n"
       "BEGIN:VEVENT\r\nUID:g\r\nDTSTAMP:20250101T000000Z\r\nDTSTART:20250302T080000\r\n"
       "SUMMARY:odd date\r\nRDATE:20131210Z\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
-      "TRIGGER:-PT10M\r\nFOO-BAR:y\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+      "TRIGGER:-PT10M\r\nFOO-BAR:y\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+      // A repeat the reader cannot hold does not make the event a one-off.
+      "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20250303T080000\r\nSUMMARY:often\r\n"
+      "RRULE:FREQ=DAILY;INTERVAL=99999\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
       calendar_, At("2025-01-01 00:00:00"));
   ASSERT_FALSE(result.Refused()) << result.refusal.toStdString();
   ASSERT_EQ(result.records.size(), 2u);
   EXPECT_EQ(result.records[0].txnr, QStringLiteral("linked"));
   EXPECT_EQ(result.records[1].tqsj, 10);
-  EXPECT_TRUE(result.skipped.empty());
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_EQ(result.skipped[0].uid, QStringLiteral("r"));
+  EXPECT_TRUE(result.skipped[0].reason.contains(QLatin1String("recurrence does not read")))
+      << result.skipped[0].reason.toStdString();
   QStringList notes;
   for (const ImportNotice &note : result.notes) notes << note.uid + u'\t' + note.reason;
   const QStringList expected = {
