@@ -206,9 +206,7 @@ class ItemReader {
       r.jsdate = DateTime::FromParts(kLastCalendarYear, 12, 31, 23, 59, 59);
     }
     if (const auto check = CheckReminder(r, calendar_)) {
-      return Skip(check->IsRule()
-                      ? check->rule
-                      : QStringLiteral("%1 must be %2").arg(check->column, check->expected));
+      return Skip(ReminderProblemText(*check));
     }
     return r;
   }

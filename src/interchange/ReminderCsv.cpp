@@ -201,10 +201,7 @@ ImportResult ImportReminderCsv(const QByteArray &bytes, const LunarCalendar &cal
       }
     }
     if (const auto check = CheckReminder(r, calendar)) {
-      result.skipped.push_back(ImportNotice{
-          where, r.txbt,
-          check->IsRule() ? check->rule
-                          : QStringLiteral("%1 must be %2").arg(check->column, check->expected)});
+      result.skipped.push_back(ImportNotice{where, r.txbt, ReminderProblemText(*check)});
       continue;
     }
     result.records.push_back(std::move(r));
