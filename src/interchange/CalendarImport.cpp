@@ -332,13 +332,7 @@ class ItemReader {
       r.jsdate = r.ksdate;
       return true;
     }
-    // Our loop on the days of the month every 10 days has no rule that reads back as it: its
-    // RRULE is for other programs, our properties for us.
-    const auto unit = ours_ ? XValue(item_, "X-QUELLORA-UNIT") : std::nullopt;
-    const bool mapped = unit && unit->toInt() == static_cast<int>(LoopUnit::DayCycle)
-                            ? Loop(LoopUnit::DayCycle, 0, r)
-                            : MapRule(rule, r);
-    if (!mapped) return false;
+    if (!MapRule(rule, r)) return false;
 
     r.jsdate = r.ksdate;
     if (!icaltime_is_null_time(rule.until)) {
