@@ -107,7 +107,7 @@ class ExportTest : public ::testing::Test {
                r.jsdate = At("2025-12-31 23:00:00");
              }),
         Make(ReminderMode::Daily, "2025-05-05 06:00:00",
-             [](ReminderRecord &r) { r.txgl = QStringLiteral("1-2-3-4-5-6-7"); }),
+             [](ReminderRecord &r) { r.txgl = QStringLiteral("1-2-3-4-5-6"); }),
         Make(ReminderMode::Daily, "2025-05-05 06:30:00", [](ReminderRecord &r) { r.cfsj = 10; }),
         Make(ReminderMode::Weekly, "2025-05-07 12:00:00",
              [](ReminderRecord &r) { r.txrw = ReminderTask::Logoff; }),
