@@ -15,7 +15,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 namespace quellora::cli {
 namespace {
@@ -39,36 +44,98 @@ bool ReadAll(const CliContext &context, std::vector<ReminderRecord> *records, QS
   return true;
 }
 
-bool WriteOut(const QString &target, const QByteArray &bytes, int *code) {
-  if (target == QLatin1String("-")) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      *code = Fail(QStringLiteral("cannot write to standard output"));
-      return false;
+// Writes straight to a file descriptor and keeps the system's own words for a failure ("No
+// space left on device"): a buffered file reports a failed write only at its close, where the
+// cause is lost.
+class DescriptorWriter : public QIODevice {
+ public:
+  explicit DescriptorWriter(int descriptor) : descriptor_(descriptor) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+
+ protected:
+  qint64 readData(char *, qint64) override { return -1; }
+  qint64 writeData(const char *data, qint64 size) override {
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t written =
+          ::write(descriptor_, data + done, static_cast<std::size_t>(size - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) {
+        setErrorString(qt_error_string(errno));
+        return -1;
+      }
+      done += written;
     }
-    return true;
+    return done;
   }
-  // The file is replaced only once the new one is complete: a failed export leaves the old
-  // file as it was.
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *code = Fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
+
+ private:
+  int descriptor_;
+};
+
+// Writes the export to `target` through `write`. A regular file (or a new one) is replaced only
+// once the new one is complete, so a failed export leaves the old file as it was; standard
+// output, a device or a pipe is written to as it is.
+bool WriteOut(const QString &target, const std::function<bool(QIODevice &)> &write, int *code) {
+  const auto fail = [&target, code](const QString &cause) {
+    *code =
+        Fail(QStringLiteral("cannot write %1: %2")
+                 .arg(target == QLatin1String("-") ? QStringLiteral("to standard output") : target,
+                      cause));
     return false;
+  };
+  const QFileInfo info(target);
+  if (target == QLatin1String("-") || (info.exists() && !info.isFile() && !info.isDir())) {
+    QFile file;
+    const bool opened = target == QLatin1String("-")
+                            ? file.open(STDOUT_FILENO, QIODevice::WriteOnly)
+                            : (file.setFileName(target), file.open(QIODevice::WriteOnly));
+    if (!opened) return fail(file.errorString());
+    DescriptorWriter out(file.handle());
+    return write(out) || fail(out.errorString());
   }
-  return true;
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  DescriptorWriter out(file.handle());
+  if (!write(out)) {
+    file.cancelWriting();
+    return fail(out.errorString());
+  }
+  return file.commit() || fail(file.errorString());
 }
 
-// The bytes of the file to import, at most one past the limit (enough to refuse it).
+// The bytes of the file to import read to their end, or to one byte past the limit (enough to
+// refuse it): a pipe gives its bytes as they come, and a read that stops at what has arrived so
+// far would judge half a file.
 bool ReadIn(const QString &source, qint64 limit, QByteArray *bytes, int *code) {
   QFile file;
-  const bool opened = source == QLatin1String("-")
-                          ? file.open(stdin, QIODevice::ReadOnly)
-                          : (file.setFileName(source), file.open(QIODevice::ReadOnly));
+  const bool opened =
+      source == QLatin1String("-")
+          ? file.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered)
+          : (file.setFileName(source), file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
   if (!opened) {
     *code = Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
     return false;
   }
-  *bytes = file.read(limit + 1);
+  bytes->clear();
+  constexpr qint64 kChunk = 1 << 20;
+  while (bytes->size() <= limit) {
+    const qsizetype had = bytes->size();
+    const qint64 want = std::min<qint64>(kChunk, limit + 1 - had);
+    bytes->resize(had + want);
+    const ssize_t got = ::read(file.handle(), bytes->data() + had, static_cast<std::size_t>(want));
+    if (got < 0 && errno == EINTR) {
+      bytes->resize(had);
+      continue;
+    }
+    if (got < 0) {
+      *code = Fail(QStringLiteral("cannot read %1: %2").arg(source, qt_error_string(errno)));
+      return false;
+    }
+    bytes->resize(had + got);
+    if (got == 0) break;
+  }
   return true;
 }
 
@@ -96,10 +163,12 @@ int RunExportCommand(const CliContext &context) {
   QString origin;
   int code = 0;
   if (!ReadAll(context, &records, &origin, &code)) return code;
-  const QByteArray bytes = format == QLatin1String("ics")
-                               ? ExportCalendar(records, QDateTime::currentDateTimeUtc(), origin)
-                               : ExportReminderCsv(records);
-  if (!WriteOut(target, bytes, &code)) return code;
+  const QDateTime stamp = QDateTime::currentDateTimeUtc();
+  const auto write = [&](QIODevice &out) {
+    return format == QLatin1String("ics") ? WriteCalendar(out, records, stamp, origin)
+                                          : WriteReminderCsv(out, records);
+  };
+  if (!WriteOut(target, write, &code)) return code;
   if (target != QLatin1String("-")) {
     Print(stdout, QStringLiteral("exported %1 reminders to %2").arg(records.size()).arg(target));
   }

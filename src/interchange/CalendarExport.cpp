@@ -3,11 +3,15 @@
 #include "interchange/IcalSupport.h"
 #include "reminders/ReminderStore.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QStringList>
 #include <QUuid>
 
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
 
 namespace quellora {
 namespace {
@@ -66,27 +70,53 @@ QString LunarRule(const ReminderRecord &r, bool yearly) {
   return rule;
 }
 
+// A reader keeps a rule's INTERVAL in 16 bits.
+constexpr qint64 kMostInterval = 32767;
+
+QString Interval(qint64 count) { return QStringLiteral(";INTERVAL=%1").arg(count); }
+
+// A loop of that many minutes in the coarsest frequency that states it exactly and whose
+// interval a reader can hold; empty when none can.
+QString MinutesFrequency(qint64 minutes) {
+  static const struct {
+    const char *name;
+    qint64 minutes;
+  } kFrequencies[] = {{"DAILY", 1440}, {"HOURLY", 60}, {"MINUTELY", 1}};
+  for (const auto &frequency : kFrequencies) {
+    if (minutes % frequency.minutes == 0 && minutes / frequency.minutes <= kMostInterval) {
+      return QStringLiteral("FREQ=") + QLatin1String(frequency.name) +
+             Interval(minutes / frequency.minutes);
+    }
+  }
+  return {};
+}
+
 QString LoopRule(const ReminderRecord &r) {
-  const QString interval = QStringLiteral(";INTERVAL=%1").arg(r.cfsj);
   const QString kept = KeptWeekdays(r.txgl);
   const QString byDay = kept.isEmpty() ? QString() : QStringLiteral(";BYDAY=") + kept;
+  const bool fits = r.cfsj <= kMostInterval;
   switch (r.cfdw) {
     case LoopUnit::Minutes:
     case LoopUnit::FreshMinutes:
-      return QStringLiteral("FREQ=MINUTELY") + interval + byDay;
-    case LoopUnit::Hours:
-      return QStringLiteral("FREQ=HOURLY") + interval + byDay;
+    case LoopUnit::Hours: {
+      // BYDAY only narrows a daily, hourly or minutely rule, as our weekday filter does.
+      const qint64 minutes = qint64{r.cfsj} * (r.cfdw == LoopUnit::Hours ? 60 : 1);
+      const QString frequency = MinutesFrequency(minutes);
+      return frequency.isEmpty() ? QString() : frequency + byDay;
+    }
     case LoopUnit::Days:
-      return QStringLiteral("FREQ=DAILY") + interval + byDay;
+      return fits ? QStringLiteral("FREQ=DAILY") + Interval(r.cfsj) + byDay : QString();
     case LoopUnit::Weeks:
-      return QStringLiteral("FREQ=WEEKLY") + interval;
+      return fits ? QStringLiteral("FREQ=WEEKLY") + Interval(r.cfsj) : QString();
     case LoopUnit::Months:
-      return WithScale(QStringLiteral("FREQ=MONTHLY") + interval +
-                       GregorianMonthDay(r.ksdate.Day()));
+      return fits ? WithScale(QStringLiteral("FREQ=MONTHLY") + Interval(r.cfsj) +
+                              GregorianMonthDay(r.ksdate.Day()))
+                  : QString();
     case LoopUnit::Years: {
+      if (!fits) return {};
       const bool leapDay = r.ksdate.Month() == 2 && r.ksdate.Day() == 29;
       return WithScale(
-          QStringLiteral("FREQ=YEARLY") + interval +
+          QStringLiteral("FREQ=YEARLY") + Interval(r.cfsj) +
           QStringLiteral(";BYMONTH=%1;BYMONTHDAY=%2").arg(r.ksdate.Month()).arg(r.ksdate.Day()) +
           (leapDay ? QStringLiteral(";SKIP=BACKWARD") : QString()));
     }
@@ -102,10 +132,18 @@ QString LoopRule(const ReminderRecord &r) {
   return {};
 }
 
+void AddExactIfNeeded(icalcomponent *event, const char *name, const QString &value) {
+  if (ical::ReadsBackAsWritten(value)) return;
+  icalproperty *exact = icalproperty_new_x(ical::ExactValue(name, value).toUtf8().constData());
+  icalproperty_set_x_name(exact, ical::kExactProperty);
+  icalcomponent_add_property(event, exact);
+}
+
 void AddText(icalcomponent *event, const char *name, const QString &value) {
   icalproperty *property = icalproperty_new_x(value.toUtf8().constData());
   icalproperty_set_x_name(property, name);
   icalcomponent_add_property(event, property);
+  AddExactIfNeeded(event, name, value);
 }
 
 void AddNumber(icalcomponent *event, const char *name, int value, int usual = 0) {
@@ -117,16 +155,27 @@ icalcomponent *Alarm(const QString &text, int minutesBefore, const ReminderRecor
   icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
   icaltriggertype trigger{};
   trigger.time = icaltime_null_time();
-  trigger.duration = icaldurationtype_from_int(-minutesBefore * 60);
+  trigger.duration = ical::MinutesDuration(minutesBefore, true);
   icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
   icalcomponent_add_property(alarm, icalproperty_new_description(text.toUtf8().constData()));
   // An alarm repeats a set number of times; an unlimited repeat has no standard form.
   if (r.cfsj > 0 && r.xhcs > 0 && r.txfs != ReminderMode::Loop) {
     icalcomponent_add_property(alarm,
-                               icalproperty_new_duration(icaldurationtype_from_int(r.cfsj * 60)));
+                               icalproperty_new_duration(ical::MinutesDuration(r.cfsj, false)));
     icalcomponent_add_property(alarm, icalproperty_new_repeat(r.xhcs));
   }
   return alarm;
+}
+
+// The rule as a reader parses it; nothing when it would not parse (then our own properties
+// alone carry the repeat).
+std::optional<icalrecurrencetype> ParsedRule(const QString &rule) {
+  icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.toUtf8().constData());
+  if (recurrence.freq == ICAL_NO_RECURRENCE) {
+    std::free(recurrence.rscale);
+    return std::nullopt;
+  }
+  return recurrence;
 }
 
 icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QString &origin) {
@@ -140,20 +189,27 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
   const QString summaryText =
       r.txnr.isEmpty() ? TaskText(r.txrw) : r.txnr.section(QLatin1Char('\n'), 0, 0).trimmed();
   icalcomponent_set_summary(event, summaryText.toUtf8().constData());
-  if (!r.txnr.isEmpty()) icalcomponent_set_description(event, r.txnr.toUtf8().constData());
+  if (!r.txnr.isEmpty()) {
+    icalcomponent_set_description(event, r.txnr.toUtf8().constData());
+    AddExactIfNeeded(event, "DESCRIPTION", r.txnr);
+  }
 
   QString rule = RecurrenceRule(r);
   if (!rule.isEmpty()) {
     if (r.HasDateRange()) {
       rule += QStringLiteral(";UNTIL=") + MomentText(r.jsdate, MomentForm::ICalendar);
-    } else if (r.txfs == ReminderMode::Loop && r.xhcs > 0) {
-      // A loop fires once and then xhcs times more.
-      rule += QStringLiteral(";COUNT=%1").arg(static_cast<qint64>(r.xhcs) + 1);
+    } else if (r.txfs == ReminderMode::Loop && r.xhcs > 0 &&
+               r.xhcs < std::numeric_limits<int>::max()) {
+      // A loop fires once and then xhcs times more. A reader keeps COUNT in an int; a count
+      // past it is never reached in the calendar's years (once a minute, 2^31 firings take
+      // four thousand years), so the rule without it fires on the same days.
+      rule += QStringLiteral(";COUNT=%1").arg(r.xhcs + 1);
     }
-    icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.toUtf8().constData());
-    icalcomponent_add_property(event, icalproperty_new_rrule(recurrence));
-    // The property keeps its own copy of the calendar scale.
-    std::free(recurrence.rscale);
+    if (std::optional<icalrecurrencetype> recurrence = ParsedRule(rule)) {
+      icalcomponent_add_property(event, icalproperty_new_rrule(*recurrence));
+      // The property keeps its own copy of the calendar scale.
+      std::free(recurrence->rscale);
+    }
   }
 
   // Our own properties: what the standard ones above cannot say.
@@ -224,20 +280,30 @@ QString RecurrenceRule(const ReminderRecord &r) {
   return {};
 }
 
+bool WriteCalendar(QIODevice &out, const std::vector<ReminderRecord> &records,
+                   const QDateTime &stamp, const QString &origin) {
+  const auto write = [&out](const QByteArray &bytes) { return out.write(bytes) == bytes.size(); };
+  if (!write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+             "PRODID:-//Quellora//Quellora reminders//ZH\r\nCALSCALE:GREGORIAN\r\n")) {
+    return false;
+  }
+  for (const ReminderRecord &record : records) {
+    const ical::Component event(Event(record, stamp, origin));
+    char *text = icalcomponent_as_ical_string_r(event.get());
+    const bool written =
+        write(QByteArray::fromRawData(text, static_cast<qsizetype>(std::strlen(text))));
+    icalmemory_free_buffer(text);
+    if (!written) return false;
+  }
+  return write("END:VCALENDAR\r\n");
+}
+
 QByteArray ExportCalendar(const std::vector<ReminderRecord> &records, const QDateTime &stamp,
                           const QString &origin) {
-  icalcomponent *calendar = icalcomponent_new_vcalendar();
-  icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-  icalcomponent_add_property(calendar,
-                             icalproperty_new_prodid("-//Quellora//Quellora reminders//ZH"));
-  icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-  for (const ReminderRecord &record : records) {
-    icalcomponent_add_component(calendar, Event(record, stamp, origin));
-  }
-  char *text = icalcomponent_as_ical_string_r(calendar);
-  QByteArray bytes(text);
-  icalmemory_free_buffer(text);
-  icalcomponent_free(calendar);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  WriteCalendar(buffer, records, stamp, origin);
   return bytes;
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 #include <vector>
 
 namespace quellora {
@@ -14,7 +16,9 @@ class LunarCalendar;
 
 // The recurrence rule (RFC 5545, with RFC 7529's RSCALE and SKIP for lunar reminders and for the
 // days our monthly and yearly rules move back to the month's last day) that fires on the days
-// our schedule fires the record; empty for a reminder that fires once.
+// our schedule fires the record; empty for a reminder that fires once, and for a loop whose
+// interval no rule can state (a reader keeps its INTERVAL in 16 bits): our own properties carry
+// that loop.
 QString RecurrenceRule(const ReminderRecord &record);
 
 // The reminders as one iCalendar stream: a VEVENT each, its alarms for the advance and the
@@ -25,5 +29,11 @@ QString RecurrenceRule(const ReminderRecord &record);
 // exports of one set give each reminder the same UID and two sets never share one.
 QByteArray ExportCalendar(const std::vector<ReminderRecord> &records, const QDateTime &stamp,
                           const QString &origin);
+
+// The same stream written to `out` one event at a time, so that an export costs the memory of
+// one event whatever the number of reminders. False when `out` refuses a write (its
+// errorString() says why).
+bool WriteCalendar(QIODevice &out, const std::vector<ReminderRecord> &records,
+                   const QDateTime &stamp, const QString &origin);
 
 }  // namespace quellora

@@ -5,6 +5,7 @@
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -46,13 +47,20 @@ std::optional<icaltimetype> RawTime(icalproperty *property) {
 
 // The zone a TZID parameter names: the file's own VTIMEZONE, else the system's zone of that
 // name (also behind the path prefixes some programs put before it).
-bool ResolveZone(icalproperty *property, icalcomponent *vcalendar, const icaltimezone **zone,
-                 QString *problem) {
+// The zones of a file that cannot be followed, by TZID, with the reason.
+using RefusedZones = QHash<QString, QString>;
+
+bool ResolveZone(icalproperty *property, icalcomponent *vcalendar, const RefusedZones &refused,
+                 const icaltimezone **zone, QString *problem) {
   *zone = nullptr;
   icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
   if (parameter == nullptr) return true;
   const char *tzid = icalparameter_get_tzid(parameter);
   if (tzid == nullptr) return true;
+  if (const auto why = refused.constFind(QString::fromUtf8(tzid)); why != refused.cend()) {
+    *problem = *why;
+    return false;
+  }
   icaltimezone *found = icalcomponent_get_timezone(vcalendar, tzid);
   if (found == nullptr) found = icaltimezone_get_builtin_timezone(tzid);
   if (found == nullptr) {
@@ -75,7 +83,8 @@ struct Moment {
   bool allDay = false;
 };
 
-std::optional<Moment> MomentOf(icalproperty *property, icalcomponent *vcalendar, QString *problem) {
+std::optional<Moment> MomentOf(icalproperty *property, icalcomponent *vcalendar,
+                               const RefusedZones &refusedZones, QString *problem) {
   const auto raw = RawTime(property);
   if (!raw) {
     *problem =
@@ -86,7 +95,7 @@ std::optional<Moment> MomentOf(icalproperty *property, icalcomponent *vcalendar,
   moment.time = *raw;
   const icaltimezone *zone = nullptr;
   if (!raw->is_date && !icaltime_is_utc(*raw)) {
-    if (!ResolveZone(property, vcalendar, &zone, problem)) return std::nullopt;
+    if (!ResolveZone(property, vcalendar, refusedZones, &zone, problem)) return std::nullopt;
     if (zone != nullptr) moment.time = icaltime_set_timezone(&moment.time, zone);
   }
   const auto local = ical::ToLocal(moment.time);
@@ -120,9 +129,14 @@ QString WeekdayList(std::uint8_t keptMask) {
 // Reads one VEVENT or VTODO into a record; the reason when it cannot be represented.
 class ItemReader {
  public:
-  ItemReader(icalcomponent *item, icalcomponent *vcalendar, const LunarCalendar &calendar,
-             DateTime now, qint64 *steps)
-      : item_(item), vcalendar_(vcalendar), calendar_(calendar), now_(now), steps_(steps) {}
+  ItemReader(icalcomponent *item, icalcomponent *vcalendar, const RefusedZones &refusedZones,
+             const LunarCalendar &calendar, DateTime now, qint64 *steps)
+      : item_(item),
+        vcalendar_(vcalendar),
+        refusedZones_(refusedZones),
+        calendar_(calendar),
+        now_(now),
+        steps_(steps) {}
 
   std::optional<ReminderRecord> Read() {
     ReminderRecord r;
@@ -130,6 +144,7 @@ class ItemReader {
     r.gjys = kImportedShutdownDelay;
     r.cfdw = LoopUnit::Minutes;
     ours_ = XValue(item_, "X-QUELLORA-VERSION").has_value();
+    if (ours_) ReadExactTexts();
     const bool todo = icalcomponent_isa(item_) == ICAL_VTODO_COMPONENT;
 
     const icalproperty_status status = icalcomponent_get_status(item_);
@@ -159,7 +174,7 @@ class ItemReader {
                        : QStringLiteral("the event has no start (DTSTART)"));
     }
     QString problem;
-    const auto start = MomentOf(startProperty, vcalendar_, &problem);
+    const auto start = MomentOf(startProperty, vcalendar_, refusedZones_, &problem);
     if (!start) return Skip(problem);
     start_ = *start;
 
@@ -167,7 +182,12 @@ class ItemReader {
     if (!ReadAlarms(r)) return Skip(reason_);
 
     icalproperty *ruleProperty = icalcomponent_get_first_property(item_, ICAL_RRULE_PROPERTY);
-    if (ruleProperty != nullptr) {
+    if (ours_ && XValue(item_, "X-QUELLORA-INTERVAL")) {
+      // Our loop: its interval, unit, count and end are our own properties, which say it
+      // exactly where a rule may not (a loop of a day is a daily rule, a long one has none).
+      Loop(LoopUnit::Minutes, 0, r);
+      r.jsdate = r.ksdate;
+    } else if (ruleProperty != nullptr) {
       if (icalcomponent_get_next_property(item_, ICAL_RRULE_PROPERTY) != nullptr) {
         return Skip(QStringLiteral("it has more than one RRULE"));
       }
@@ -178,7 +198,7 @@ class ItemReader {
       r.txfs = ReminderMode::Once;
       r.jsdate = r.ksdate;
     }
-    if (ours_) ReadOwnProperties(r);
+    if (ours_ && !ReadOwnProperties(r)) return Skip(reason_);
     if (!ours_ && r.txfs >= ReminderMode::Daily && r.txfs <= ReminderMode::Yearly &&
         !r.HasDateRange() && IsLater(r.ksdate, now_)) {
       // Without a date range these modes fire from today on; a series that starts later must
@@ -186,9 +206,7 @@ class ItemReader {
       r.jsdate = DateTime::FromParts(kLastCalendarYear, 12, 31, 23, 59, 59);
     }
     if (const auto check = CheckReminder(r, calendar_)) {
-      return Skip(check->IsRule()
-                      ? check->rule
-                      : QStringLiteral("%1 must be %2").arg(check->field, check->expected));
+      return Skip(ReminderProblemText(*check));
     }
     return r;
   }
@@ -206,11 +224,29 @@ class ItemReader {
     return false;
   }
 
+  // The texts a reader would have changed, as we wrote them.
+  void ReadExactTexts() {
+    for (icalproperty *p = icalcomponent_get_first_property(item_, ICAL_X_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(item_, ICAL_X_PROPERTY)) {
+      if (qstricmp(icalproperty_get_x_name(p), ical::kExactProperty) != 0) continue;
+      if (const auto exact = ical::ParseExactValue(TextOf(icalproperty_get_x(p)))) {
+        exact_.insert(exact->first, exact->second);
+      }
+    }
+  }
+  // One of our texts: exactly as written when the file says so, else as the reader gives it.
+  std::optional<QString> OwnText(const char *name) const {
+    if (const auto exact = exact_.constFind(QLatin1String(name)); exact != exact_.cend()) {
+      return *exact;
+    }
+    return XValue(item_, name);
+  }
+
   void ReadContent(ReminderRecord &r) {
     const QString summary = TextOf(icalcomponent_get_summary(item_)).trimmed();
     const QString description = TextOf(icalcomponent_get_description(item_));
     if (ours_) {
-      r.txnr = description;
+      r.txnr = exact_.value(QStringLiteral("DESCRIPTION"), description);
     } else if (description.trimmed().isEmpty() || description == summary) {
       r.txnr = summary;
     } else if (summary.isEmpty() || description.startsWith(summary)) {
@@ -242,16 +278,22 @@ class ItemReader {
           notes_ << QStringLiteral("an alarm relative to the end was left out");
           continue;
         }
-        offset = icaldurationtype_as_int(trigger.duration);
+        offset = ical::DurationSeconds(trigger.duration);
       }
       offsets.push_back(offset);
       icalproperty *repeat = icalcomponent_get_first_property(alarm, ICAL_REPEAT_PROPERTY);
       icalproperty *duration = icalcomponent_get_first_property(alarm, ICAL_DURATION_PROPERTY);
       if (repeat != nullptr && duration != nullptr && r.cfsj == 0) {
-        const int minutes = icaldurationtype_as_int(icalproperty_get_duration(duration)) / 60;
+        const qint64 minutes = ical::DurationSeconds(icalproperty_get_duration(duration)) / 60;
         const int count = icalproperty_get_repeat(repeat);
+        if (minutes > std::numeric_limits<int>::max()) {
+          return Fail(QStringLiteral("its alarm repeats every %1 minutes, more than a reminder "
+                                     "can hold (%2)")
+                          .arg(minutes)
+                          .arg(std::numeric_limits<int>::max()));
+        }
         if (minutes > 0 && count > 0) {
-          r.cfsj = minutes;
+          r.cfsj = static_cast<int>(minutes);
           r.xhcs = count;
         }
       }
@@ -274,7 +316,13 @@ class ItemReader {
         advance = std::max(advance, -offset / 60);
       }
     }
-    r.tqsj = static_cast<int>(std::min<qint64>(advance, std::numeric_limits<int>::max()));
+    if (advance > std::numeric_limits<int>::max()) {
+      return Fail(QStringLiteral("its alarm comes %1 minutes before it, more than a reminder "
+                                 "can hold (%2)")
+                      .arg(advance)
+                      .arg(std::numeric_limits<int>::max()));
+    }
+    r.tqsj = static_cast<int>(advance);
     return true;
   }
 
@@ -284,13 +332,7 @@ class ItemReader {
       r.jsdate = r.ksdate;
       return true;
     }
-    // Our loop on the days of the month every 10 days has no rule that reads back as it: its
-    // RRULE is for other programs, our properties for us.
-    const auto unit = ours_ ? XValue(item_, "X-QUELLORA-UNIT") : std::nullopt;
-    const bool mapped = unit && unit->toInt() == static_cast<int>(LoopUnit::DayCycle)
-                            ? Loop(LoopUnit::DayCycle, 0, r)
-                            : MapRule(rule, r);
-    if (!mapped) return false;
+    if (!MapRule(rule, r)) return false;
 
     r.jsdate = r.ksdate;
     if (!icaltime_is_null_time(rule.until)) {
@@ -440,7 +482,7 @@ class ItemReader {
     for (icalproperty *p = icalcomponent_get_first_property(item_, ICAL_EXDATE_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(item_, ICAL_EXDATE_PROPERTY)) {
       QString problem;
-      const auto excluded = MomentOf(p, vcalendar_, &problem);
+      const auto excluded = MomentOf(p, vcalendar_, refusedZones_, &problem);
       if (!excluded) return Fail(problem);
       const DateTime last = excluded->allDay ? excluded->local.AddSeconds(86399) : excluded->local;
       if (!IsEarlier(last, now_) && !(r.HasDateRange() && IsLater(excluded->local, r.jsdate))) {
@@ -587,16 +629,23 @@ class ItemReader {
   }
 
   // What only our own files carry; each value replaces what the standard properties gave.
-  void ReadOwnProperties(ReminderRecord &r) {
-    const auto number = [this](const char *name, int *field) {
+  // False when a number of ours does not read as one a reminder holds.
+  bool ReadOwnProperties(ReminderRecord &r) {
+    QString bad;
+    const auto number = [this, &bad](const char *name, int *field) {
       if (const auto text = XValue(item_, name)) {
         bool ok = false;
-        const int value = text->toInt(&ok);
-        if (ok) *field = value;
+        const int value = text->trimmed().toInt(&ok);
+        if (ok) {
+          *field = value;
+        } else if (bad.isEmpty()) {
+          bad = QStringLiteral("%1 is not a whole number a reminder can hold: '%2'")
+                    .arg(QLatin1String(name), text->left(40));
+        }
       }
     };
     const auto text = [this](const char *name, QString *field) {
-      if (const auto value = XValue(item_, name)) *field = *value;
+      if (const auto value = OwnText(name)) *field = *value;
     };
     int task = static_cast<int>(r.txrw);
     number("X-QUELLORA-TASK", &task);
@@ -608,11 +657,13 @@ class ItemReader {
     text("X-QUELLORA-KIND", &r.txlx);
     text("X-QUELLORA-TITLE", &r.txbt);
     number("X-QUELLORA-LUNAR", &r.nltx);
-    if (const auto nlsj = XValue(item_, "X-QUELLORA-LUNAR-DATE")) {
-      // The rule decides the lunar day; the stored text is kept when it says the same.
+    if (const auto nlsj = OwnText("X-QUELLORA-LUNAR-DATE")) {
+      // The rule decides the lunar day; the stored text is kept when it says the same (a
+      // monthly reminder's month is not part of its rule).
       const LunarParts mine = ParseLunarParts(*nlsj), rule = ParseLunarParts(r.nlsj);
-      if (r.nlsj.isEmpty() || (mine.valid && mine.month == rule.month && mine.day == rule.day &&
-                               mine.leap == rule.leap)) {
+      const bool sameMonth = r.txfs != ReminderMode::Yearly || mine.month == rule.month;
+      if (r.nlsj.isEmpty() ||
+          (mine.valid && sameMonth && mine.day == rule.day && mine.leap == rule.leap)) {
         r.nlsj = *nlsj;
       }
     }
@@ -631,10 +682,12 @@ class ItemReader {
         r.jsdate = *moment;
       }
     }
+    return bad.isEmpty() || Fail(bad);
   }
 
   icalcomponent *item_;
   icalcomponent *vcalendar_;
+  const RefusedZones &refusedZones_;
   const LunarCalendar &calendar_;
   DateTime now_;
   qint64 *steps_;
@@ -643,31 +696,56 @@ class ItemReader {
   qint64 allDaySecond_ = 0;
   int ownWeekday_ = 0;
   std::vector<short> days_, monthDays_, months_;
+  QHash<QString, QString> exact_;
   QString reason_;
   QStringList notes_;
 };
 
-QString XLicErrorText(icalcomponent *component) {
+// The reader's X-LIC-ERROR properties of a kind.
+std::vector<QString> ReaderErrors(icalcomponent *component, bool ofProperties) {
+  std::vector<QString> errors;
   for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
        p != nullptr; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
     icalparameter *type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
     const icalparameter_xlicerrortype kind =
         type == nullptr ? ICAL_XLICERRORTYPE_NONE : icalparameter_get_xlicerrortype(type);
-    // A parameter or property another program invented is no damage, nor is a property left
-    // empty (some programs write "DESCRIPTION:"); a value or a component that does not parse is.
-    const QString text = TextOf(icalproperty_get_xlicerror(p));
-    if ((kind == ICAL_XLICERRORTYPE_VALUEPARSEERROR ||
-         kind == ICAL_XLICERRORTYPE_COMPONENTPARSEERROR ||
-         kind == ICAL_XLICERRORTYPE_PROPERTYPARSEERROR) &&
-        !text.startsWith(QLatin1String("No value for"))) {
-      return text;
-    }
+    const bool ofProperty =
+        kind == ICAL_XLICERRORTYPE_PROPERTYPARSEERROR || kind == ICAL_XLICERRORTYPE_VALUEPARSEERROR;
+    if (ofProperty == ofProperties) errors.push_back(TextOf(icalproperty_get_xlicerror(p)));
+  }
+  return errors;
+}
+
+// A component that does not parse is damage. A parameter or property another program invented,
+// or one whose value does not read, is left out as RFC 5545 asks of unknown properties; the
+// reader has already removed it.
+QString XLicErrorText(icalcomponent *component) {
+  for (const QString &error : ReaderErrors(component, false)) {
+    if (error.contains(QLatin1String("component"), Qt::CaseInsensitive)) return error;
   }
   for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
        c != nullptr; c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
     if (const QString text = XLicErrorText(c); !text.isEmpty()) return text;
   }
   return {};
+}
+
+// What was left out of a component and the components inside it, in words: the unknown
+// property by its name, a value that does not read with the reader's words.
+void IgnoredProperties(icalcomponent *component, bool inside, QStringList *ignored) {
+  static const QLatin1String kUnknownName("Parse error in property name: ");
+  for (const QString &error : ReaderErrors(component, true)) {
+    if (error.startsWith(QLatin1String("No value for"))) continue;  // "DESCRIPTION:" is empty
+    *ignored << (error.startsWith(kUnknownName)
+                     ? QStringLiteral("ignored the unknown property %1")
+                           .arg(error.mid(kUnknownName.size()).trimmed())
+                     : QStringLiteral("ignored a property that does not read: %1").arg(error));
+  }
+  if (!inside) return;
+  for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+       c != nullptr; c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+    IgnoredProperties(c, true, ignored);
+  }
 }
 
 // Every date in the file must be a real one; a file that names 30 February is damaged.
@@ -694,56 +772,229 @@ QString InvalidDate(icalcomponent *component) {
   return {};
 }
 
+// Changes of a zone's observances that converting a time may walk: a reader expands every
+// observance's rule from its start up to the year it converts, and a rule that repeats every
+// second from the year 1 would take it days. Counted roughly, from above.
+qint64 ObservanceSteps(icalcomponent *observance) {
+  // Occurrences in a year for each frequency, SECONDLY to YEARLY.
+  constexpr qint64 kPerYear[] = {31622400, 527040, 8784, 366, 53, 12, 1};
+  // A reader expands a zone a few years past the date it converts; our dates end in 2049.
+  constexpr int kLastExpandedYear = kLastCalendarYear + 50;
+  icalproperty *startProperty = icalcomponent_get_first_property(observance, ICAL_DTSTART_PROPERTY);
+  const int startYear =
+      startProperty == nullptr ? 1 : std::max(1, icalproperty_get_dtstart(startProperty).year);
+  qint64 steps = 0;
+  for (icalproperty *p = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(observance, ICAL_RRULE_PROPERTY)) {
+    const icalrecurrencetype rule = icalproperty_get_rrule(p);
+    const int frequency = static_cast<int>(rule.freq);
+    if (frequency < ICAL_SECONDLY_RECURRENCE || frequency > ICAL_YEARLY_RECURRENCE) continue;
+    int lastYear = kLastExpandedYear;
+    if (!icaltime_is_null_time(rule.until)) lastYear = std::min(lastYear, rule.until.year);
+    const qint64 years = std::max(0, lastYear - startYear + 1);
+    qint64 times =
+        years * kPerYear[frequency - ICAL_SECONDLY_RECURRENCE] / std::max<qint64>(1, rule.interval);
+    // Lists of seconds, minutes and hours multiply the occurrences of a coarser rule.
+    for (const auto &[list, size] : {std::pair{rule.by_second, ICAL_BY_SECOND_SIZE},
+                                     std::pair{rule.by_minute, ICAL_BY_MINUTE_SIZE},
+                                     std::pair{rule.by_hour, ICAL_BY_HOUR_SIZE}}) {
+      times *= std::max<qint64>(1, static_cast<qint64>(Entries(list, size).size()));
+    }
+    if (rule.count > 0) times = std::min<qint64>(times, rule.count);
+    steps += times;
+  }
+  return steps;
+}
+
+// The file's zones whose expansion the budget cannot pay for; the rest is paid from it.
+RefusedZones CheckZones(icalcomponent *vcalendar, qint64 *steps) {
+  RefusedZones refused;
+  for (icalcomponent *zone = icalcomponent_get_first_component(vcalendar, ICAL_VTIMEZONE_COMPONENT);
+       zone != nullptr;
+       zone = icalcomponent_get_next_component(vcalendar, ICAL_VTIMEZONE_COMPONENT)) {
+    qint64 cost = 0;
+    for (icalcomponent *observance = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+         observance != nullptr;
+         observance = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+      cost += ObservanceSteps(observance);
+    }
+    icalproperty *tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    const QString name = tzid == nullptr ? QString() : TextOf(icalproperty_get_tzid(tzid));
+    if (cost > *steps) {
+      refused.insert(name, QStringLiteral("its time zone %1 changes too often to follow (about "
+                                          "%2 changes, more than %3)")
+                               .arg(name)
+                               .arg(cost)
+                               .arg(*steps));
+    } else {
+      *steps -= cost;
+    }
+  }
+  return refused;
+}
+
+// The items of one parsed part into records, skipped notices and notes.
+void ReadItems(icalcomponent *vcalendar, const RefusedZones &refusedZones,
+               const LunarCalendar &calendar, DateTime now, qint64 *steps, ImportResult *result) {
+  for (icalcomponent *item = icalcomponent_get_first_component(vcalendar, ICAL_ANY_COMPONENT);
+       item != nullptr; item = icalcomponent_get_next_component(vcalendar, ICAL_ANY_COMPONENT)) {
+    const icalcomponent_kind kind = icalcomponent_isa(item);
+    if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
+    ImportNotice notice{
+        TextOf(icalcomponent_get_uid(item)), TextOf(icalcomponent_get_summary(item)), {}};
+    if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
+      notice.reason = QStringLiteral("a %1 has no time to remind of")
+                          .arg(TextOf(icalcomponent_kind_to_string(kind)));
+      result->skipped.push_back(notice);
+      continue;
+    }
+    QStringList ignoredInItem;
+    IgnoredProperties(item, true, &ignoredInItem);
+    // Without the rule that says when it repeats, or the dates it leaves out, an item would
+    // come back as another reminder; our own loops say all of it in our own properties.
+    const bool ourLoop = XValue(item, "X-QUELLORA-VERSION") && XValue(item, "X-QUELLORA-INTERVAL");
+    const auto unreadRule =
+        std::find_if(ignoredInItem.cbegin(), ignoredInItem.cend(), [](const QString &what) {
+          return what.contains(QLatin1String(" in RRULE property")) ||
+                 what.contains(QLatin1String(" in EXRULE property")) ||
+                 what.contains(QLatin1String(" in EXDATE property"));
+        });
+    if (unreadRule != ignoredInItem.cend() && !ourLoop) {
+      notice.reason = QStringLiteral("its recurrence does not read: %1")
+                          .arg(unreadRule->section(QStringLiteral(": "), 1));
+      result->skipped.push_back(notice);
+      continue;
+    }
+    for (const QString &what : ignoredInItem) {
+      result->notes.push_back(ImportNotice{notice.uid, notice.summary, what});
+    }
+    ItemReader reader(item, vcalendar, refusedZones, calendar, now, steps);
+    std::optional<ReminderRecord> record = reader.Read();
+    if (!record) {
+      notice.reason = reader.reason();
+      result->skipped.push_back(notice);
+      continue;
+    }
+    for (const QString &note : reader.notes()) {
+      result->notes.push_back(ImportNotice{notice.uid, notice.summary, note});
+    }
+    result->records.push_back(std::move(*record));
+  }
+}
+
+// One calendar of a file cut into what every part of it needs (its own properties and its time
+// zones) and its items, each as the bytes of the file, so that the reader holds a few items at a
+// time rather than the tree of the whole file.
+struct CalendarParts {
+  QByteArray head;
+  std::vector<QByteArrayView> items;
+};
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
+
+// The calendars of a file that CheckCalendarInput passed: its blocks pair up and nest within
+// the limits. Content lines are recognised unfolded, as the reader recognises them.
+std::vector<CalendarParts> SplitCalendars(QByteArrayView text) {
+  std::vector<CalendarParts> calendars;
+  int depth = 0;
+  bool inCalendar = false, inZone = false;
+  qsizetype itemStart = 0;
+  for (qsizetype from = 0; from < text.size();) {
+    // The first bytes of the content line are enough to tell BEGIN: and END: lines.
+    QByteArray key;
+    qsizetype next = from;
+    bool firstPiece = true;
+    do {
+      qsizetype newline = text.indexOf('\n', next);
+      const qsizetype stop = newline < 0 ? text.size() : newline;
+      QByteArrayView piece = text.sliced(next, stop - next);
+      while (!piece.isEmpty() && piece.back() == '\r') piece.chop(1);
+      if (!firstPiece && !piece.isEmpty()) piece = piece.sliced(1);
+      if (key.size() < 80) key += piece.first(std::min<qsizetype>(piece.size(), 80 - key.size()));
+      next = newline < 0 ? text.size() : newline + 1;
+      firstPiece = false;
+    } while (next < text.size() && IsBlankByte(text[next]));
+    const QByteArrayView line = text.sliced(from, next - from);
+    from = next;
+    const bool begin = key.size() > 6 && key.first(6).toUpper() == "BEGIN:";
+    const bool end = key.size() > 4 && key.first(4).toUpper() == "END:";
+    const QByteArray name = begin ? key.mid(6).toUpper() : end ? key.mid(4).toUpper() : key;
+    if (begin && depth == 0) {
+      inCalendar = name == "VCALENDAR";
+      if (inCalendar) calendars.emplace_back();
+      ++depth;
+      continue;
+    }
+    if (!inCalendar) {
+      depth += begin ? 1 : end ? -1 : 0;
+      continue;
+    }
+    CalendarParts &parts = calendars.back();
+    if (begin && depth == 1) {
+      inZone = name == "VTIMEZONE";
+      itemStart = from - line.size();
+    }
+    if (depth == 1 && !begin && !end) {
+      parts.head += line;
+      if (!parts.head.endsWith('\n')) parts.head += "\r\n";
+    }
+    if (begin) ++depth;
+    if (end && --depth == 1) {
+      if (inZone) {
+        parts.head += text.sliced(itemStart, from - itemStart);
+        if (!parts.head.endsWith('\n')) parts.head += "\r\n";
+      } else {
+        parts.items.push_back(text.sliced(itemStart, from - itemStart));
+      }
+      inZone = false;
+    }
+    if (end && depth == 0) inCalendar = false;
+  }
+  return calendars;
+}
+
 }  // namespace
 
 ImportResult ImportCalendar(const QByteArray &bytes, const LunarCalendar &calendar, DateTime now,
                             const InputLimits &limits) {
   if (const auto problem = CheckCalendarInput(bytes, limits)) return ImportResult::Refuse(*problem);
-  const ical::Component root(icalparser_parse_string(WithoutByteOrderMark(bytes).constData()));
-  if (!root) return ImportResult::Refuse(QStringLiteral("the file cannot be read as iCalendar"));
-  std::vector<icalcomponent *> calendars;
-  if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-    calendars.push_back(root.get());
-  } else {
-    for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-         c != nullptr; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
-      calendars.push_back(c);
-    }
-  }
+  const QByteArrayView text =
+      QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+  const std::vector<CalendarParts> calendars = SplitCalendars(text);
   if (calendars.empty()) return ImportResult::Refuse(QStringLiteral("the file holds no calendar"));
-  if (const QString error = XLicErrorText(root.get()); !error.isEmpty()) {
-    return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
-  }
-  if (const QString error = InvalidDate(root.get()); !error.isEmpty()) {
-    return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
-  }
+  // Items are read a part at a time, each part beside the calendar's properties and zones, and
+  // parts large beside those so that the zones are read a few times only.
+  constexpr qsizetype kPartBytes = 1024 * 1024;
 
   ImportResult result;
   qint64 steps = limits.maxSeriesSteps;
-  for (icalcomponent *vcalendar : calendars) {
-    for (icalcomponent *item = icalcomponent_get_first_component(vcalendar, ICAL_ANY_COMPONENT);
-         item != nullptr; item = icalcomponent_get_next_component(vcalendar, ICAL_ANY_COMPONENT)) {
-      const icalcomponent_kind kind = icalcomponent_isa(item);
-      if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
-      ImportNotice notice{
-          TextOf(icalcomponent_get_uid(item)), TextOf(icalcomponent_get_summary(item)), {}};
-      if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
-        notice.reason = QStringLiteral("a %1 has no time to remind of")
-                            .arg(TextOf(icalcomponent_kind_to_string(kind)));
-        result.skipped.push_back(notice);
-        continue;
+  for (const CalendarParts &parts : calendars) {
+    const qsizetype partBytes = std::max(kPartBytes, 4 * parts.head.size());
+    RefusedZones refusedZones;
+    bool firstPart = true;
+    for (std::size_t at = 0; firstPart || at < parts.items.size();) {
+      QByteArray part = "BEGIN:VCALENDAR\r\n" + parts.head;
+      for (; at < parts.items.size() && part.size() < partBytes; ++at) part += parts.items[at];
+      part += "END:VCALENDAR\r\n";
+      const ical::Component root(icalparser_parse_string(part.constData()));
+      if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+        return ImportResult::Refuse(QStringLiteral("the file cannot be read as iCalendar"));
       }
-      ItemReader reader(item, vcalendar, calendar, now, &steps);
-      std::optional<ReminderRecord> record = reader.Read();
-      if (!record) {
-        notice.reason = reader.reason();
-        result.skipped.push_back(notice);
-        continue;
+      icalcomponent *vcalendar = root.get();
+      if (const QString error = XLicErrorText(vcalendar); !error.isEmpty()) {
+        return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
       }
-      for (const QString &note : reader.notes()) {
-        result.notes.push_back(ImportNotice{notice.uid, notice.summary, note});
+      if (const QString error = InvalidDate(vcalendar); !error.isEmpty()) {
+        return ImportResult::Refuse(QStringLiteral("the file is damaged: %1").arg(error));
       }
-      result.records.push_back(std::move(*record));
+      if (firstPart) {
+        firstPart = false;
+        refusedZones = CheckZones(vcalendar, &steps);
+        QStringList ignored;
+        IgnoredProperties(vcalendar, false, &ignored);
+        for (const QString &what : ignored) result.notes.push_back(ImportNotice{{}, {}, what});
+      }
+      ReadItems(vcalendar, refusedZones, calendar, now, &steps, &result);
     }
   }
   return result;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quellora {
 
@@ -57,6 +58,22 @@ std::optional<DateTime> ToLocal(const icaltimetype &time);
 bool IsValidTime(const icaltimetype &time);
 
 QString TextOf(const char *text);
+
+// A reader drops the spaces and tabs around a property's value and every carriage return in it,
+// and a property whose value is empty.
+// A text of ours it would change also goes out as X-QUELLORA-EXACT, "NAME:text" with those
+// characters and '%' percent-encoded, which the import prefers to NAME's value.
+inline constexpr char kExactProperty[] = "X-QUELLORA-EXACT";
+bool ReadsBackAsWritten(const QString &text);
+QString ExactValue(const char *property, const QString &text);
+// The property name and the text of an X-QUELLORA-EXACT value; nothing for another value.
+std::optional<std::pair<QString, QString>> ParseExactValue(const QString &value);
+
+// A DURATION of whole minutes, before or after, in days, hours and minutes (never weeks, which
+// RFC 5545 does not let stand beside days): every int of minutes fits its fields.
+icaldurationtype MinutesDuration(qint64 minutes, bool before);
+// The seconds of a duration, counted wide enough that no field can overflow them.
+qint64 DurationSeconds(const icaldurationtype &duration);
 
 }  // namespace ical
 }  // namespace quellora

@@ -1,7 +1,5 @@
 #include "interchange/InputLimits.h"
 
-#include <QStringDecoder>
-
 #include <vector>
 
 namespace quellora {
@@ -20,6 +18,24 @@ bool StartsWithWord(QByteArrayView line, QByteArrayView word) {
          QByteArrayView(line.first(word.size())).compare(word, Qt::CaseInsensitive) == 0;
 }
 
+// A duration whose fields a reader cannot hold: it keeps each in 32 bits and wraps a longer one
+// around without a word, so that "-P99999999999W" would read as another advance.
+std::optional<QString> CheckDuration(QByteArrayView line, qsizetype lineNumber) {
+  if (!StartsWithWord(line, "TRIGGER") && !StartsWithWord(line, "DURATION")) return std::nullopt;
+  const qsizetype colon = line.lastIndexOf(':');
+  if (colon < 0) return std::nullopt;
+  qsizetype digits = 0;
+  for (const char c : line.sliced(colon + 1)) {
+    digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+    if (digits > 9) {
+      return QStringLiteral("line %1: the duration %2 is longer than a reminder can hold")
+          .arg(lineNumber)
+          .arg(QString::fromUtf8(line.sliced(colon + 1)).left(40));
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 QByteArray WithoutByteOrderMark(const QByteArray &bytes) {
@@ -32,9 +48,7 @@ std::optional<QString> CheckTextInput(const QByteArray &bytes, const InputLimits
   }
   if (WithoutByteOrderMark(bytes).trimmed().isEmpty()) return QStringLiteral("the file is empty");
   if (bytes.contains('\0')) return QStringLiteral("the file holds binary data (a NUL byte)");
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
-  if (decoder.hasError()) return QStringLiteral("the file is not UTF-8 text");
+  if (!QByteArrayView(bytes).isValidUtf8()) return QStringLiteral("the file is not UTF-8 text");
   qsizetype lineNumber = 0;
   qsizetype from = 0;
   while (from < bytes.size()) {
@@ -53,39 +67,14 @@ std::optional<QString> CheckTextInput(const QByteArray &bytes, const InputLimits
 
 std::optional<QString> CheckCalendarInput(const QByteArray &bytes, const InputLimits &limits) {
   if (auto problem = CheckTextInput(bytes, limits)) return problem;
-  const QByteArray text = WithoutByteOrderMark(bytes);
-  // Content lines as the parser will see them: a physical line that starts with a blank
-  // continues the one before.
-  struct Logical {
-    qsizetype number;
-    QByteArray text;
-  };
-  std::vector<Logical> lines;
-  qsizetype physical = 0;
-  for (qsizetype from = 0; from < text.size();) {
-    ++physical;
-    qsizetype end = text.indexOf('\n', from);
-    if (end < 0) end = text.size();
-    const QByteArrayView line = Trimmed(QByteArrayView(text).sliced(from, end - from));
-    from = end + 1;
-    if (!lines.empty() && !line.isEmpty() && (line.front() == ' ' || line.front() == '\t')) {
-      lines.back().text += line.sliced(1);
-      if (lines.back().text.size() > limits.maxUnfoldedBytes) {
-        return QStringLiteral("line %1 is longer than %2 bytes once unfolded")
-            .arg(lines.back().number)
-            .arg(limits.maxUnfoldedBytes);
-      }
-    } else {
-      lines.push_back(Logical{physical, line.toByteArray()});
-    }
-  }
+  const QByteArrayView text =
+      QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
   std::vector<QByteArray> open;
   int components = 0;
   bool first = true;
-  for (const Logical &logical : lines) {
-    const QByteArrayView line = logical.text;
-    const qsizetype lineNumber = logical.number;
-    if (line.isEmpty()) continue;
+  // One content line as the parser will see it, with the number of its first physical line.
+  const auto check = [&](QByteArrayView line, qsizetype lineNumber) -> std::optional<QString> {
+    if (line.isEmpty()) return std::nullopt;
     if (first) {
       first = false;
       if (line.compare("BEGIN:VCALENDAR", Qt::CaseInsensitive) != 0) {
@@ -117,6 +106,51 @@ std::optional<QString> CheckCalendarInput(const QByteArray &bytes, const InputLi
             .arg(QString::fromUtf8(name));
       }
       open.pop_back();
+    } else if (auto problem = CheckDuration(line, lineNumber)) {
+      return problem;
+    }
+    return std::nullopt;
+  };
+  // Physical lines that start with a blank continue the one before; only a continued line is
+  // copied to be joined.
+  QByteArrayView pending;
+  QByteArray joined;
+  bool isJoined = false;
+  qsizetype pendingNumber = 0;
+  qsizetype physical = 0;
+  for (qsizetype from = 0; from <= text.size();) {
+    ++physical;
+    qsizetype end = text.indexOf('\n', from);
+    if (end < 0) end = text.size();
+    const QByteArrayView line = Trimmed(text.sliced(from, end - from));
+    const bool atEnd = end >= text.size();
+    from = end + 1;
+    if (pendingNumber != 0 && !line.isEmpty() && (line.front() == ' ' || line.front() == '\t')) {
+      if (!isJoined) {
+        joined = pending.toByteArray();
+        isJoined = true;
+      }
+      joined += line.sliced(1);
+      if (joined.size() > limits.maxUnfoldedBytes) {
+        return QStringLiteral("line %1 is longer than %2 bytes once unfolded")
+            .arg(pendingNumber)
+            .arg(limits.maxUnfoldedBytes);
+      }
+    } else {
+      if (pendingNumber != 0) {
+        if (auto problem = check(isJoined ? QByteArrayView(joined) : pending, pendingNumber)) {
+          return problem;
+        }
+      }
+      pending = line;
+      isJoined = false;
+      pendingNumber = physical;
+    }
+    if (atEnd) break;
+  }
+  if (pendingNumber != 0) {
+    if (auto problem = check(isJoined ? QByteArrayView(joined) : pending, pendingNumber)) {
+      return problem;
     }
   }
   if (!open.empty()) {

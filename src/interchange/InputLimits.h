@@ -9,12 +9,15 @@ namespace quellora {
 
 // Bounds on a file to be imported, checked before any parser sees it, so that a damaged or
 // hostile file costs neither unbounded memory nor deep recursion.
+// The defaults take an export of ours back: a reminder with the longest texts its columns hold
+// and the usual content is under 2 KiB and three components (an event and its two alarms), so
+// that a million reminders fit.
 struct InputLimits {
-  qint64 maxBytes = 16 * 1024 * 1024;
+  qint64 maxBytes = qint64{2} * 1024 * 1024 * 1024 - 1;
   qsizetype maxLineBytes = 64 * 1024;        // one physical line
   qsizetype maxUnfoldedBytes = 1024 * 1024;  // one content line with its continuations
   int maxDepth = 6;                          // BEGIN: blocks inside each other (iCalendar)
-  int maxComponents = 50000;                 // BEGIN: blocks in all (iCalendar)
+  int maxComponents = 3000000;               // BEGIN: blocks in all (iCalendar)
   // Occurrences followed, for all the items of a file together, to find where a series with a
   // COUNT ends.
   qint64 maxSeriesSteps = 2000000;

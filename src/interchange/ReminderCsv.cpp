@@ -3,6 +3,7 @@
 #include "reminders/ReminderColumns.h"
 #include "reminders/ReminderValidator.h"
 
+#include <QBuffer>
 #include <QStringList>
 
 namespace quellora {
@@ -15,6 +16,24 @@ std::vector<const ReminderColumn *> CarriedColumns() {
     if ((column.uses & kUseSave) != 0) columns.push_back(&column);
   }
   return columns;
+}
+
+// Whether a spreadsheet would read the text as a formula, or it starts with the quote that
+// guards one (so that taking off the quote of a guarded text is never ambiguous).
+bool NeedsGuard(QStringView text) {
+  while (!text.isEmpty() && text.front() == u'\'') text = text.sliced(1);
+  if (text.isEmpty()) return false;
+  const QChar first = text.front();
+  return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
+         first == u'\r';
+}
+
+QString Guarded(const QString &text) {
+  return NeedsGuard(text) ? QStringLiteral("'") + text : text;
+}
+
+QString Unguarded(const QString &text) {
+  return text.startsWith(u'\'') && NeedsGuard(QStringView(text).sliced(1)) ? text.mid(1) : text;
 }
 
 void AppendField(QByteArray *out, const QString &value) {
@@ -98,18 +117,30 @@ QByteArray HeaderLine() {
 
 }  // namespace
 
-QByteArray ExportReminderCsv(const std::vector<ReminderRecord> &records) {
+bool WriteReminderCsv(QIODevice &out, const std::vector<ReminderRecord> &records) {
   const auto columns = CarriedColumns();
-  QByteArray out = HeaderLine() + "\r\n";
+  const auto write = [&out](const QByteArray &bytes) { return out.write(bytes) == bytes.size(); };
+  if (!write(HeaderLine() + "\r\n")) return false;
+  QByteArray row;
   for (const ReminderRecord &r : records) {
-    out += QByteArray::number(r.id);
+    row = QByteArray::number(r.id);
     for (const ReminderColumn *column : columns) {
-      out += ',';
-      AppendField(&out, ReminderColumnValue(r, *column).toString());
+      row += ',';
+      const QString value = ReminderColumnValue(r, *column).toString();
+      AppendField(&row, column->kind == ColumnKind::Text ? Guarded(value) : value);
     }
-    out += "\r\n";
+    row += "\r\n";
+    if (!write(row)) return false;
   }
-  return out;
+  return true;
+}
+
+QByteArray ExportReminderCsv(const std::vector<ReminderRecord> &records) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  WriteReminderCsv(buffer, records);
+  return bytes;
 }
 
 bool LooksLikeReminderCsv(const QByteArray &bytes) {
@@ -160,7 +191,7 @@ ImportResult ImportReminderCsv(const QByteArray &bytes, const LunarCalendar &cal
     for (qsizetype i = 0; i < fields.size(); ++i) {
       const ReminderColumn *column = byPosition[static_cast<std::size_t>(i)];
       if (column == nullptr) continue;
-      const QString &value = fields[i];
+      const QString value = column->kind == ColumnKind::Text ? Unguarded(fields[i]) : fields[i];
       if (!SetReminderColumnFromText(r, *column, value)) {
         const QString what = column->kind == ColumnKind::Moment ? QStringLiteral("a valid moment")
                                                                 : QStringLiteral("a whole number");
@@ -170,10 +201,7 @@ ImportResult ImportReminderCsv(const QByteArray &bytes, const LunarCalendar &cal
       }
     }
     if (const auto check = CheckReminder(r, calendar)) {
-      result.skipped.push_back(ImportNotice{
-          where, r.txbt,
-          check->IsRule() ? check->rule
-                          : QStringLiteral("%1 must be %2").arg(check->field, check->expected)});
+      result.skipped.push_back(ImportNotice{where, r.txbt, ReminderProblemText(*check)});
       continue;
     }
     result.records.push_back(std::move(r));

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 #include <vector>
 
 namespace quellora {
@@ -14,7 +16,11 @@ class LunarCalendar;
 // The reminders as CSV (RFC 4180, UTF-8): a header of the reminder table's column names, then a
 // row per reminder with every column a save writes, moments as "YYYY-MM-DD hh:mm:ss". The id
 // comes first for the reader's sake; an import gives every row a new one.
+// A text that a spreadsheet would take for a formula (it starts with '=', '+', '-', '@', a tab or
+// a carriage return) goes out behind a single quote, which the import takes off again.
 QByteArray ExportReminderCsv(const std::vector<ReminderRecord> &records);
+// The same written to `out` row by row; false when `out` refuses a write.
+bool WriteReminderCsv(QIODevice &out, const std::vector<ReminderRecord> &records);
 
 // Reminders from such a file. A file that is not one (a missing or unknown column, a broken
 // quote, a row of another length, a number or a moment that does not read) is refused whole;

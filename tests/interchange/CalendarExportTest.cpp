@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <random>
 
 namespace quellora {
 namespace {
@@ -105,7 +107,7 @@ class ExportTest : public ::testing::Test {
                r.jsdate = At("2025-12-31 23:00:00");
              }),
         Make(ReminderMode::Daily, "2025-05-05 06:00:00",
-             [](ReminderRecord &r) { r.txgl = QStringLiteral("2-3-4-5-6-7"); }),
+             [](ReminderRecord &r) { r.txgl = QStringLiteral("1-2-3-4-5-6"); }),
         Make(ReminderMode::Daily, "2025-05-05 06:30:00", [](ReminderRecord &r) { r.cfsj = 10; }),
         Make(ReminderMode::Weekly, "2025-05-07 12:00:00",
              [](ReminderRecord &r) { r.txrw = ReminderTask::Logoff; }),
@@ -121,6 +123,12 @@ class ExportTest : public ::testing::Test {
         Make(ReminderMode::Yearly, "2025-07-31 08:00:00", [](ReminderRecord &r) { r.tqsj = 1440; }),
         Lunar(ReminderMode::Monthly, 2025, 3, 30, false, calendar_),
         Lunar(ReminderMode::Monthly, 2025, 1, 5, false, calendar_),
+        // A monthly lunar reminder's stored month is not the month of its first day.
+        [this] {
+          ReminderRecord r = Lunar(ReminderMode::Monthly, 2025, 1, 5, false, calendar_);
+          r.nlsj = QStringLiteral("2025-7-5-0");
+          return r;
+        }(),
         Lunar(ReminderMode::Yearly, 2023, 2, 29, true, calendar_),
         Lunar(ReminderMode::Yearly, leap30.year, leap30.month, 30, true, calendar_),
         Lunar(ReminderMode::Monthly, leap30.year, leap30.month, 30, true, calendar_),
@@ -170,6 +178,207 @@ TEST_F(ExportTest, CalendarAndCsvFilesReadBackAsTheSameReminders) {
           << "reminder " << table[i].id << " (" << RecurrenceRule(table[i]).toStdString() << ")";
     }
   }
+}
+
+// Reminders of every mode, task and unit with values drawn from the edges of what the
+// validator takes: intervals, counts and advances up to the largest int, loops whose interval
+// no rule can state, dates at both ends of the calendar's years, texts with spaces around them,
+// carriage returns, percent signs and the characters that start a spreadsheet formula.
+std::vector<ReminderRecord> RandomReminders(int count, const LunarCalendar &calendar,
+                                            unsigned seed) {
+  std::mt19937 random(seed);
+  const auto pick = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const auto oneOf = [&pick](const auto &values) {
+    return values[static_cast<std::size_t>(pick(0, static_cast<int>(std::size(values)) - 1))];
+  };
+  constexpr int kMost = std::numeric_limits<int>::max();
+  const int numbers[] = {1,     2,     59,      60,       1439,     1440,      10080, 32767,
+                         32768, 43200, 1966020, 47185920, 47187360, kMost - 1, kMost};
+  const char *const texts[] = {"",           "plain",       "  lead",       "trail  ",
+                               "a\r\nb",     "\r\nend\r\n", "=SUM(A1:A9)",  "+1",
+                               "-2 degrees", "@user",       "'=quoted",     "''",
+                               "100% %41",   "\tTab\t",     "两行\n第二行", "a;b,c \"q\" \\ d"};
+  const DateTime first = At("1901-01-01 00:00:00"), last = At("2049-12-31 23:59:59");
+  const qint64 span = last.TotalSeconds() - first.TotalSeconds();
+  std::vector<ReminderRecord> records;
+  for (int i = 0; i < count; ++i) {
+    ReminderRecord r;
+    r.id = i + 1;
+    r.txfs = static_cast<ReminderMode>(pick(0, 5));
+    const int edge = pick(0, 9);
+    r.ksdate = edge == 0 ? first
+               : edge == 1
+                   ? last
+                   : first.AddSeconds(std::uniform_int_distribution<qint64>(0, span)(random));
+    r.jsdate = pick(0, 3) == 0 && r.txfs != ReminderMode::Once
+                   ? r.ksdate.AddSeconds(std::uniform_int_distribution<qint64>(
+                         0, last.TotalSeconds() - r.ksdate.TotalSeconds())(random))
+                   : r.ksdate;
+    r.txnr = QString::fromUtf8(oneOf(texts)) + QString::fromUtf8(oneOf(texts));
+    r.txbt = pick(0, 4) == 0 ? QString::fromUtf8(oneOf(texts)) : ReminderTitleOf(r.txnr);
+    r.txlx = pick(0, 3) == 0 ? QString::fromUtf8(oneOf(texts)) : QStringLiteral("普通提醒");
+    r.txyy =
+        pick(0, 2) == 0 ? QStringLiteral("/home/u/") + QString::fromUtf8(oneOf(texts)) : QString();
+    r.txcx = pick(0, 3) == 0 ? QString::fromUtf8(oneOf(texts)) : QString();
+    r.txwy = pick(0, 3) == 0 ? QString::fromUtf8(oneOf(texts)) : QString();
+    if (pick(0, 2) == 0) {
+      QStringList days;
+      for (int day = 1; day <= 7; ++day) {
+        if (pick(0, 1) == 0) days << QString::number(day);
+      }
+      r.txgl = days.join(u'-');
+    }
+    r.tqsj = pick(0, 2) == 0 ? oneOf(numbers) : pick(0, 1) * pick(1, 600);
+    r.gjys = pick(0, 9999);
+    r.gbsj = pick(0, 1) * pick(0, 9999);
+    r.txzt = pick(0, 1);
+    r.txjm = pick(0, 1);
+    r.txdz = pick(0, 1);
+    r.gqtx = pick(0, 1);
+    r.txjh = pick(0, 9);
+    r.jmtx = pick(0, 1);
+    r.gzjd = pick(0, 9);
+    if (r.txfs == ReminderMode::Loop) {
+      r.cfdw = static_cast<LoopUnit>(pick(1, 8));
+      r.cfsj = pick(0, 1) == 0 ? oneOf(numbers) : pick(1, 120);
+      r.xhcs = pick(0, 2) == 0 ? oneOf(numbers) : pick(0, 1) * pick(1, 50);
+    } else {
+      r.txrw = static_cast<ReminderTask>(pick(0, 5));
+      r.qzzx = r.txrw >= ReminderTask::Shutdown && r.txrw <= ReminderTask::Restart ? pick(0, 1) : 0;
+      r.cfdw = pick(0, 1) == 0 ? LoopUnit{0} : LoopUnit::Minutes;
+      r.cfsj = pick(0, 1) * (pick(0, 2) == 0 ? oneOf(numbers) : pick(1, 60));
+      r.xhcs = pick(0, 1) * (pick(0, 2) == 0 ? oneOf(numbers) : pick(1, 9));
+      const bool canBeLunar = r.txfs == ReminderMode::Monthly || r.txfs == ReminderMode::Yearly ||
+                              r.txfs == ReminderMode::Once;
+      if (canBeLunar && pick(0, 2) == 0) {
+        const auto lunar =
+            calendar.ToLunar(SolarDate{r.ksdate.Year(), r.ksdate.Month(), r.ksdate.Day()});
+        if (lunar) {
+          r.nltx = 1;
+          r.nlsj = QStringLiteral("%1-%2-%3-%4")
+                       .arg(lunar->year)
+                       .arg(lunar->month, 2, 10, QLatin1Char('0'))
+                       .arg(lunar->day, 2, 10, QLatin1Char('0'))
+                       .arg(lunar->leap ? 1 : 0);
+        }
+      }
+    }
+    records.push_back(r);
+  }
+  return records;
+}
+
+// Whatever the validator lets a user store comes back from both files field by field, with no
+// item skipped and nothing to note. The calendar file's rules are ones a reader accepts.
+TEST_F(ExportTest, RandomRemindersAtTheEdgesOfEveryFieldReadBackAsTheyWere) {
+  std::vector<ReminderRecord> table;
+  for (ReminderRecord &r : RandomReminders(3000, calendar_, 2026)) {
+    if (!CheckReminder(r, calendar_)) table.push_back(std::move(r));
+  }
+  // The comparison must not pass by leaving most of the reminders out.
+  ASSERT_GT(table.size(), 1500u);
+  const QByteArray calendarFile = ExportCalendar(
+      table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QStringLiteral("/home/a/tx.dat"));
+  EXPECT_FALSE(calendarFile.contains("ERROR")) << "a property the writer could not write";
+  const QByteArray csvFile = ExportReminderCsv(table);
+  for (const auto &[name, result] :
+       {std::pair{"ics", ImportCalendar(calendarFile, calendar_, At("2025-01-01 00:00:00"))},
+        std::pair{"csv", ImportReminderCsv(csvFile, calendar_)}}) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(result.Refused()) << result.refusal.toStdString();
+    for (const ImportNotice &skipped : result.skipped) {
+      ADD_FAILURE() << "skipped " << skipped.uid.toStdString() << ": "
+                    << skipped.reason.toStdString();
+      break;
+    }
+    EXPECT_TRUE(result.notes.empty()) << result.notes.front().reason.toStdString();
+    ASSERT_EQ(result.records.size(), table.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < table.size() && differing < 5; ++i) {
+      const QString differences = test::SavedDifferences(table[i], result.records[i]).join(u'\n');
+      if (!differences.isEmpty()) {
+        ++differing;
+        ADD_FAILURE() << "reminder " << table[i].id << " ("
+                      << RecurrenceRule(table[i]).toStdString() << "):\n"
+                      << differences.toStdString();
+      }
+    }
+  }
+}
+
+// A loop every 30 days was written as an interval of 43 200 minutes, which no reader holds;
+// a loop of one day, week, month or year must not come back as a daily … yearly reminder.
+TEST_F(ExportTest, LoopRulesUseAFrequencyWhoseIntervalAReaderHolds) {
+  const struct {
+    LoopUnit unit;
+    int interval;
+    const char *rule;  // the start of the rule; "" for none
+  } cases[] = {
+      {LoopUnit::Minutes, 43200, "FREQ=DAILY;INTERVAL=30"},
+      {LoopUnit::Minutes, 32767, "FREQ=MINUTELY;INTERVAL=32767"},
+      {LoopUnit::Minutes, 32820, "FREQ=HOURLY;INTERVAL=547"},
+      {LoopUnit::Minutes, 32769, ""},
+      {LoopUnit::Hours, 48, "FREQ=DAILY;INTERVAL=2"},
+      {LoopUnit::Hours, 32767, "FREQ=HOURLY;INTERVAL=32767"},
+      {LoopUnit::Hours, 596523, ""},
+      {LoopUnit::Days, 1, "FREQ=DAILY;INTERVAL=1"},
+      {LoopUnit::Days, 24855, "FREQ=DAILY;INTERVAL=24855"},
+      {LoopUnit::Weeks, 1, "FREQ=WEEKLY;INTERVAL=1"},
+      {LoopUnit::Months, 1, "FREQ=MONTHLY;INTERVAL=1"},
+      {LoopUnit::Years, 1, "FREQ=YEARLY;INTERVAL=1"},
+  };
+  for (const auto &c : cases) {
+    const ReminderRecord r =
+        Make(ReminderMode::Loop, "2025-03-10 08:00:00", [&c](ReminderRecord &loop) {
+          loop.cfdw = c.unit;
+          loop.cfsj = c.interval;
+          // The largest count and advance of a reminder (an advance's seconds fit an int).
+          loop.xhcs = 999999999;
+          loop.tqsj = 35791394;
+        });
+    const QString rule = RecurrenceRule(r);
+    SCOPED_TRACE(QStringLiteral("%1 × unit %2: %3")
+                     .arg(c.interval)
+                     .arg(static_cast<int>(c.unit))
+                     .arg(rule)
+                     .toStdString());
+    if (*c.rule == 0) {
+      EXPECT_TRUE(rule.isEmpty());
+    } else {
+      EXPECT_TRUE(rule.startsWith(QLatin1String(c.rule)));
+    }
+    const ImportResult back =
+        ImportCalendar(ExportCalendar({r}, QDateTime::currentDateTimeUtc(), QStringLiteral("/a")),
+                       calendar_, At("2025-01-01 00:00:00"));
+    ASSERT_EQ(back.records.size(), 1u)
+        << (back.Refused() ? back.refusal.toStdString()
+                           : back.skipped.front().reason.toStdString());
+    EXPECT_EQ(test::SavedDifferences(r, back.records[0]).join(u'\n').toStdString(), "");
+  }
+}
+
+// A spreadsheet opening the CSV file must not run a reminder's text as a formula.
+TEST_F(ExportTest, CsvTextsThatLookLikeFormulasAreQuoted) {
+  const ReminderRecord r =
+      Make(ReminderMode::Once, "2025-03-10 08:00:00", [](ReminderRecord &text) {
+        text.txnr = QStringLiteral("=HYPERLINK(\"http://x\")");
+        text.txyy = QStringLiteral("@cmd");
+        text.txwy = QStringLiteral("-1+2");
+        text.txcx = QStringLiteral("'+quoted");
+      });
+  const QString file = QString::fromUtf8(ExportReminderCsv({r}));
+  EXPECT_TRUE(file.contains(QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\")\"")))
+      << file.toStdString();
+  EXPECT_TRUE(file.contains(QStringLiteral(",'@cmd,")));
+  EXPECT_TRUE(file.contains(QStringLiteral(",'-1+2,")));
+  EXPECT_TRUE(file.contains(QStringLiteral(",''+quoted,")));
+  // Moments and numbers are not texts: a date stays a date.
+  EXPECT_TRUE(file.contains(QStringLiteral(",2025-03-10 08:00:00,")));
+  const ImportResult back = ImportReminderCsv(file.toUtf8(), calendar_);
+  ASSERT_EQ(back.records.size(), 1u);
+  EXPECT_EQ(test::SavedDifferences(r, back.records[0]).join(u'\n').toStdString(), "");
 }
 
 // A reminder keeps its UID from export to export of its file, and no two files share one.

@@ -3,6 +3,8 @@
 #include "interchange/CalendarImport.h"
 #include "interchange/ReminderCsv.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,6 +244,109 @@ TEST_F(ImportTest, DamagedFilesAreRefusedWithTheirCauseAndGiveNothing) {
   EXPECT_EQ(budget.records.size(), 3u);
   ASSERT_EQ(budget.skipped.size(), 3u);
   EXPECT_TRUE(budget.skipped[2].reason.contains(QLatin1String("too long")));
+}
+
+// RFC 5545 asks a reader to ignore what it does not know: the items are read and what was left
+// out is named, for the file and for each item.
+TEST_F(ImportTest, UnknownPropertiesAreLeftOutAndNamed) {
+  const ImportResult result = ImportCalendar(
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\nFOO-BAR:x\r\n"
+      "BEGIN:VEVENT\r\nUID:a\r\nDTSTAMP:20250101T000000Z\r\nDTSTART:20250301T080000\r\n"
+      "SUMMARY:linked\r\nLINK;LINKREL=related;VALUE=URI:https://example.com/x\r\n"
+      "STYLED-DESCRIPTION;FMTTYPE=text/html:<b>bold</b>\r\nSUBCALENDAR-ID:1234-abcd\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:g\r\nDTSTAMP:20250101T000000Z\r\nDTSTART:20250302T080000\r\n"
+      "SUMMARY:odd date\r\nRDATE:20131210Z\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+      "TRIGGER:-PT10M\r\nFOO-BAR:y\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+      // A repeat the reader cannot hold does not make the event a one-off.
+      "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20250303T080000\r\nSUMMARY:often\r\n"
+      "RRULE:FREQ=DAILY;INTERVAL=99999\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+      calendar_, At("2025-01-01 00:00:00"));
+  ASSERT_FALSE(result.Refused()) << result.refusal.toStdString();
+  ASSERT_EQ(result.records.size(), 2u);
+  EXPECT_EQ(result.records[0].txnr, QStringLiteral("linked"));
+  EXPECT_EQ(result.records[1].tqsj, 10);
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_EQ(result.skipped[0].uid, QStringLiteral("r"));
+  EXPECT_TRUE(result.skipped[0].reason.contains(QLatin1String("recurrence does not read")))
+      << result.skipped[0].reason.toStdString();
+  QStringList notes;
+  for (const ImportNotice &note : result.notes) notes << note.uid + u'\t' + note.reason;
+  const QStringList expected = {
+      "\tignored the unknown property FOO-BAR",
+      "a\tignored the unknown property LINK",
+      "a\tignored the unknown property STYLED-DESCRIPTION",
+      "a\tignored the unknown property SUBCALENDAR-ID",
+  };
+  for (const QString &note : expected) EXPECT_TRUE(notes.contains(note)) << note.toStdString();
+  EXPECT_TRUE(notes.contains(QStringLiteral("g\tignored the unknown property FOO-BAR")));
+  EXPECT_EQ(
+      notes.filter(QRegularExpression(QStringLiteral("^g\tignored .*RDATE.*20131210Z"))).size(), 1)
+      << notes.join(u'\n').toStdString();
+}
+
+// A reader keeps each field of a duration in 32 bits and sums them in an int: an advance of
+// 9999 weeks wrapped around to another one. Durations are counted wide; one a reminder cannot
+// hold skips its item with the reason, one past 32 bits refuses the file.
+TEST_F(ImportTest, LongDurationsAreCountedExactlyOrRefused) {
+  const auto event = [this](const QByteArray &alarm) {
+    return ImportCalendar(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:20250301T080000\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\n" +
+            alarm + "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+        calendar_, At("2025-01-01 00:00:00"));
+  };
+  const ImportResult weeks = event("TRIGGER:-P3000W\r\n");
+  ASSERT_EQ(weeks.records.size(), 1u);
+  EXPECT_EQ(weeks.records[0].tqsj, 3000 * 7 * 1440);
+  // 9999 weeks of minutes fit an int, but not every reminder may hold them: exact, or skipped.
+  const ImportResult longer = event("TRIGGER:-P9999W\r\n");
+  EXPECT_EQ(longer.records.size() + longer.skipped.size(), 1u);
+  if (!longer.records.empty()) {
+    EXPECT_EQ(longer.records[0].tqsj, 9999 * 7 * 1440);
+  }
+  for (const QByteArray &alarm :
+       {QByteArray("TRIGGER:-P1500000D\r\n"),
+        QByteArray("TRIGGER:-PT5M\r\nREPEAT:2\r\nDURATION:P1500000D\r\n")}) {
+    SCOPED_TRACE(alarm.toStdString());
+    const ImportResult result = event(alarm);
+    EXPECT_TRUE(result.records.empty());
+    ASSERT_EQ(result.skipped.size(), 1u);
+    EXPECT_FALSE(result.skipped[0].reason.isEmpty());
+  }
+  const ImportResult wrapped = event("TRIGGER:-P99999999999W\r\n");
+  EXPECT_TRUE(wrapped.Refused());
+  EXPECT_TRUE(wrapped.refusal.contains(QLatin1String("duration"))) << wrapped.refusal.toStdString();
+}
+
+// A time zone is expanded from its observances' start to the year converted: one that changes
+// every second or minute from the year 1 would keep the import busy for hours. Its items are
+// skipped at once, named; a zone that changes yearly is used.
+TEST_F(ImportTest, TimeZonesThatChangeTooOftenAreRefused) {
+  const auto zone = [](const char *id, const char *rule) {
+    return QByteArray("BEGIN:VTIMEZONE\r\nTZID:") + id +
+           "\r\nBEGIN:STANDARD\r\nDTSTART:00010101T000000\r\nRRULE:" + rule +
+           "\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  };
+  const auto event = [](const char *uid, const char *id) {
+    return QByteArray("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTART;TZID=" + id +
+           ":20250301T080000\r\nSUMMARY:x\r\nEND:VEVENT\r\n";
+  };
+  const ImportResult result = ImportCalendar(
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n" +
+          zone("Every/Second", "FREQ=SECONDLY") + zone("Every/Minute", "FREQ=MINUTELY") +
+          zone("Every/Year", "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU") + event("s", "Every/Second") +
+          event("m", "Every/Minute") + event("y", "Every/Year") + "END:VCALENDAR\r\n",
+      calendar_, At("2025-01-01 00:00:00"));
+  ASSERT_FALSE(result.Refused()) << result.refusal.toStdString();
+  ASSERT_EQ(result.records.size(), 1u);
+  EXPECT_EQ(FormatDateTime(result.records[0].ksdate), FormatDateTime(At("2025-03-01 14:00:00")));
+  ASSERT_EQ(result.skipped.size(), 2u);
+  for (const ImportNotice &skipped : result.skipped) {
+    EXPECT_TRUE(skipped.reason.contains(QLatin1String("changes too often")))
+        << skipped.reason.toStdString();
+  }
 }
 
 TEST_F(ImportTest, CsvFilesThatAreNotOursAreRefused) {

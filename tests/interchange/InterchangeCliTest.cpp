@@ -7,8 +7,19 @@
 #include "CliRun.h"
 #include "TestEnvironment.h"
 
+#include "interchange/CalendarExport.h"
+#include "interchange/ReminderCsv.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +104,80 @@ TEST(InterchangeCliTest, RefusedFilesAndSkippedItemsAreReported) {
   EXPECT_EQ(Cli(home, {"import", home + QStringLiteral("/missing.ics")}).code, 1);
   EXPECT_EQ(Cli(home, {"export", "--format", "xml", "-"}).code, 2);
   EXPECT_EQ(Cli(home, {"export", "--format", "ics", home}).code, 1);  // a folder
+}
+
+// A pipe that gives its bytes in two pieces with a pause between: the import waits for the
+// end of the stream, for both formats.
+TEST(InterchangeCliTest, ImportFromAPipeReadsToTheEndOfTheStream) {
+  std::vector<ReminderRecord> records;
+  for (int i = 0; i < 300; ++i) {
+    ReminderRecord r;
+    r.id = i + 1;
+    r.ksdate = r.jsdate = At("2026-03-02 08:00:00").AddSeconds(i * 60);
+    r.txnr = QStringLiteral("reminder %1").arg(i);
+    r.txbt = r.txnr;
+    r.txlx = QStringLiteral("普通提醒");
+    r.gjys = 30;
+    r.cfdw = LoopUnit::Minutes;
+    records.push_back(r);
+  }
+  for (const QByteArray &bytes :
+       {ExportReminderCsv(records),
+        ExportCalendar(records, QDateTime::currentDateTimeUtc(), QStringLiteral("/a"))}) {
+    const QString home = test::FreshFolder(QStringLiteral("pipe"));
+    QProcess process;
+    process.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"),
+                  {QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("--home"), home});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(bytes.left(bytes.size() / 3));
+    process.waitForBytesWritten();
+    QThread::msleep(800);
+    process.write(bytes.mid(bytes.size() / 3));
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+              QStringLiteral("imported 300, skipped 0"));
+  }
+}
+
+// A write that fails says why as the system does. A device is written to as it is (never
+// replaced by a file); a regular file keeps its old content when the new one cannot be
+// written whole.
+TEST(InterchangeCliTest, AFailedExportNamesItsCauseAndKeepsTheOldFile) {
+  const QString home = test::FreshFolder(QStringLiteral("full"));
+  // Enough to write past the limit below.
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(Cli(home, {"add", "--content", QString(100, QChar(u'a' + i))}).code, 0);
+  }
+  for (const char *format : {"csv", "ics"}) {
+    SCOPED_TRACE(format);
+    const CliRun full = Cli(home, {"export", "--format", format, "/dev/full"});
+    EXPECT_EQ(full.code, 1);
+    EXPECT_TRUE(full.err.contains(QLatin1String("No space left on device")))
+        << full.err.toStdString();
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+
+    // A file-size limit stands in for a full disk: the write past it fails with EFBIG.
+    const QString target = Write(home + QStringLiteral("/out.") + QLatin1String(format), "old");
+    QProcess process;
+    process.setChildProcessModifier([] {
+      const rlimit limit{1024, 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
+    });
+    process.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"),
+                  {QStringLiteral("export"), QStringLiteral("--format"), QLatin1String(format),
+                   target, QStringLiteral("--home"), home});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(err.contains(QLatin1String("File too large"))) << err.toStdString();
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+  }
 }
 
 // Either every record is saved or none is: a record the table refuses undoes those before it.
