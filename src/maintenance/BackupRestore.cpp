@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/DateTime.h"
+#include "common/FileDescriptor.h"
 #include "common/FileDurability.h"
 #include "common/PasswordDigest.h"
 #include "db/DbConnection.h"
@@ -68,27 +69,6 @@ QStringList HomeFilesInUse(const HomePaths &home) {
 QString SystemErrorText(int errorNumber) {
   return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(const FileDescriptor &) = delete;
-  int Get() const { return fd_; }
-  // Closes now; false (errno set) when the close reports a failed write.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 QString TableOf(DataSet set) {
   switch (set) {

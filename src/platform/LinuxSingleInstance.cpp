@@ -1,5 +1,7 @@
 #include "platform/LinuxSingleInstance.h"
 
+#include "common/FileDescriptor.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -29,14 +31,6 @@ bool SocketAddressOf(const QByteArray &path, sockaddr_un *address) {
   }
   std::memcpy(address->sun_path, path.constData(), static_cast<size_t>(path.size()));
   return true;
-}
-
-// Whether `path` still names the file open on `fd`.
-bool PathNamesOpenFile(const QByteArray &path, int fd) {
-  struct stat opened {};
-  struct stat named {};
-  return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "common/FileDescriptor.h"
 #include "common/FileDurability.h"
 #include "settings/IniDocument.h"
 
@@ -16,31 +17,6 @@
 
 namespace quellora {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(const FileDescriptor &) = delete;
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// Whether `path` still names the file open on `fd`: a lock file removed (and perhaps made
-// again) while this process waited for its lock no longer guards anything.
-bool PathNamesOpenFile(const QByteArray &path, int fd) {
-  struct stat opened {};
-  struct stat named {};
-  return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
 
 int FlockRetryingInterrupts(int fd, int operation) {
   int rc;

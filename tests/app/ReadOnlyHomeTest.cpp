@@ -20,14 +20,9 @@ namespace {
 
 const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
 
-QString ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 bool WaitForTrace(const QString &trace, const QString &line, QProcess &process) {
   QDeadlineTimer deadline(15000);
-  while (!ReadAll(trace).contains(line)) {
+  while (!test::FileText(trace).contains(line)) {
     if (deadline.hasExpired() || process.state() == QProcess::NotRunning) return false;
     QTest::qWait(20);
   }
@@ -103,9 +98,9 @@ TEST_F(ReadOnlyHomeTest, ProgramSaysSoAndRunsOnWithTheDataItCanRead) {
   ASSERT_TRUE(WaitForTrace(trace, QStringLiteral("notice 无法写入"), program))
       << "no message about the read-only home; the program "
       << (program.state() == QProcess::NotRunning ? "ended" : "runs") << "\n"
-      << ReadAll(trace).toStdString();
+      << test::FileText(trace).toStdString();
   // Every data file still opened: no other message, and the reminder is there.
-  const QString lines = ReadAll(trace);
+  const QString lines = test::FileText(trace);
   EXPECT_EQ(lines.count(QStringLiteral("notice ")), 1) << lines.toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("reminders-loaded 1"))) << lines.toStdString();
   EXPECT_EQ(program.state(), QProcess::Running);

@@ -14,11 +14,6 @@ namespace {
 
 const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
 
-QString ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 // The names of the X server's top-level windows, topmost first.
 QStringList TopLevelNamesTopmostFirst() {
   QProcess xwininfo;
@@ -59,11 +54,12 @@ TEST(StartupMessageStackingTest, MessageStaysAboveTheMainWindowThatOpensAfterIt)
   ASSERT_TRUE(program.waitForStarted());
 
   QDeadlineTimer deadline(30000);
-  while (!ReadAll(trace).contains(u"main-window-shown") && !deadline.hasExpired() &&
+  while (!test::FileText(trace).contains(u"main-window-shown") && !deadline.hasExpired() &&
          program.state() == QProcess::Running) {
     QTest::qWait(50);
   }
-  ASSERT_TRUE(ReadAll(trace).contains(u"main-window-shown")) << ReadAll(trace).toStdString();
+  ASSERT_TRUE(test::FileText(trace).contains(u"main-window-shown"))
+      << test::FileText(trace).toStdString();
   QTest::qWait(500);  // let the server settle the stacking
   const QStringList names = TopLevelNamesTopmostFirst();
   const qsizetype notice = names.indexOf(QStringLiteral("提示"));

@@ -1,3 +1,4 @@
+#include "PrivateBus.h"
 #include "TestEnvironment.h"
 #include "dbus/BusNames.h"
 
@@ -15,35 +16,11 @@ namespace {
 
 const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
 
-QString ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// A session bus of the test's own, so that no other program holds the program's name on it.
-struct PrivateBus {
-  QProcess daemon;
-  QString address;
-
-  PrivateBus() {
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
-    if (daemon.waitForStarted() && daemon.waitForReadyRead(10000)) {
-      address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-  }
-  ~PrivateBus() {
-    daemon.terminate();
-    daemon.waitForFinished(5000);
-  }
-};
-
 // A start at log-in that finds a damaged data file says so, but the message waiting for a click
 // holds nothing up: the reminders' tick has started and the bus service answers meanwhile.
 TEST(StartupNoticeTest, TickAndBusRunWhileAStartupMessageWaits) {
-  PrivateBus bus;
-  ASSERT_FALSE(bus.address.isEmpty()) << "no dbus-daemon";
+  test::PrivateBus bus;
+  ASSERT_FALSE(bus.Address().isEmpty()) << "no dbus-daemon";
   const QString home = test::FreshFolder(QStringLiteral("notice"));
   ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("data")));
   {
@@ -56,18 +33,18 @@ TEST(StartupNoticeTest, TickAndBusRunWhileAStartupMessageWaits) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
-  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(kBinary, {QStringLiteral("aa"), QStringLiteral("--home"), home});
   ASSERT_TRUE(program.waitForStarted());
 
   QDeadlineTimer deadline(30000);
-  while (!ReadAll(trace).contains(u"notice ") && !deadline.hasExpired() &&
+  while (!test::FileText(trace).contains(u"notice ") && !deadline.hasExpired() &&
          program.state() == QProcess::Running) {
     QTest::qWait(50);
   }
-  const QString lines = ReadAll(trace);
+  const QString lines = test::FileText(trace);
   ASSERT_TRUE(lines.contains(u"notice ")) << lines.toStdString();
   EXPECT_LT(lines.indexOf(u"bus-registered"), lines.indexOf(u"notice ")) << lines.toStdString();
   EXPECT_GE(lines.indexOf(u"bus-registered"), 0) << lines.toStdString();
@@ -75,7 +52,7 @@ TEST(StartupNoticeTest, TickAndBusRunWhileAStartupMessageWaits) {
   EXPECT_GE(lines.indexOf(u"started"), 0) << "the tick had not started" << lines.toStdString();
 
   // The message is still up (nobody clicks it), and the program answers on the bus.
-  QDBusConnection connection = QDBusConnection::connectToBus(bus.address, QStringLiteral("test"));
+  QDBusConnection connection = bus.Connect(QStringLiteral("test"));
   ASSERT_TRUE(connection.isConnected());
   const QDBusMessage reply =
       connection.call(QDBusMessage::createMethodCall(
@@ -84,7 +61,6 @@ TEST(StartupNoticeTest, TickAndBusRunWhileAStartupMessageWaits) {
                       QDBus::Block, 10000);
   ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
   EXPECT_EQ(QDir(reply.arguments().value(0).toString()), QDir(home));
-  QDBusConnection::disconnectFromBus(QStringLiteral("test"));
 
   program.terminate();
   ASSERT_TRUE(program.waitForFinished(10000));

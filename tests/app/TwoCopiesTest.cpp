@@ -26,11 +26,6 @@ bool WaitFor(const std::function<bool()> &condition, int milliseconds = 10000) {
   return true;
 }
 
-QString ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QProcess *StartCopy(const QString &home, const QString &trace, QObject *parent) {
   auto *process = new QProcess(parent);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -50,7 +45,7 @@ TEST(TwoCopiesTest, SecondCopySignalsTheFirstAndGoes) {
 
   QProcess *first = StartCopy(home, trace, &owner);
   ASSERT_TRUE(first->waitForStarted());
-  ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }))
+  ASSERT_TRUE(WaitFor([&] { return test::FileText(trace).contains(u"started"); }))
       << "the first copy did not start up";
   // A first start records its version, resets the skin choice and writes the data files.
   EXPECT_EQ(settings.ReadSetting(QStringLiteral("qlra"), QStringLiteral("bbh")), u"4.05");
@@ -59,8 +54,8 @@ TEST(TwoCopiesTest, SecondCopySignalsTheFirstAndGoes) {
     EXPECT_TRUE(QFile::exists(QDir(home).filePath(QString::fromUtf8(file)))) << file;
   }
   // The settings of a first start are the defaults, nothing more.
-  const QStringList config =
-      ReadAll(QDir(home).filePath(QStringLiteral("config.ini"))).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList config = test::FileText(QDir(home).filePath(QStringLiteral("config.ini")))
+                                 .split(u'\n', Qt::SkipEmptyParts);
   QStringList keys;
   for (const QString &line : config) {
     if (!line.startsWith(u'[')) keys << line.trimmed();
@@ -72,8 +67,8 @@ TEST(TwoCopiesTest, SecondCopySignalsTheFirstAndGoes) {
       << config.join(u'\n').toStdString();
   // Started by autostart: no splash. Without a notification area (none here) the main window
   // shows all the same, or the program could not be reached.
-  EXPECT_FALSE(ReadAll(trace).contains(u"splash-shown"));
-  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"main-window-shown"); }));
+  EXPECT_FALSE(test::FileText(trace).contains(u"splash-shown"));
+  EXPECT_TRUE(WaitFor([&] { return test::FileText(trace).contains(u"main-window-shown"); }));
 
   QProcess *second = StartCopy(home, trace, &owner);
   ASSERT_TRUE(second->waitForFinished(10000));
@@ -94,7 +89,7 @@ TEST(TwoCopiesTest, SecondCopySignalsTheFirstAndGoes) {
   QFile::remove(trace);
   QProcess *third = StartCopy(home, trace, &owner);
   ASSERT_TRUE(third->waitForStarted());
-  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }));
+  EXPECT_TRUE(WaitFor([&] { return test::FileText(trace).contains(u"started"); }));
   EXPECT_EQ(third->state(), QProcess::Running);
   third->terminate();
   ASSERT_TRUE(third->waitForFinished(10000));
@@ -109,7 +104,7 @@ TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram)
   auto runOnce = [&] {
     QFile::remove(trace);
     QProcess *copy = StartCopy(home, trace, &owner);
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }));
+    EXPECT_TRUE(WaitFor([&] { return test::FileText(trace).contains(u"started"); }));
     EXPECT_EQ(copy->state(), QProcess::Running);
     copy->terminate();
     EXPECT_TRUE(copy->waitForFinished(10000));
@@ -138,9 +133,9 @@ TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram)
   QFile::remove(trace);
   QProcess *copy = StartCopy(home, trace, &owner);
   EXPECT_TRUE(WaitFor([&] {
-    const QString lines = ReadAll(trace);
+    const QString lines = test::FileText(trace);
     return lines.contains(QStringLiteral("notice 皮肤文件")) && lines.contains(u"blue.cskn");
-  })) << ReadAll(trace).toStdString();
+  })) << test::FileText(trace).toStdString();
   copy->terminate();
   if (!copy->waitForFinished(10000)) copy->kill();
   EXPECT_GT(QFileInfo(skins.filePath(QStringLiteral("blue.cskn"))).size(), 1000);
@@ -155,10 +150,10 @@ TEST(TwoCopiesTest, StartRewritesTheAutostartEntryOfAMovedProgram) {
   ASSERT_TRUE(old.Enable());
   QObject owner;
   QProcess *copy = StartCopy(home, trace, &owner);
-  EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"started"); }));
+  EXPECT_TRUE(WaitFor([&] { return test::FileText(trace).contains(u"started"); }));
   copy->terminate();
   EXPECT_TRUE(copy->waitForFinished(10000));
-  EXPECT_EQ(ReadAll(expected.EntryPath()), expected.EntryText());
+  EXPECT_EQ(test::FileText(expected.EntryPath()), expected.EntryText());
   EXPECT_TRUE(expected.Disable());
 }
 

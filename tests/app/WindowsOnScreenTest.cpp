@@ -103,11 +103,6 @@ bool WaitFor(const std::function<bool()> &done, int ms) {
   return true;
 }
 
-QString ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 bool WindowManagerRuns() {
   QProcess xprop;
   xprop.start(QStringLiteral("xprop"),
@@ -248,17 +243,17 @@ TEST(WindowsOnScreenTest, SecondStartOnAReadOnlyHomeBringsBackTheMinimisedMainWi
   shell.start(command.takeFirst(), command);
   ASSERT_TRUE(shell.waitForStarted());
   const auto end = qScopeGuard([&] {
-    const pid_t pid = ReadAll(firstPid).trimmed().toInt();
+    const pid_t pid = test::FileText(firstPid).trimmed().toInt();
     if (pid > 0) ::kill(pid, SIGTERM);
     // A second copy started now would find the home free and stay.
-    if (ReadAll(result).isEmpty()) shell.kill();
+    if (test::FileText(result).isEmpty()) shell.kill();
     shell.waitForFinished(15000);
     QFile::setPermissions(paths.home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   });
 
-  ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains(u"main-window-shown"); }, 30000))
-      << ReadAll(trace).toStdString();
-  EXPECT_TRUE(ReadAll(trace).contains(u"notice 无法写入")) << "the home is not read-only";
+  ASSERT_TRUE(WaitFor([&] { return test::FileText(trace).contains(u"main-window-shown"); }, 30000))
+      << test::FileText(trace).toStdString();
+  EXPECT_TRUE(test::FileText(trace).contains(u"notice 无法写入")) << "the home is not read-only";
   ScreenReader screen;
   xcb_window_t main = 0;
   ASSERT_TRUE(WaitFor(
@@ -274,8 +269,8 @@ TEST(WindowsOnScreenTest, SecondStartOnAReadOnlyHomeBringsBackTheMinimisedMainWi
   ASSERT_TRUE(WaitFor([&] { return !screen.Viewable(main); }, 10000)) << "not minimised";
 
   QFile(go).open(QIODevice::WriteOnly);
-  ASSERT_TRUE(WaitFor([&] { return !ReadAll(result).isEmpty(); }, 20000));
-  EXPECT_EQ(ReadAll(result).trimmed(), QStringLiteral("0")) << "the second copy failed";
+  ASSERT_TRUE(WaitFor([&] { return !test::FileText(result).isEmpty(); }, 20000));
+  EXPECT_EQ(test::FileText(result).trimmed(), QStringLiteral("0")) << "the second copy failed";
   EXPECT_TRUE(WaitFor([&] { return screen.Viewable(main); }, 5000))
       << "the minimised main window did not come back";
 }

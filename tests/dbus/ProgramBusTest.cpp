@@ -29,11 +29,6 @@ bool WaitFor(const std::function<bool()> &condition, int milliseconds = 15000) {
   return true;
 }
 
-QString ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 struct CliResult {
   int code = -1;
   QString out;
@@ -71,7 +66,7 @@ class ProgramBusTest : public ::testing::Test {
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program->start(kProgram, {QStringLiteral("aa"), QStringLiteral("--home"), programHome});
     programs << program;
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(traceFile).contains(u"started"); }))
+    EXPECT_TRUE(WaitFor([&] { return test::FileText(traceFile).contains(u"started"); }))
         << "the program did not start";
     return program;
   }
@@ -136,7 +131,8 @@ class ProgramBusTest : public ::testing::Test {
 
 TEST_F(ProgramBusTest, CliChangesGoThroughTheRunningProgramAndFire) {
   Start(home, trace);
-  ASSERT_TRUE(ReadAll(trace).contains(u"bus-registered")) << ReadAll(trace).toStdString();
+  ASSERT_TRUE(test::FileText(trace).contains(u"bus-registered"))
+      << test::FileText(trace).toStdString();
 
   // Three seconds from now, without a popup: its firing marks it expired in the file.
   const CliResult added =
@@ -178,7 +174,7 @@ TEST_F(ProgramBusTest, CliChangesGoThroughTheRunningProgramAndFire) {
 
   // show brings up the main window (shown once already: without a notification area an
   // autostart shows it).
-  const auto shownCount = [&] { return ReadAll(trace).count(u"main-window-shown"); };
+  const auto shownCount = [&] { return test::FileText(trace).count(u"main-window-shown"); };
   const qsizetype before = shownCount();
   EXPECT_EQ(Cli({QStringLiteral("show")}).code, 0);
   EXPECT_TRUE(WaitFor([&] { return shownCount() == before + 1; }));
@@ -233,9 +229,9 @@ TEST_F(ProgramBusTest, ACopyForAnotherHomeRunsWithoutTheName) {
   const QString otherTrace = root + QStringLiteral("/other-trace.txt");
   QProcess *other = Start(root + QStringLiteral("/other"), otherTrace);
   EXPECT_EQ(other->state(), QProcess::Running);
-  EXPECT_TRUE(ReadAll(otherTrace).contains(u"has another owner"))
-      << ReadAll(otherTrace).toStdString();
-  EXPECT_FALSE(ReadAll(otherTrace).contains(u"notice"));
+  EXPECT_TRUE(test::FileText(otherTrace).contains(u"has another owner"))
+      << test::FileText(otherTrace).toStdString();
+  EXPECT_FALSE(test::FileText(otherTrace).contains(u"notice"));
   EXPECT_EQ(Call("Home").arguments().value(0).toString(), home);
 }
 

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -50,6 +51,11 @@ QString FreshFolder(const QString &hint) {
   const QString path = TestRoot() + QStringLiteral("/cases/%1-%2").arg(hint).arg(++counter);
   QDir().mkpath(path);
   return path;
+}
+
+QString FileText(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 }  // namespace quellora::test

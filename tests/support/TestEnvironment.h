@@ -15,4 +15,7 @@ QString TestRoot();
 // A new empty folder below the test root, unique per call.
 QString FreshFolder(const QString &hint = QStringLiteral("case"));
 
+// The whole text of a file read as UTF-8; empty when it cannot be read.
+QString FileText(const QString &path);
+
 }  // namespace quellora::test
