@@ -227,9 +227,10 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
     r.cftx = 1;
     r.txdate = now.AddMinutes(r.cfsj);
   } else {
-    // The count belongs to one occurrence: a firing with no repeat pending starts the next one.
-    // A once reminder has only one occurrence, so its count runs on from wherever it stands.
-    if (r.cftx != 1 && r.txfs != ReminderMode::Once) r.firings = 0;
+    // The count belongs to one firing and its repeats: a firing with no repeat pending starts
+    // the count afresh. This holds for a once reminder too, whose advance fires (and repeats)
+    // before its own moment: the repeats the user set are for that moment as well.
+    if (r.cftx != 1) r.firings = 0;
     ++r.firings;
     if (r.xhcs < r.firings) {
       r.cftx = 0;

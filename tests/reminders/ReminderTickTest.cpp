@@ -1,5 +1,6 @@
 #include "TickFixture.h"
 #include "reminders/ReminderActions.h"
+#include "reminders/TickReplay.h"
 
 #include <QFile>
 
@@ -50,6 +51,35 @@ TEST_F(ReminderTickTest, ADailyReminderRepeatsTwiceEveryDayEvenWhenTheTimerComes
                 "2026-03-02 08:00:00" + n, "2026-03-02 08:05:00" + n, "2026-03-02 08:10:00" + n,
                 "2026-03-03 08:00:00" + n, "2026-03-03 08:05:00" + n, "2026-03-03 08:10:00" + n,
                 "2026-03-04 08:00:00" + n, "2026-03-04 08:05:00" + n, "2026-03-04 08:10:00" + n}));
+}
+
+// The repeats are set for the reminder's own moment: an advance that fires (and repeats) first
+// must not use them up.
+TEST_F(ReminderTickTest, AOnceReminderWithAnAdvanceRepeatsAfterTheAdvanceAndAfterItsMoment) {
+  ReminderRecord r = Reminder(ReminderMode::Once, "2026-03-02 10:00:00");
+  r.tqsj = 30;
+  r.cfsj = 5;
+  r.xhcs = 3;
+  const int id = Add(r);
+  const std::string n = " #" + std::to_string(id);
+  const std::vector<std::string> expected{"2026-03-02 09:30:00" + n, "2026-03-02 09:35:00" + n,
+                                          "2026-03-02 09:40:00" + n, "2026-03-02 09:45:00" + n,
+                                          "2026-03-02 10:00:00" + n, "2026-03-02 10:05:00" + n,
+                                          "2026-03-02 10:10:00" + n, "2026-03-02 10:15:00" + n};
+  ReminderTick tick(Wiring(popup_));
+  tick.Run();
+  EXPECT_EQ(RunUntil(tick, "2026-03-02 11:00:00", 7), expected);
+
+  // The command line's replay of the same span, from a fresh load, finds the same firings.
+  clock_.Set(At("2026-03-02 07:00:00"));
+  ASSERT_TRUE(store_.Load());
+  std::vector<std::string> replayed;
+  ReplayTick(
+      store_, clock_, At("2026-03-02 07:00:00"), At("2026-03-02 11:00:00"),
+      [&replayed](const Firing &f) {
+        replayed.push_back(FormatDateTime(f.moment).toStdString() + " #" + std::to_string(f.id));
+      });
+  EXPECT_EQ(replayed, expected);
 }
 
 TEST_F(ReminderTickTest, CatchesUpOnSkippedSecondsOnceAndNeverAgainAfterTheClockGoesBack) {

@@ -139,18 +139,31 @@ std::vector<Case> GregorianCases() {
        {"2026-03-02 08:00:00", "2026-03-02 08:05:00", "2026-03-02 08:10:00", "2026-03-03 08:00:00",
         "2026-03-03 08:05:00", "2026-03-03 08:10:00", "2026-03-04 08:00:00", "2026-03-04 08:05:00",
         "2026-03-04 08:10:00"}},
-      {"once with an advance and a counted repeat repeats after the advance only",
+      {"once with an advance counts its repeats afresh at its own moment",
        [] {
-         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
-           r.tqsj = 20;
+         return With(Make(ReminderMode::Once, "2026-03-02 10:00:00"), [](ReminderRecord &r) {
+           r.tqsj = 30;
            r.cfsj = 5;
-           r.xhcs = 2;
+           r.xhcs = 3;
          });
        },
-       "2026-03-02 07:30:00",
-       "2026-03-02 08:30:00",
-       {"2026-03-02 07:40:00", "2026-03-02 07:45:00", "2026-03-02 07:50:00",
-        "2026-03-02 08:00:00"}},
+       "2026-03-02 09:00:00",
+       "2026-03-02 11:00:00",
+       {"2026-03-02 09:30:00", "2026-03-02 09:35:00", "2026-03-02 09:40:00", "2026-03-02 09:45:00",
+        "2026-03-02 10:00:00", "2026-03-02 10:05:00", "2026-03-02 10:10:00",
+        "2026-03-02 10:15:00"}},
+      {"daily with an advance counts its repeats afresh at its own moment",
+       [] {
+         return With(Make(ReminderMode::Daily, "2026-03-02 10:00:00"), [](ReminderRecord &r) {
+           r.tqsj = 30;
+           r.cfsj = 5;
+           r.xhcs = 1;
+         });
+       },
+       "2026-03-02 09:00:00",
+       "2026-03-03 11:00:00",
+       {"2026-03-02 09:30:00", "2026-03-02 09:35:00", "2026-03-02 10:00:00", "2026-03-02 10:05:00",
+        "2026-03-03 10:00:00", "2026-03-03 10:05:00"}},
       {"once repeating without a count goes on",
        [] {
          return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),
