@@ -9,10 +9,15 @@
 #include "reminders/TickReplay.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace quellora::cli {
 namespace {
@@ -97,13 +102,95 @@ void AppendDate(QByteArray *out, DateTime moment) {
   out->append(text, 10);
 }
 
-void PrintFiring(const Firing &firing) {
-  Print(stdout, QStringLiteral("%1\t%2\t%3\t%4")
-                    .arg(FormatDateTime(firing.moment))
-                    .arg(firing.id)
-                    .arg(static_cast<int>(firing.task))
-                    .arg(OneLine(firing.content)));
-}
+// How far a long replay has got, on standard error when that is a terminal (a pipe or a file
+// gets nothing): one line redrawn in place a few times a second, erased before more output and
+// at the end.
+class FireProgress {
+ public:
+  FireProgress(DateTime from, DateTime to)
+      : shown_(isatty(STDERR_FILENO) == 1),
+        from_(from.TotalSeconds()),
+        span_(to.TotalSeconds() - from.TotalSeconds() + 1) {}
+  ~FireProgress() { Erase(); }
+  FireProgress(const FireProgress &) = delete;
+  FireProgress &operator=(const FireProgress &) = delete;
+
+  void Reached(DateTime moment) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDrawn_ < std::chrono::milliseconds(200)) return;
+    lastDrawn_ = now;
+    const qint64 done = moment.TotalSeconds() - from_;
+    const QByteArray line = QStringLiteral("\rquellora-cli: fire: %1, %2%")
+                                .arg(FormatDateTime(moment))
+                                .arg(done * 100 / span_)
+                                .toUtf8();
+    std::fflush(stdout);
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    width_ = line.size() - 1;
+  }
+  // Takes the line away, so that what comes next on a shared terminal starts on a clean one.
+  void Erase() {
+    if (width_ == 0) return;
+    const QByteArray blank = '\r' + QByteArray(width_, ' ') + '\r';
+    std::fwrite(blank.constData(), 1, static_cast<std::size_t>(blank.size()), stderr);
+    std::fflush(stderr);
+    width_ = 0;
+  }
+
+ private:
+  bool shown_;
+  qint64 from_;
+  qint64 span_;
+  qsizetype width_ = 0;
+  std::chrono::steady_clock::time_point lastDrawn_ = std::chrono::steady_clock::now();
+};
+
+// Writes each firing as "date time<TAB>id<TAB>task<TAB>content" (the content on one line). A
+// long span fires millions of times: what follows the moment is encoded once per reminder, the
+// date once per day, and the lines go out in large blocks.
+class FiringPrinter {
+ public:
+  explicit FiringPrinter(FireProgress &progress) : progress_(progress) {
+    out_.reserve(kBlock + 4096);
+  }
+  ~FiringPrinter() { Flush(); }
+  FiringPrinter(const FiringPrinter &) = delete;
+  FiringPrinter &operator=(const FiringPrinter &) = delete;
+
+  void Print(const Firing &firing) {
+    const qint64 day = firing.moment.DayNumber();
+    if (day != day_) {
+      day_ = day;
+      date_ = FormatDateTime(firing.moment, DateTimeFormat::Date).toUtf8() + ' ';
+    }
+    out_ += date_;
+    AppendClock(&out_, firing.moment.SecondOfDay());
+    auto tail = tails_.find(firing.id);
+    if (tail == tails_.end()) {
+      const QString text =
+          QStringLiteral("\t%1\t%2\t").arg(firing.id).arg(static_cast<int>(firing.task)) +
+          OneLine(firing.content) + QLatin1Char('\n');
+      tail = tails_.insert(firing.id, text.toUtf8());
+    }
+    out_ += tail.value();
+    if (out_.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    if (out_.isEmpty()) return;
+    progress_.Erase();
+    Write(stdout, &out_);
+  }
+
+ private:
+  static constexpr qsizetype kBlock = 1 << 16;
+  FireProgress &progress_;
+  QByteArray out_;
+  QByteArray date_;
+  qint64 day_ = std::numeric_limits<qint64>::min();
+  QHash<int, QByteArray> tails_;
+};
 
 }  // namespace
 
@@ -203,7 +290,12 @@ int RunFireCommand(const CliContext &context) {
   CliStore cli(clock);
   int code = 0;
   if (!cli.OpenToRead(context, &code) || !cli.Load(&code)) return code;
-  ReplayTick(cli.store, clock, *from, *to, &PrintFiring);
+  FireProgress progress(*from, *to);
+  FiringPrinter printer(progress);
+  ReplayTick(
+      cli.store, clock, *from, *to, [&printer](const Firing &f) { printer.Print(f); },
+      [&progress](DateTime reached) { progress.Reached(reached); });
+  printer.Flush();
   return 0;
 }
 

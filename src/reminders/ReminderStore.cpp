@@ -830,6 +830,10 @@ std::vector<ReminderRecord> ReminderStore::DueAt(DateTime moment) {
   return MaterialiseAll(scanner_.DueNow(records_, moment));
 }
 
+std::vector<std::uint32_t> ReminderStore::DueIndexesAt(DateTime moment) {
+  return scanner_.DueNow(records_, moment);
+}
+
 qint64 ReminderStore::FirstDueCheckFrom(DateTime moment) const {
   return scanner_.FirstWakeFrom(records_, moment.TotalSeconds());
 }

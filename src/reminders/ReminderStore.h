@@ -133,6 +133,13 @@ class ReminderStore {
   // DueNow for the second of `moment` rather than the clock's: the tick catching up on seconds
   // in which it did not run. Seconds must be asked in order; asking an earlier one starts over.
   std::vector<ReminderRecord> DueAt(DateTime moment);
+  // DueAt without reading anything from the table: the list indexes of the due reminders, in
+  // list order, for a caller that keeps what it needs of each reminder's texts itself.
+  std::vector<std::uint32_t> DueIndexesAt(DateTime moment);
+  // The reminders at these list indexes, read whole from the table with the state in memory.
+  std::vector<ReminderRecord> RecordsAt(const std::vector<std::uint32_t> &indexes) {
+    return MaterialiseAll(indexes);
+  }
   // The first second from `moment` on at which DueAt can find anything (kNeverWake for none).
   qint64 FirstDueCheckFrom(DateTime moment) const;
   std::vector<ReminderRecord> RemindersOnDate(DateTime date);
