@@ -1,5 +1,6 @@
 // Figures for the reminder store and the schedule: loading, memory per reminder, one due check,
 // a whole day of due checks, the tick catching up on a night, the reminders of one day.
+#include "MixedReminders.h"
 #include "calendar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
@@ -25,50 +26,9 @@
 namespace quellora {
 namespace {
 
-const DateTime kStart = DateTime::FromParts(2026, 3, 2, 0, 0, 0);
-
 const LunarCalendar &Calendar() {
   static const LunarCalendar calendar;
   return calendar;
-}
-
-// Mixed reminders as people keep them: one-off, daily, weekly, monthly, yearly and loops, a
-// tenth of the monthly and yearly ones by lunar date, times spread over the day.
-std::vector<ReminderRecord> MixedReminders(int count) {
-  std::mt19937 random(42);
-  const auto pick = [&](int lo, int hi) {
-    return std::uniform_int_distribution<int>(lo, hi)(random);
-  };
-  std::vector<ReminderRecord> records;
-  records.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    ReminderRecord r;
-    r.id = i + 1;
-    r.txfs = static_cast<ReminderMode>(pick(0, 5));
-    r.ksdate = kStart.AddDays(pick(-400, 400)).AddSeconds(pick(0, 86399));
-    r.jsdate = pick(0, 9) == 0 ? r.ksdate.AddDays(pick(1, 60)) : r.ksdate;
-    r.txdate = r.ksdate;
-    r.txnr = QStringLiteral("提醒内容 %1").arg(i);
-    r.txbt = r.txnr;
-    r.txlx = QStringLiteral("普通提醒");
-    if (pick(0, 4) == 0) r.tqsj = pick(1, 30);
-    if (pick(0, 3) == 0) r.cfsj = pick(1, 30);
-    if (pick(0, 5) == 0) r.txgl = QStringLiteral("1-7");
-    if (r.txfs == ReminderMode::Loop) {
-      r.cftx = 1;
-      r.cfdw = static_cast<LoopUnit>(pick(0, 1) == 0 ? 1 : pick(2, 8));
-      r.cfsj = pick(1, 120);
-    }
-    if (r.txfs == ReminderMode::Monthly || r.txfs == ReminderMode::Yearly || pick(0, 9) == 0) {
-      if (pick(0, 3) == 0 || r.txfs < ReminderMode::Monthly) {
-        r.nltx = 1;
-        r.txfs = pick(0, 1) == 0 ? ReminderMode::Monthly : ReminderMode::Yearly;
-        r.nlsj = QStringLiteral("2025-%1-%2-0").arg(pick(1, 12)).arg(pick(1, 30));
-      }
-    }
-    records.push_back(r);
-  }
-  return records;
 }
 
 std::vector<ReminderTiming> MixedTimings(int count) {
@@ -84,18 +44,7 @@ class ReminderFile {
     path_ = dir_.path() + QStringLiteral("/tx.dat");
     QString error;
     WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error);
-    DbConnection db;
-    db.OpenAccessFile(path_);
-    db.BeginTransaction();
-    for (const ReminderRecord &r : MixedReminders(count)) {
-      db.Execute(QStringLiteral("insert into txsj (ksdate,jsdate,nlsj,tqsj,cfsj,txfs,txrw,txzt,"
-                                "txlx,txbt,txnr,txgl,nltx,cfdw,xhcs,bytx,txdate,cftx,gqtx,txjm) "
-                                "values (?,?,?,?,?,?,0,0,?,?,?,?,?,?,0,0,?,?,0,0)"),
-                 {QVariant::fromValue(r.ksdate), QVariant::fromValue(r.jsdate), r.nlsj, r.tqsj,
-                  r.cfsj, static_cast<int>(r.txfs), r.txlx, r.txbt, r.txnr, r.txgl, r.nltx,
-                  static_cast<int>(r.cfdw), QVariant::fromValue(r.txdate), r.cftx});
-    }
-    db.CommitTransaction();
+    WriteMixedReminders(path_, count);
   }
   const QString &path() const { return path_; }
 

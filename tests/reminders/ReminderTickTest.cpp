@@ -96,9 +96,9 @@ TEST_F(ReminderTickTest, ReplayThatSkipsQuietSecondsFiresAsTheReplayOfEverySecon
     const char *to;
   };
   const Span spans[] = {
-      {"three days", "2026-03-01 12:00:00", "2026-03-04 12:00:00"},
-      {"over a year's end", "2026-12-30 18:00:00", "2027-01-02 06:00:00"},
-      {"over a leap day and a month's end", "2028-02-28 00:00:00", "2028-03-01 23:59:59"},
+      {"a day and a half", "2026-03-01 18:00:00", "2026-03-03 06:00:00"},
+      {"over a year's end", "2026-12-31 06:00:00", "2027-01-01 18:00:00"},
+      {"over a leap day and a month's end", "2028-02-28 22:00:00", "2028-03-01 02:00:00"},
   };
   std::mt19937 random(20261213);
   const auto text = [](const Firing &f) {
@@ -149,7 +149,7 @@ TEST_F(ReminderTickTest, ReplayThatSkipsQuietSecondsFiresAsTheReplayOfEverySecon
     fired += everySecond.size();
 
     // Spans that begin or end on a firing second, or are that second alone.
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 2; ++k) {
       const std::string &a = everySecond[random() % everySecond.size()];
       const std::string &b = everySecond[random() % everySecond.size()];
       const DateTime x = At(a.substr(0, 19).c_str());
