@@ -103,12 +103,13 @@ void AppendDate(QByteArray *out, DateTime moment) {
 }
 
 // How far a long replay has got, on standard error when that is a terminal (a pipe or a file
-// gets nothing): one line redrawn in place a few times a second, erased before more output and
-// at the end.
+// gets nothing): one line redrawn in place a few times a second, erased at the end, and before
+// more firings are written when they go to the same terminal.
 class FireProgress {
  public:
   FireProgress(DateTime from, DateTime to)
       : shown_(isatty(STDERR_FILENO) == 1),
+        sharesTerminal_(shown_ && isatty(STDOUT_FILENO) == 1),
         from_(from.TotalSeconds()),
         span_(to.TotalSeconds() - from.TotalSeconds() + 1) {}
   ~FireProgress() { Erase(); }
@@ -130,7 +131,10 @@ class FireProgress {
     std::fflush(stderr);
     width_ = line.size() - 1;
   }
-  // Takes the line away, so that what comes next on a shared terminal starts on a clean one.
+  void BeforeOutput() {
+    if (sharesTerminal_) Erase();
+  }
+  // Takes the line away, so that what comes next on the terminal starts on a clean one.
   void Erase() {
     if (width_ == 0) return;
     const QByteArray blank = '\r' + QByteArray(width_, ' ') + '\r';
@@ -141,6 +145,7 @@ class FireProgress {
 
  private:
   bool shown_;
+  bool sharesTerminal_;
   qint64 from_;
   qint64 span_;
   qsizetype width_ = 0;
@@ -179,7 +184,7 @@ class FiringPrinter {
   }
   void Flush() {
     if (out_.isEmpty()) return;
-    progress_.Erase();
+    progress_.BeforeOutput();
     Write(stdout, &out_);
   }
 
