@@ -185,7 +185,8 @@ class FiringPrinter {
   void Flush() {
     if (out_.isEmpty()) return;
     progress_.BeforeOutput();
-    Write(stdout, &out_);
+    std::fwrite(out_.constData(), 1, static_cast<std::size_t>(out_.size()), stdout);
+    out_.resize(0);  // keeps the block's memory for the next one, unlike clear()
   }
 
  private:
