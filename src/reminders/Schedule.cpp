@@ -87,23 +87,26 @@ bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
   return r.firings - 1 <= r.xhcs;
 }
 
-// The earliest second not before `from` that may be `target` (one second of slack either side).
-qint64 Around(qint64 target, qint64 from) {
-  if (target + 1 < from) return kNeverWake;
-  return std::max(from, target - 1);
-}
+// The wake times below are exact: every rule fires only on seconds computed from the rounded
+// seconds of its moments (the same second, the same time of day, whole steps from the base).
+// What the stored values decide to the fraction, through the ordering of the raw values, are
+// only the gates around them (before the start, after the end, not before the base), and a gate
+// can keep a candidate second from firing but never make another second fire.
 
+// `target` when it is not before `from`.
+qint64 Around(qint64 target, qint64 from) { return target < from ? kNeverWake : target; }
+
+// The first second from `from` on with the time of day of `base`.
 qint64 NextTimeOfDay(qint64 base, qint64 from) {
   const qint64 tod = base - FloorDiv(base, kSecondsPerDay) * kSecondsPerDay;
-  qint64 candidate = FloorDiv(from, kSecondsPerDay) * kSecondsPerDay + tod;
-  if (candidate + 1 < from) candidate += kSecondsPerDay;
-  return std::max(from, candidate - 1);
+  const qint64 candidate = FloorDiv(from, kSecondsPerDay) * kSecondsPerDay + tod;
+  return candidate < from ? candidate + kSecondsPerDay : candidate;
 }
 
+// The first second from `from` on that lies a whole number of steps after `base`.
 qint64 NextStep(qint64 base, qint64 step, qint64 from) {
-  if (base + 1 >= from) return std::max(from, base - 1);
-  const qint64 k = (from - 1 - base + step - 1) / step;
-  return std::max(from, base + k * step - 1);
+  if (base >= from) return base;
+  return base + (from - base + step - 1) / step * step;
 }
 
 qint64 LoopWake(const ReminderTiming &r, qint64 w, qint64 from) {
@@ -249,9 +252,10 @@ qint64 NextWake(const ReminderTiming &r, qint64 from) {
   if (r.HasDateRange() && r.cftx == 0 && from > r.jsdate.TotalSeconds() + 1) return kNeverWake;
   if (r.tqsj > 0) {
     // Until the advance moment has passed the rules measure from it; the second after it, the
-    // check drops the advance, which is a change the queue must not miss.
+    // check drops the advance (a whole second, so exactly then), which is a change the queue
+    // must not miss.
     const qint64 advance = base - static_cast<qint64>(r.tqsj) * 60;
-    return std::min(ModeWake(r, advance, from), std::max(from, advance - 1));
+    return std::min(ModeWake(r, advance, from), std::max(from, advance + 1));
   }
   return ModeWake(r, base, from);
 }

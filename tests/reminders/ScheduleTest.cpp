@@ -551,6 +551,22 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
   std::vector<ReminderTiming> plain;
   for (const ReminderRecord &r : test::RandomRecords(random, 150, start, Calendar()))
     plain.push_back(TimingOf(r));
+  // A file written elsewhere may hold moments between whole seconds, a little before or after
+  // the second they round to: the queue must still wake on every second that fires.
+  for (std::size_t i = 0; i < plain.size(); i += 3) {
+    const double offsets[] = {0.3, -0.3, 0.49, -0.49};
+    const auto nudge = [&](DateTime &d) {
+      d = DateTime(d.Value() + offsets[random() % 4] / 86400);
+    };
+    ReminderTiming &r = plain[i];
+    const bool range = r.HasDateRange();
+    nudge(r.ksdate);
+    if (range)
+      nudge(r.jsdate);
+    else
+      r.jsdate = r.ksdate;
+    nudge(r.txdate);
+  }
   std::vector<ReminderTiming> fast = plain;
   DueScanner scanner(Calendar());
   DateTime now = start.AddSeconds(-600);
