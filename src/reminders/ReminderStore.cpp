@@ -830,8 +830,8 @@ std::vector<ReminderRecord> ReminderStore::DueAt(DateTime moment) {
   return MaterialiseAll(scanner_.DueNow(records_, moment));
 }
 
-std::vector<std::uint32_t> ReminderStore::DueIndexesAt(DateTime moment) {
-  return scanner_.DueNow(records_, moment);
+void ReminderStore::DueIndexesAt(DateTime moment, std::vector<std::uint32_t> &due) {
+  scanner_.DueNow(records_, moment, due);
 }
 
 qint64 ReminderStore::FirstDueCheckFrom(DateTime moment) const {

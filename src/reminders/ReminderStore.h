@@ -134,8 +134,9 @@ class ReminderStore {
   // in which it did not run. Seconds must be asked in order; asking an earlier one starts over.
   std::vector<ReminderRecord> DueAt(DateTime moment);
   // DueAt without reading anything from the table: the list indexes of the due reminders, in
-  // list order, for a caller that keeps what it needs of each reminder's texts itself.
-  std::vector<std::uint32_t> DueIndexesAt(DateTime moment);
+  // list order, into `due` (whose memory the caller keeps), for a caller that keeps what it
+  // needs of each reminder's texts itself.
+  void DueIndexesAt(DateTime moment, std::vector<std::uint32_t> &due);
   // The reminders at these list indexes, read whole from the table with the state in memory.
   std::vector<ReminderRecord> RecordsAt(const std::vector<std::uint32_t> &indexes) {
     return MaterialiseAll(indexes);

@@ -21,12 +21,17 @@ bool LunarDayMatches(const RecordTraits &traits, const DueMoment &moment, bool c
   return day == lunar.day && traits.lunar.leap == (lunar.leap ? 1 : 0);
 }
 
-// A minute loop keeps its rhythm across midnight: the whole minutes between the two moments
-// count, not the difference of their times of day (which turns negative after midnight).
-bool MinuteRhythm(DateTime now, DateTime base, int interval) {
-  if (interval <= 0) return false;
-  return ElapsedUnits(now, base, IntervalUnit::Minutes) % interval == 0 &&
-         now.Second() == base.Second();
+// The rules compare moments by their whole seconds (TotalSeconds), taken once per check: the
+// periodic check runs them millions of times over a long replay.
+bool SameTimeOfDay(const DueMoment &moment, qint64 w) {
+  return moment.secondOfDay() == civil::FloorMod(w, kSecondsPerDay);
+}
+
+// A minute or hour loop keeps its rhythm across midnight: the whole steps between the two
+// moments count, not the difference of their times of day (which turns negative after
+// midnight). `elapsed` is never negative here.
+bool InRhythm(qint64 elapsed, int interval, qint64 unitSeconds) {
+  return interval > 0 && elapsed % (interval * unitSeconds) == 0;
 }
 
 bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
@@ -37,45 +42,47 @@ bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
   if (beforeStart) return false;
   if (WeekdayFiltered(r.traits.skipWeekdays, moment.weekday())) return false;
   if (r.cftx != 1 || expired) return false;
-  if (ElapsedUnits(now, w, IntervalUnit::Seconds) < 0) return false;
+  const qint64 ws = w.TotalSeconds();
+  const qint64 elapsed = moment.second() - ws;
+  // Not before the base, to the fraction of a second the base may carry.
+  if (elapsed < 0 || (elapsed == 0 && IsEarlier(now, w))) return false;
 
   const int n = r.cfsj;
   bool due = false;
   switch (r.cfdw) {
     case LoopUnit::Minutes:
-      due = MinuteRhythm(now, w, n);
+      due = InRhythm(elapsed, n, 60);
       break;
     case LoopUnit::Hours:
-      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Hours) % n == 0 &&
-            now.Minute() == w.Minute() && now.Second() == w.Second();
+      due = InRhythm(elapsed, n, 3600);
       break;
     case LoopUnit::Days:
-      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Days) % n == 0 && IsSameTimeOfDay(now, w);
+      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Days) % n == 0 && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::Weeks:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Weeks) % n == 0 &&
-            w.Weekday() == moment.weekday() && IsSameTimeOfDay(now, w);
+            w.Weekday() == moment.weekday() && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::Months:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Months) % n == 0 &&
-            std::min(w.Day(), moment.monthDays()) == moment.day() && IsSameTimeOfDay(now, w);
+            std::min(w.Day(), moment.monthDays()) == moment.day() && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::Years:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Years) % n == 0 &&
-            w.Month() == now.Month() && std::min(w.Day(), moment.monthDays()) == moment.day() &&
-            IsSameTimeOfDay(now, w);
+            w.Month() == moment.month() && std::min(w.Day(), moment.monthDays()) == moment.day() &&
+            SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::DayCycle:
-      due = (moment.day() - static_cast<qint64>(n)) % 10 == 0 && IsSameTimeOfDay(now, w);
+      due = (moment.day() - static_cast<qint64>(n)) % 10 == 0 && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::FreshMinutes:
       // The flag only keeps the loop from firing in the very second it was saved. A loop first
       // checked later (its weekday was filtered out when it was saved) must keep its rhythm.
       if (r.freshLoop) {
         r.freshLoop = false;
-        if (IsSameSecond(now, w)) return false;
+        if (elapsed == 0) return false;
       }
-      due = MinuteRhythm(now, w, n);
+      due = InRhythm(elapsed, n, 60);
       break;
     default:
       break;
@@ -155,16 +162,22 @@ qint64 ModeWake(const ReminderTiming &r, qint64 w, qint64 from) {
 }  // namespace
 
 DueMoment::DueMoment(DateTime now, const LunarCalendar &calendar)
-    : now_(now),
-      calendar_(calendar),
-      day_(now.Day()),
-      weekday_(now.Weekday()),
-      monthDays_(DaysInMonth(now.Year(), now.Month())) {}
+    : now_(now), calendar_(calendar), second_(now.TotalSeconds()) {
+  // Every rule of the second reads these: one split of the moment and one civil conversion.
+  const qint64 dayNumber = FloorDiv(second_, kSecondsPerDay);
+  secondOfDay_ = static_cast<int>(second_ - dayNumber * kSecondsPerDay);
+  const civil::Date date = civil::CivilFromDays(dayNumber + civil::DaysFromCivil(1899, 12, 30));
+  year_ = date.year;
+  month_ = date.month;
+  day_ = date.day;
+  weekday_ = static_cast<int>(civil::FloorMod(dayNumber + 6, 7)) + 1;  // day 0 was a Saturday
+  monthDays_ = civil::DaysInMonth(year_, month_);
+}
 
 const DueMoment::Lunar &DueMoment::lunar() const {
   if (!lunar_) {
     Lunar result;
-    const auto date = calendar_.ToLunar(SolarDate{now_.Year(), now_.Month(), now_.Day()});
+    const auto date = calendar_.ToLunar(SolarDate{year_, month_, day_});
     if (date) {
       result.year = date->year;
       result.month = date->month;
@@ -195,28 +208,29 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   }
   if (r.txfs == ReminderMode::Loop) return CheckLoop(r, moment, w);
 
+  const qint64 ws = w.TotalSeconds();
   const bool beforeStart = range && IsEarlier(now, r.ksdate);
   bool holds = false;
   switch (r.txfs) {
     case ReminderMode::Once:
-      holds = IsSameSecond(now, w);
+      holds = moment.second() == ws;
       break;
     case ReminderMode::Daily:
       holds = !beforeStart && !WeekdayFiltered(r.traits.skipWeekdays, moment.weekday()) &&
-              IsSameTimeOfDay(now, w);
+              SameTimeOfDay(moment, ws);
       break;
     case ReminderMode::Weekly:
-      holds = !beforeStart && IsSameTimeOfDay(now, w) && r.ksdate.Weekday() == moment.weekday();
+      holds = !beforeStart && SameTimeOfDay(moment, ws) && r.ksdate.Weekday() == moment.weekday();
       break;
     case ReminderMode::Monthly:
-      holds = !beforeStart && IsSameTimeOfDay(now, w) &&
+      holds = !beforeStart && SameTimeOfDay(moment, ws) &&
               (r.IsLunar() ? LunarDayMatches(r.traits, moment, false)
                            : std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
       break;
     case ReminderMode::Yearly:
-      holds = !beforeStart && IsSameTimeOfDay(now, w) &&
+      holds = !beforeStart && SameTimeOfDay(moment, ws) &&
               (r.IsLunar() ? LunarDayMatches(r.traits, moment, true)
-                           : r.ksdate.Month() == now.Month() &&
+                           : r.ksdate.Month() == moment.month() &&
                                  std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
       break;
     default:
@@ -228,7 +242,7 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
     r.cftx = 0;
   } else if (r.xhcs < 1) {
     r.cftx = 1;
-    r.txdate = now.AddMinutes(r.cfsj);
+    r.txdate = DateTime::FromTotalSeconds(moment.second() + r.cfsj * qint64{60});
   } else {
     // The count belongs to one firing and its repeats: a firing with no repeat pending starts
     // the count afresh. This holds for a once reminder too, whose advance fires (and repeats)
@@ -239,7 +253,7 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
       r.cftx = 0;
     } else {
       r.cftx = 1;
-      r.txdate = now.AddMinutes(r.cfsj);
+      r.txdate = DateTime::FromTotalSeconds(moment.second() + r.cfsj * qint64{60});
     }
   }
   return true;
@@ -435,6 +449,14 @@ void DueScanner::Rebuild(const std::vector<ReminderTiming> &records, qint64 from
 }
 
 std::vector<std::uint32_t> DueScanner::DueNow(std::vector<ReminderTiming> &records, DateTime now) {
+  std::vector<std::uint32_t> due;
+  DueNow(records, now, due);
+  return due;
+}
+
+void DueScanner::DueNow(std::vector<ReminderTiming> &records, DateTime now,
+                        std::vector<std::uint32_t> &dueIndexes) {
+  dueIndexes.clear();
   const qint64 second = now.TotalSeconds();
   // A clock that stands still or goes back would see seconds the queue has already passed: start
   // over from the records themselves.
@@ -447,10 +469,9 @@ std::vector<std::uint32_t> DueScanner::DueNow(std::vector<ReminderTiming> &recor
     pending_.clear();
   }
   lastChecked_ = second;
-  if (queue_.empty() || queue_.top().wake > second) return {};
+  if (queue_.empty() || queue_.top().wake > second) return;
 
   const DueMoment moment(DateTime::FromTotalSeconds(second), calendar_);
-  std::vector<std::uint32_t> dueIndexes;
   while (!queue_.empty() && queue_.top().wake <= second) {
     const Entry entry = queue_.top();
     queue_.pop();
@@ -460,7 +481,6 @@ std::vector<std::uint32_t> DueScanner::DueNow(std::vector<ReminderTiming> &recor
     Push(entry.index, NextWake(record, second + 1));
   }
   std::sort(dueIndexes.begin(), dueIndexes.end());
-  return dueIndexes;
 }
 
 }  // namespace quellora

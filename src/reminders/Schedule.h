@@ -21,6 +21,9 @@ class DueMoment {
  public:
   DueMoment(DateTime now, const LunarCalendar &calendar);
   DateTime now() const { return now_; }
+  qint64 second() const { return second_; }  // TotalSeconds of now
+  int secondOfDay() const { return secondOfDay_; }
+  int month() const { return month_; }
   int day() const { return day_; }
   int weekday() const { return weekday_; }
   int monthDays() const { return monthDays_; }
@@ -36,6 +39,10 @@ class DueMoment {
  private:
   DateTime now_;
   const LunarCalendar &calendar_;
+  qint64 second_ = 0;
+  int secondOfDay_ = 0;
+  int year_ = 0;
+  int month_ = 0;
   int day_ = 0;
   int weekday_ = 0;
   int monthDays_ = 0;
@@ -65,6 +72,8 @@ class DueScanner {
 
   // The indexes of the records due at `now`, in list order.
   std::vector<std::uint32_t> DueNow(std::vector<ReminderTiming> &records, DateTime now);
+  // The same into `due`, whose memory a caller checking second after second keeps.
+  void DueNow(std::vector<ReminderTiming> &records, DateTime now, std::vector<std::uint32_t> &due);
 
   // The first second from `from` on at which DueNow can find anything due or change a record;
   // every second before it is quiet. Errs early, never late.

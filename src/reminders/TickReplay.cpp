@@ -23,6 +23,7 @@ int ReplayTick(ReminderStore &store, ManualClock &clock, DateTime from, DateTime
   // What a firing shows of a reminder never changes during a replay (nothing is written): it is
   // read once, by list index.
   std::vector<std::optional<Firing>> shown(store.Count());
+  std::vector<std::uint32_t> due;
   std::vector<std::uint32_t> unread;
   int count = 0;
   unsigned checks = 0;
@@ -31,7 +32,7 @@ int ReplayTick(ReminderStore &store, ManualClock &clock, DateTime from, DateTime
     if (second > last) break;
     const DateTime now = DateTime::FromTotalSeconds(second);
     clock.Set(now);
-    const std::vector<std::uint32_t> due = store.DueIndexesAt(now);
+    store.DueIndexesAt(now, due);
     unread.clear();
     for (const std::uint32_t index : due) {
       if (index >= shown.size()) shown.resize(index + 1);
