@@ -136,13 +136,16 @@ class ReminderStore {
   // DueAt without reading anything from the table: the list indexes of the due reminders, in
   // list order, into `due` (whose memory the caller keeps), for a caller that keeps what it
   // needs of each reminder's texts itself.
-  void DueIndexesAt(DateTime moment, std::vector<std::uint32_t> &due);
+  void DueIndexesAt(qint64 second, std::vector<std::uint32_t> &due);
   // The reminders at these list indexes, read whole from the table with the state in memory.
   std::vector<ReminderRecord> RecordsAt(const std::vector<std::uint32_t> &indexes) {
     return MaterialiseAll(indexes);
   }
   // The first second from `moment` on at which DueAt can find anything (kNeverWake for none).
-  qint64 FirstDueCheckFrom(DateTime moment) const;
+  qint64 FirstDueCheckFrom(DateTime moment) const {
+    return FirstDueCheckFrom(moment.TotalSeconds());
+  }
+  qint64 FirstDueCheckFrom(qint64 second) const;
   std::vector<ReminderRecord> RemindersOnDate(DateTime date);
   int CountOnDate(DateTime date) const;
   // Whether the open file holds the reminder table with the columns the store reads (an old

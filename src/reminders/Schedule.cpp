@@ -425,39 +425,33 @@ qint64 DueScanner::FirstWakeFrom(const std::vector<ReminderTiming> &records, qin
       !pending_.empty()) {
     return from;
   }
-  if (queue_.empty()) return kNeverWake;
-  return std::max(from, queue_.top().wake);
+  const qint64 first = queue_.FirstWake();
+  return first == kNeverWake ? kNeverWake : std::max(from, first);
 }
 
 void DueScanner::Push(std::size_t index, qint64 wake) {
   if (wake == kNeverWake) return;
-  queue_.push(Entry{wake, static_cast<std::uint32_t>(index), generations_[index]});
+  queue_.Push(WakeQueue::Entry{wake, static_cast<std::uint32_t>(index), generations_[index]});
 }
 
 void DueScanner::Rebuild(const std::vector<ReminderTiming> &records, qint64 from) {
-  std::vector<Entry> entries;
-  entries.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const qint64 wake = NextWake(records[i], from);
-    if (wake != kNeverWake) entries.push_back(Entry{wake, static_cast<std::uint32_t>(i), 0});
-  }
   generations_.assign(records.size(), 0);
   generations_.shrink_to_fit();
-  queue_ = decltype(queue_)(std::greater<Entry>(), std::move(entries));
+  queue_.Reset(from);
+  for (std::size_t i = 0; i < records.size(); ++i) Push(i, NextWake(records[i], from));
   pending_.clear();
   valid_ = true;
 }
 
 std::vector<std::uint32_t> DueScanner::DueNow(std::vector<ReminderTiming> &records, DateTime now) {
   std::vector<std::uint32_t> due;
-  DueNow(records, now, due);
+  DueNow(records, now.TotalSeconds(), due);
   return due;
 }
 
-void DueScanner::DueNow(std::vector<ReminderTiming> &records, DateTime now,
+void DueScanner::DueNow(std::vector<ReminderTiming> &records, qint64 second,
                         std::vector<std::uint32_t> &dueIndexes) {
   dueIndexes.clear();
-  const qint64 second = now.TotalSeconds();
   // A clock that stands still or goes back would see seconds the queue has already passed: start
   // over from the records themselves.
   if (!valid_ || second <= lastChecked_ || generations_.size() != records.size()) {
@@ -469,12 +463,12 @@ void DueScanner::DueNow(std::vector<ReminderTiming> &records, DateTime now,
     pending_.clear();
   }
   lastChecked_ = second;
-  if (queue_.empty() || queue_.top().wake > second) return;
+  waking_.clear();
+  queue_.TakeUntil(second, waking_);
+  if (waking_.empty()) return;
 
   const DueMoment moment(DateTime::FromTotalSeconds(second), calendar_);
-  while (!queue_.empty() && queue_.top().wake <= second) {
-    const Entry entry = queue_.top();
-    queue_.pop();
+  for (const WakeQueue::Entry &entry : waking_) {
     if (entry.generation != generations_[entry.index]) continue;
     ReminderTiming &record = records[entry.index];
     if (CheckDue(record, moment)) dueIndexes.push_back(entry.index);

@@ -2,6 +2,7 @@
 
 #include "common/DateTime.h"
 #include "reminders/ReminderRecord.h"
+#include "reminders/WakeQueue.h"
 
 #include <QtGlobal>
 
@@ -9,7 +10,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <queue>
 #include <vector>
 
 namespace quellora {
@@ -72,8 +72,9 @@ class DueScanner {
 
   // The indexes of the records due at `now`, in list order.
   std::vector<std::uint32_t> DueNow(std::vector<ReminderTiming> &records, DateTime now);
-  // The same into `due`, whose memory a caller checking second after second keeps.
-  void DueNow(std::vector<ReminderTiming> &records, DateTime now, std::vector<std::uint32_t> &due);
+  // The same for the second `second` (TotalSeconds) into `due`, whose memory a caller checking
+  // second after second keeps.
+  void DueNow(std::vector<ReminderTiming> &records, qint64 second, std::vector<std::uint32_t> &due);
 
   // The first second from `from` on at which DueNow can find anything due or change a record;
   // every second before it is quiet. Errs early, never late.
@@ -91,12 +92,6 @@ class DueScanner {
                                                 const LunarCalendar &calendar);
 
  private:
-  struct Entry {
-    qint64 wake;
-    std::uint32_t index;
-    std::uint32_t generation;
-    bool operator>(const Entry &other) const { return wake > other.wake; }
-  };
   void Rebuild(const std::vector<ReminderTiming> &records, qint64 from);
   void Push(std::size_t index, qint64 wake);
 
@@ -104,8 +99,9 @@ class DueScanner {
   bool valid_ = false;
   qint64 lastChecked_ = 0;
   std::vector<std::uint32_t> generations_;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
-  std::vector<std::size_t> pending_;  // single records changed since the last check
+  WakeQueue queue_;
+  std::vector<WakeQueue::Entry> waking_;  // the entries of the second being checked
+  std::vector<std::size_t> pending_;      // single records changed since the last check
 };
 
 // The day rules for one day, its facts computed once for all records.

@@ -28,11 +28,11 @@ int ReplayTick(ReminderStore &store, ManualClock &clock, DateTime from, DateTime
   int count = 0;
   unsigned checks = 0;
   for (qint64 second = from.TotalSeconds(); second <= last; ++second) {
-    second = store.FirstDueCheckFrom(DateTime::FromTotalSeconds(second));
+    second = store.FirstDueCheckFrom(second);
     if (second > last) break;
     const DateTime now = DateTime::FromTotalSeconds(second);
     clock.Set(now);
-    store.DueIndexesAt(now, due);
+    store.DueIndexesAt(second, due);
     unread.clear();
     for (const std::uint32_t index : due) {
       if (index >= shown.size()) shown.resize(index + 1);
