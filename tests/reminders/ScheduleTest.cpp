@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -602,6 +604,58 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
     EXPECT_TRUE(SameState(plain[i], fast[i])) << "id " << plain[i].id;
   }
   EXPECT_GT(fired, 100);  // the span really exercised the rules
+}
+
+// The wake queue against a plain ordered list: wakes near and far (beyond its window of the
+// coming hours), taken second by second and in jumps longer than the window, and emptied.
+TEST(WakeQueue, TakesEveryWakeOnceAndNoneEarly) {
+  std::mt19937 random(20261213);
+  const auto pick = [&](qint64 lo, qint64 hi) {
+    return std::uniform_int_distribution<qint64>(lo, hi)(random);
+  };
+  const qint64 start = At("2026-03-02 00:00:00").TotalSeconds();
+  WakeQueue queue;
+  queue.Reset(start);
+  std::multimap<qint64, std::uint32_t> plain;
+  qint64 reached = start;
+  std::uint32_t next = 0;
+  std::size_t taken = 0;
+  std::vector<WakeQueue::Entry> out;
+  for (int step = 0; step < 20000; ++step) {
+    for (int k = pick(0, 3); k > 0; --k) {
+      const qint64 ahead = pick(0, 9) < 7 ? pick(0, 3600) : pick(0, 4 * 86400);
+      queue.Push(WakeQueue::Entry{reached + ahead, next, 0});
+      plain.emplace(reached + ahead, next++);
+    }
+    const qint64 first = plain.empty() ? kNeverWake : plain.begin()->first;
+    ASSERT_EQ(queue.FirstWake(), first);
+    if (step % 5000 == 4999) {
+      queue.Reset(reached);
+      plain.clear();
+      continue;
+    }
+    // Mostly second by second, often straight to the first wake as the replay goes, now and
+    // then further than the window reaches.
+    const int jump = static_cast<int>(pick(0, 99));
+    qint64 second = reached;
+    if (jump >= 60 && jump < 90 && first != kNeverWake) second = first;
+    if (jump >= 90) second = reached + (jump < 98 ? pick(0, 600) : pick(70000, 200000));
+    out.clear();
+    queue.TakeUntil(second, out);
+    std::vector<std::uint32_t> expected;
+    while (!plain.empty() && plain.begin()->first <= second) {
+      expected.push_back(plain.begin()->second);
+      plain.erase(plain.begin());
+    }
+    std::vector<std::uint32_t> actual;
+    for (const WakeQueue::Entry &entry : out) actual.push_back(entry.index);
+    std::sort(actual.begin(), actual.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(actual, expected) << "at " << second - start;
+    taken += actual.size();
+    reached = second + 1;
+  }
+  EXPECT_GT(taken, 10000u);
 }
 
 }  // namespace
