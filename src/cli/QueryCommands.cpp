@@ -9,15 +9,20 @@
 #include "reminders/TickReplay.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QStringList>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace quellora::cli {
 namespace {
@@ -153,49 +158,90 @@ class FireProgress {
 };
 
 // Writes each firing as "date time<TAB>id<TAB>task<TAB>content" (the content on one line). A
-// long span fires millions of times: what follows the moment is encoded once per reminder, the
-// date once per day, and the lines go out in large blocks.
+// long span fires tens of millions of times: what follows the moment is encoded once per
+// reminder, the date once per day, and each line is copied together into a large block that
+// goes out in one write.
 class FiringPrinter {
  public:
-  explicit FiringPrinter(FireProgress &progress) : progress_(progress) {
-    out_.reserve(kBlock + 4096);
-  }
+  explicit FiringPrinter(FireProgress &progress) : progress_(progress), block_(kBlock) {}
   ~FiringPrinter() { Flush(); }
   FiringPrinter(const FiringPrinter &) = delete;
   FiringPrinter &operator=(const FiringPrinter &) = delete;
 
   void Print(const Firing &firing) {
-    const qint64 day = firing.moment.DayNumber();
+    const qint64 second = firing.moment.TotalSeconds();
+    const qint64 day = civil::FloorDiv(second, 86400);
     if (day != day_) {
       day_ = day;
-      date_ = FormatDateTime(firing.moment, DateTimeFormat::Date).toUtf8() + ' ';
+      date_ = (FormatDateTime(firing.moment, DateTimeFormat::Date) + QLatin1Char(' '))
+                  .toUtf8()
+                  .toStdString();
     }
-    out_ += date_;
-    AppendClock(&out_, firing.moment.SecondOfDay());
-    auto tail = tails_.find(firing.id);
-    if (tail == tails_.end()) {
-      const QString text =
-          QStringLiteral("\t%1\t%2\t").arg(firing.id).arg(static_cast<int>(firing.task)) +
-          OneLine(firing.content) + QLatin1Char('\n');
-      tail = tails_.insert(firing.id, text.toUtf8());
+    const std::string &tail = TailOf(firing);
+    const std::size_t length = date_.size() + 8 + tail.size();
+    if (used_ + length > block_.size()) {
+      Flush();
+      if (length > block_.size()) block_.resize(length);
     }
-    out_ += tail.value();
-    if (out_.size() >= kBlock) Flush();
+    char *p = block_.data() + used_;
+    std::memcpy(p, date_.data(), date_.size());
+    p += date_.size();
+    PutClock(p, static_cast<int>(second - day * 86400));
+    p += 8;
+    std::memcpy(p, tail.data(), tail.size());
+    used_ += length;
   }
   void Flush() {
-    if (out_.isEmpty()) return;
+    if (used_ == 0) return;
     progress_.BeforeOutput();
-    std::fwrite(out_.constData(), 1, static_cast<std::size_t>(out_.size()), stdout);
-    out_.resize(0);  // keeps the block's memory for the next one, unlike clear()
+    std::fwrite(block_.data(), 1, used_, stdout);
+    used_ = 0;
   }
 
  private:
-  static constexpr qsizetype kBlock = 1 << 16;
+  static constexpr std::size_t kBlock = std::size_t{1} << 18;
+  // Ids are small numbers given out one after another: most are found by position.
+  static constexpr int kDirectIds = 1 << 20;
+
+  // hh:mm:ss of a second of the day.
+  static void PutClock(char *p, int second) {
+    const int parts[] = {second / 3600, second / 60 % 60, second % 60};
+    for (int i = 0; i < 3; ++i) {
+      p[3 * i] = static_cast<char>('0' + parts[i] / 10);
+      p[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+      if (i < 2) p[3 * i + 2] = ':';
+    }
+  }
+  static std::string TailText(const Firing &firing) {
+    const QString text =
+        QStringLiteral("\t%1\t%2\t").arg(firing.id).arg(static_cast<int>(firing.task)) +
+        OneLine(firing.content) + QLatin1Char('\n');
+    return text.toUtf8().toStdString();
+  }
+  const std::string &TailOf(const Firing &firing) {
+    if (firing.id >= 0 && firing.id < kDirectIds) {
+      const auto at = static_cast<std::size_t>(firing.id);
+      if (at >= slotOfId_.size()) slotOfId_.resize(at + 1, -1);
+      std::int32_t &slot = slotOfId_[at];
+      if (slot < 0) {
+        slot = static_cast<std::int32_t>(tails_.size());
+        tails_.push_back(TailText(firing));
+      }
+      return tails_[static_cast<std::size_t>(slot)];
+    }
+    auto found = otherIds_.find(firing.id);
+    if (found == otherIds_.end()) found = otherIds_.emplace(firing.id, TailText(firing)).first;
+    return found->second;
+  }
+
   FireProgress &progress_;
-  QByteArray out_;
-  QByteArray date_;
+  std::vector<char> block_;
+  std::size_t used_ = 0;
+  std::string date_;
   qint64 day_ = std::numeric_limits<qint64>::min();
-  QHash<int, QByteArray> tails_;
+  std::vector<std::int32_t> slotOfId_;  // into tails_, -1 before the id's first firing
+  std::deque<std::string> tails_;       // a deque: a tail handed out never moves
+  std::unordered_map<int, std::string> otherIds_;
 };
 
 }  // namespace
