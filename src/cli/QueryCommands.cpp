@@ -169,7 +169,12 @@ class FiringPrinter {
   FiringPrinter &operator=(const FiringPrinter &) = delete;
 
   void Print(const Firing &firing) {
-    const qint64 second = firing.moment.TotalSeconds();
+    // Several reminders often fire in one second: its whole second is worked out once.
+    if (firing.moment.Value() != moment_.Value()) {
+      moment_ = firing.moment;
+      second_ = moment_.TotalSeconds();
+    }
+    const qint64 second = second_;
     const qint64 day = civil::FloorDiv(second, 86400);
     if (day != day_) {
       day_ = day;
@@ -237,6 +242,8 @@ class FiringPrinter {
   FireProgress &progress_;
   std::vector<char> block_;
   std::size_t used_ = 0;
+  DateTime moment_{std::numeric_limits<double>::quiet_NaN()};  // equal to no moment
+  qint64 second_ = 0;
   std::string date_;
   qint64 day_ = std::numeric_limits<qint64>::min();
   std::vector<std::int32_t> slotOfId_;  // into tails_, -1 before the id's first firing

@@ -9,6 +9,9 @@ namespace quellora {
 namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
+// The whole seconds of the supported dates: FromTotalSeconds keeps these as they are.
+constexpr qint64 kFirstSecond = static_cast<qint64>(DateTime::kMinValue) * kSecondsPerDay;
+constexpr qint64 kLastSecond = (static_cast<qint64>(DateTime::kMaxValue) + 1) * kSecondsPerDay - 1;
 
 using civil::FloorDiv;
 
@@ -161,8 +164,16 @@ qint64 ModeWake(const ReminderTiming &r, qint64 w, qint64 from) {
 
 }  // namespace
 
+DueMoment::DueMoment(qint64 second, const LunarCalendar &calendar)
+    : DueMoment(DateTime::FromTotalSeconds(second), second, calendar) {}
+
 DueMoment::DueMoment(DateTime now, const LunarCalendar &calendar)
-    : now_(now), calendar_(calendar), second_(now.TotalSeconds()) {
+    : DueMoment(now, now.TotalSeconds(), calendar) {}
+
+DueMoment::DueMoment(DateTime now, qint64 second, const LunarCalendar &calendar)
+    : now_(now), calendar_(calendar), second_(second) {
+  // A second beyond the supported dates stands for the end it was moved to.
+  if (second_ < kFirstSecond || second_ > kLastSecond) second_ = now_.TotalSeconds();
   // Every rule of the second reads these: one split of the moment and one civil conversion.
   const qint64 dayNumber = FloorDiv(second_, kSecondsPerDay);
   secondOfDay_ = static_cast<int>(second_ - dayNumber * kSecondsPerDay);
@@ -467,7 +478,7 @@ void DueScanner::DueNow(std::vector<ReminderTiming> &records, qint64 second,
   queue_.TakeUntil(second, waking_);
   if (waking_.empty()) return;
 
-  const DueMoment moment(DateTime::FromTotalSeconds(second), calendar_);
+  const DueMoment moment(second, calendar_);
   for (const WakeQueue::Entry &entry : waking_) {
     if (entry.generation != generations_[entry.index]) continue;
     ReminderTiming &record = records[entry.index];

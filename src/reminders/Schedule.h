@@ -20,6 +20,8 @@ class LunarCalendar;
 class DueMoment {
  public:
   DueMoment(DateTime now, const LunarCalendar &calendar);
+  // The moment of a whole second (TotalSeconds), as the queue asks.
+  DueMoment(qint64 second, const LunarCalendar &calendar);
   DateTime now() const { return now_; }
   qint64 second() const { return second_; }  // TotalSeconds of now
   int secondOfDay() const { return secondOfDay_; }
@@ -37,6 +39,8 @@ class DueMoment {
   const Lunar &lunar() const;
 
  private:
+  DueMoment(DateTime now, qint64 second, const LunarCalendar &calendar);
+
   DateTime now_;
   const LunarCalendar &calendar_;
   qint64 second_ = 0;
