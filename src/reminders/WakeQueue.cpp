@@ -7,9 +7,12 @@
 
 namespace quellora {
 
-WakeQueue::WakeQueue() : heads_(kWindow, kNone), filled_(kWindow / 64, 0) {}
-
 void WakeQueue::Reset(qint64 from) {
+  if (heads_.empty()) {
+    // Taken here rather than at construction: a store that never checks a second needs none.
+    heads_.assign(kWindow, kNone);
+    filled_.assign(kWindow / 64, 0);
+  }
   // Only the buckets in use are cleared: a reset must not cost the whole window.
   for (std::size_t word = 0; word < filled_.size(); ++word) {
     for (std::uint64_t bits = filled_[word]; bits != 0; bits &= bits - 1) {

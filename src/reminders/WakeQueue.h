@@ -22,9 +22,8 @@ class WakeQueue {
     std::uint32_t generation;
   };
 
-  WakeQueue();
-
-  // Empties the queue; the next wake pushed must not be before `from`.
+  // Empties the queue; the next wake pushed must not be before `from`. A queue is used only
+  // after its first Reset, which takes the window's memory.
   void Reset(qint64 from);
   // `wake` must not be before the second the queue has reached (Reset's or TakeUntil's + 1).
   void Push(const Entry &entry);
