@@ -2,13 +2,19 @@
 
 // The reminder set the benchmarks share, so that their figures speak of the same reminders.
 #include "common/DateTime.h"
+#include "db/DatabaseFiles.h"
+#include "db/DbConnection.h"
 #include "reminders/ReminderRecord.h"
+
+#include <QString>
+#include <QVariant>
 
 #include <random>
 #include <vector>
 
 namespace quellora {
 
+// The benchmarks' moment: the mixed reminders lie around it.
 inline const DateTime kMixedStart = DateTime::FromParts(2026, 3, 2, 0, 0, 0);
 
 // Mixed reminders as people keep them: one-off, daily, weekly, monthly, yearly and loops, a
@@ -48,6 +54,24 @@ inline std::vector<ReminderRecord> MixedReminders(int count) {
     records.push_back(r);
   }
   return records;
+}
+
+// Writes `count` mixed reminders into a fresh reminder file at `path`. False when it cannot.
+inline bool WriteMixedReminders(const QString &path, int count) {
+  QString error;
+  if (!WriteDatabaseTemplate(DataSet::Reminders, path, QString(), &error)) return false;
+  DbConnection db;
+  if (!db.OpenAccessFile(path)) return false;
+  db.BeginTransaction();
+  for (const ReminderRecord &r : MixedReminders(count)) {
+    db.Execute(QStringLiteral("insert into txsj (ksdate,jsdate,nlsj,tqsj,cfsj,txfs,txrw,txzt,"
+                              "txlx,txbt,txnr,txgl,nltx,cfdw,xhcs,bytx,txdate,cftx,gqtx,txjm) "
+                              "values (?,?,?,?,?,?,0,0,?,?,?,?,?,?,0,0,?,?,0,0)"),
+               {QVariant::fromValue(r.ksdate), QVariant::fromValue(r.jsdate), r.nlsj, r.tqsj,
+                r.cfsj, static_cast<int>(r.txfs), r.txlx, r.txbt, r.txnr, r.txgl, r.nltx,
+                static_cast<int>(r.cfdw), QVariant::fromValue(r.txdate), r.cftx});
+  }
+  return db.CommitTransaction();
 }
 
 }  // namespace quellora

@@ -1,5 +1,6 @@
 // Figures for the reminder store and the schedule: loading, memory per reminder, one due check,
 // a whole day of due checks, the tick catching up on a night, the reminders of one day.
+#include "MixedReminders.h"
 #include "calendar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
@@ -11,8 +12,6 @@
 #include "reminders/ReminderTick.h"
 #include "reminders/Schedule.h"
 #include "shutdown/CountdownControl.h"
-
-#include "MixedReminders.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -26,8 +25,6 @@
 
 namespace quellora {
 namespace {
-
-const DateTime kStart = DateTime::FromParts(2026, 3, 2, 0, 0, 0);
 
 const LunarCalendar &Calendar() {
   static const LunarCalendar calendar;
@@ -47,18 +44,7 @@ class ReminderFile {
     path_ = dir_.path() + QStringLiteral("/tx.dat");
     QString error;
     WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error);
-    DbConnection db;
-    db.OpenAccessFile(path_);
-    db.BeginTransaction();
-    for (const ReminderRecord &r : MixedReminders(count)) {
-      db.Execute(QStringLiteral("insert into txsj (ksdate,jsdate,nlsj,tqsj,cfsj,txfs,txrw,txzt,"
-                                "txlx,txbt,txnr,txgl,nltx,cfdw,xhcs,bytx,txdate,cftx,gqtx,txjm) "
-                                "values (?,?,?,?,?,?,0,0,?,?,?,?,?,?,0,0,?,?,0,0)"),
-                 {QVariant::fromValue(r.ksdate), QVariant::fromValue(r.jsdate), r.nlsj, r.tqsj,
-                  r.cfsj, static_cast<int>(r.txfs), r.txlx, r.txbt, r.txnr, r.txgl, r.nltx,
-                  static_cast<int>(r.cfdw), QVariant::fromValue(r.txdate), r.cftx});
-    }
-    db.CommitTransaction();
+    WriteMixedReminders(path_, count);
   }
   const QString &path() const { return path_; }
 
@@ -70,7 +56,7 @@ class ReminderFile {
 void BM_Load(benchmark::State &state) {
   const int count = static_cast<int>(state.range(0));
   const ReminderFile file(count);
-  ManualClock clock(kStart);
+  ManualClock clock(kMixedStart);
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -93,7 +79,7 @@ BENCHMARK(BM_Load)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 // One due check as the rules state it: every record looked at.
 void BM_DueNowEveryRecord(benchmark::State &state) {
   std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
-  DateTime now = kStart.AddSeconds(8 * 3600);
+  DateTime now = kMixedStart.AddSeconds(8 * 3600);
   for (auto _ : state) {
     benchmark::DoNotOptimize(DueScanner::DueNowPlain(records, now, Calendar()));
     now = now.AddSeconds(1);
@@ -105,7 +91,7 @@ BENCHMARK(BM_DueNowEveryRecord)->Arg(100000)->Unit(benchmark::kMicrosecond);
 void BM_DueNowQueued(benchmark::State &state) {
   std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
   DueScanner scanner(Calendar());
-  DateTime now = kStart.AddSeconds(8 * 3600);
+  DateTime now = kMixedStart.AddSeconds(8 * 3600);
   scanner.DueNow(records, now);
   std::size_t fired = 0;
   for (auto _ : state) {
@@ -119,7 +105,7 @@ BENCHMARK(BM_DueNowQueued)->Arg(100000)->Unit(benchmark::kMicrosecond);
 // The first check after a load or a change of the list: building the queue.
 void BM_DueNowFirstCheck(benchmark::State &state) {
   std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
-  DateTime now = kStart.AddSeconds(8 * 3600);
+  DateTime now = kMixedStart.AddSeconds(8 * 3600);
   for (auto _ : state) {
     DueScanner scanner(Calendar());
     benchmark::DoNotOptimize(scanner.DueNow(records, now));
@@ -138,7 +124,7 @@ void BM_DueNowWholeDay(benchmark::State &state) {
     fired = 0;
     state.ResumeTiming();
     for (int second = 0; second < 86400; ++second) {
-      fired += scanner.DueNow(records, kStart.AddSeconds(second)).size();
+      fired += scanner.DueNow(records, kMixedStart.AddSeconds(second)).size();
     }
   }
   state.counters["fired"] = static_cast<double>(fired);
@@ -174,7 +160,7 @@ void BM_TickCatchUpNight(benchmark::State &state) {
   std::size_t delivered = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ManualClock clock(kStart.AddSeconds(22 * 3600));
+    ManualClock clock(kMixedStart.AddSeconds(22 * 3600));
     ReminderStore store(clock, Calendar());
     store.Open(QString(), file.path());
     store.Load();
@@ -209,7 +195,7 @@ BENCHMARK(BM_TickCatchUpNight)
 
 void BM_RemindersOnDate(benchmark::State &state) {
   const std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
-  DateTime day = kStart;
+  DateTime day = kMixedStart;
   std::size_t found = 0;
   for (auto _ : state) {
     found = RemindersOnDate(records, day, Calendar()).size();

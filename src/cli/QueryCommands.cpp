@@ -11,8 +11,18 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace quellora::cli {
 namespace {
@@ -97,13 +107,149 @@ void AppendDate(QByteArray *out, DateTime moment) {
   out->append(text, 10);
 }
 
-void PrintFiring(const Firing &firing) {
-  Print(stdout, QStringLiteral("%1\t%2\t%3\t%4")
-                    .arg(FormatDateTime(firing.moment))
-                    .arg(firing.id)
-                    .arg(static_cast<int>(firing.task))
-                    .arg(OneLine(firing.content)));
-}
+// How far a long replay has got, on standard error when that is a terminal (a pipe or a file
+// gets nothing): one line redrawn in place a few times a second, erased at the end, and before
+// more firings are written when they go to the same terminal.
+class FireProgress {
+ public:
+  FireProgress(DateTime from, DateTime to)
+      : shown_(isatty(STDERR_FILENO) == 1),
+        sharesTerminal_(shown_ && isatty(STDOUT_FILENO) == 1),
+        from_(from.TotalSeconds()),
+        span_(to.TotalSeconds() - from.TotalSeconds() + 1) {}
+  ~FireProgress() { Erase(); }
+  FireProgress(const FireProgress &) = delete;
+  FireProgress &operator=(const FireProgress &) = delete;
+
+  void Reached(DateTime moment) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDrawn_ < std::chrono::milliseconds(200)) return;
+    lastDrawn_ = now;
+    const qint64 done = moment.TotalSeconds() - from_;
+    const QByteArray line = QStringLiteral("\rquellora-cli: fire: %1, %2%")
+                                .arg(FormatDateTime(moment))
+                                .arg(done * 100 / span_)
+                                .toUtf8();
+    std::fflush(stdout);
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    width_ = line.size() - 1;
+  }
+  void BeforeOutput() {
+    if (sharesTerminal_) Erase();
+  }
+  // Takes the line away, so that what comes next on the terminal starts on a clean one.
+  void Erase() {
+    if (width_ == 0) return;
+    const QByteArray blank = '\r' + QByteArray(width_, ' ') + '\r';
+    std::fwrite(blank.constData(), 1, static_cast<std::size_t>(blank.size()), stderr);
+    std::fflush(stderr);
+    width_ = 0;
+  }
+
+ private:
+  bool shown_;
+  bool sharesTerminal_;
+  qint64 from_;
+  qint64 span_;
+  qsizetype width_ = 0;
+  std::chrono::steady_clock::time_point lastDrawn_ = std::chrono::steady_clock::now();
+};
+
+// Writes each firing as "date time<TAB>id<TAB>task<TAB>content" (the content on one line). A
+// long span fires tens of millions of times: what follows the moment is encoded once per
+// reminder, the date once per day, and each line is copied together into a large block that
+// goes out in one write.
+class FiringPrinter {
+ public:
+  explicit FiringPrinter(FireProgress &progress) : progress_(progress), block_(kBlock) {}
+  ~FiringPrinter() { Flush(); }
+  FiringPrinter(const FiringPrinter &) = delete;
+  FiringPrinter &operator=(const FiringPrinter &) = delete;
+
+  void Print(const Firing &firing) {
+    // Several reminders often fire in one second: its whole second is worked out once.
+    if (firing.moment.Value() != moment_.Value()) {
+      moment_ = firing.moment;
+      second_ = moment_.TotalSeconds();
+    }
+    const qint64 second = second_;
+    const qint64 day = civil::FloorDiv(second, 86400);
+    if (day != day_) {
+      day_ = day;
+      date_ = (FormatDateTime(firing.moment, DateTimeFormat::Date) + QLatin1Char(' '))
+                  .toUtf8()
+                  .toStdString();
+    }
+    const std::string &tail = TailOf(firing);
+    const std::size_t length = date_.size() + 8 + tail.size();
+    if (used_ + length > block_.size()) {
+      Flush();
+      if (length > block_.size()) block_.resize(length);
+    }
+    char *p = block_.data() + used_;
+    std::memcpy(p, date_.data(), date_.size());
+    p += date_.size();
+    PutClock(p, static_cast<int>(second - day * 86400));
+    p += 8;
+    std::memcpy(p, tail.data(), tail.size());
+    used_ += length;
+  }
+  void Flush() {
+    if (used_ == 0) return;
+    progress_.BeforeOutput();
+    std::fwrite(block_.data(), 1, used_, stdout);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 18;
+  // Ids are small numbers given out one after another: most are found by position.
+  static constexpr int kDirectIds = 1 << 20;
+
+  // hh:mm:ss of a second of the day.
+  static void PutClock(char *p, int second) {
+    const int parts[] = {second / 3600, second / 60 % 60, second % 60};
+    for (int i = 0; i < 3; ++i) {
+      p[3 * i] = static_cast<char>('0' + parts[i] / 10);
+      p[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+      if (i < 2) p[3 * i + 2] = ':';
+    }
+  }
+  static std::string TailText(const Firing &firing) {
+    const QString text =
+        QStringLiteral("\t%1\t%2\t").arg(firing.id).arg(static_cast<int>(firing.task)) +
+        OneLine(firing.content) + QLatin1Char('\n');
+    return text.toUtf8().toStdString();
+  }
+  const std::string &TailOf(const Firing &firing) {
+    if (firing.id >= 0 && firing.id < kDirectIds) {
+      const auto at = static_cast<std::size_t>(firing.id);
+      if (at >= slotOfId_.size()) slotOfId_.resize(at + 1, -1);
+      std::int32_t &slot = slotOfId_[at];
+      if (slot < 0) {
+        slot = static_cast<std::int32_t>(tails_.size());
+        tails_.push_back(TailText(firing));
+      }
+      return tails_[static_cast<std::size_t>(slot)];
+    }
+    auto found = otherIds_.find(firing.id);
+    if (found == otherIds_.end()) found = otherIds_.emplace(firing.id, TailText(firing)).first;
+    return found->second;
+  }
+
+  FireProgress &progress_;
+  std::vector<char> block_;
+  std::size_t used_ = 0;
+  DateTime moment_{std::numeric_limits<double>::quiet_NaN()};  // equal to no moment
+  qint64 second_ = 0;
+  std::string date_;
+  qint64 day_ = std::numeric_limits<qint64>::min();
+  std::vector<std::int32_t> slotOfId_;  // into tails_, -1 before the id's first firing
+  std::deque<std::string> tails_;       // a deque: a tail handed out never moves
+  std::unordered_map<int, std::string> otherIds_;
+};
 
 }  // namespace
 
@@ -203,7 +349,12 @@ int RunFireCommand(const CliContext &context) {
   CliStore cli(clock);
   int code = 0;
   if (!cli.OpenToRead(context, &code) || !cli.Load(&code)) return code;
-  ReplayTick(cli.store, clock, *from, *to, &PrintFiring);
+  FireProgress progress(*from, *to);
+  FiringPrinter printer(progress);
+  ReplayTick(
+      cli.store, clock, *from, *to, [&printer](const Firing &f) { printer.Print(f); },
+      [&progress](DateTime reached) { progress.Reached(reached); });
+  printer.Flush();
   return 0;
 }
 

@@ -830,8 +830,12 @@ std::vector<ReminderRecord> ReminderStore::DueAt(DateTime moment) {
   return MaterialiseAll(scanner_.DueNow(records_, moment));
 }
 
-qint64 ReminderStore::FirstDueCheckFrom(DateTime moment) const {
-  return scanner_.FirstWakeFrom(records_, moment.TotalSeconds());
+void ReminderStore::DueIndexesAt(qint64 second, std::vector<std::uint32_t> &due) {
+  scanner_.DueNow(records_, second, due);
+}
+
+qint64 ReminderStore::FirstDueCheckFrom(qint64 second) const {
+  return scanner_.FirstWakeFrom(records_, second);
 }
 
 std::vector<ReminderRecord> ReminderStore::RemindersOnDate(DateTime date) {

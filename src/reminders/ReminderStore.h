@@ -133,8 +133,19 @@ class ReminderStore {
   // DueNow for the second of `moment` rather than the clock's: the tick catching up on seconds
   // in which it did not run. Seconds must be asked in order; asking an earlier one starts over.
   std::vector<ReminderRecord> DueAt(DateTime moment);
+  // DueAt without reading anything from the table: the list indexes of the due reminders, in
+  // list order, into `due` (whose memory the caller keeps), for a caller that keeps what it
+  // needs of each reminder's texts itself.
+  void DueIndexesAt(qint64 second, std::vector<std::uint32_t> &due);
+  // The reminders at these list indexes, read whole from the table with the state in memory.
+  std::vector<ReminderRecord> RecordsAt(const std::vector<std::uint32_t> &indexes) {
+    return MaterialiseAll(indexes);
+  }
   // The first second from `moment` on at which DueAt can find anything (kNeverWake for none).
-  qint64 FirstDueCheckFrom(DateTime moment) const;
+  qint64 FirstDueCheckFrom(DateTime moment) const {
+    return FirstDueCheckFrom(moment.TotalSeconds());
+  }
+  qint64 FirstDueCheckFrom(qint64 second) const;
   std::vector<ReminderRecord> RemindersOnDate(DateTime date);
   int CountOnDate(DateTime date) const;
   // Whether the open file holds the reminder table with the columns the store reads (an old

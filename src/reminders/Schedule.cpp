@@ -9,6 +9,9 @@ namespace quellora {
 namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
+// The whole seconds of the supported dates: FromTotalSeconds keeps these as they are.
+constexpr qint64 kFirstSecond = static_cast<qint64>(DateTime::kMinValue) * kSecondsPerDay;
+constexpr qint64 kLastSecond = (static_cast<qint64>(DateTime::kMaxValue) + 1) * kSecondsPerDay - 1;
 
 using civil::FloorDiv;
 
@@ -21,12 +24,17 @@ bool LunarDayMatches(const RecordTraits &traits, const DueMoment &moment, bool c
   return day == lunar.day && traits.lunar.leap == (lunar.leap ? 1 : 0);
 }
 
-// A minute loop keeps its rhythm across midnight: the whole minutes between the two moments
-// count, not the difference of their times of day (which turns negative after midnight).
-bool MinuteRhythm(DateTime now, DateTime base, int interval) {
-  if (interval <= 0) return false;
-  return ElapsedUnits(now, base, IntervalUnit::Minutes) % interval == 0 &&
-         now.Second() == base.Second();
+// The rules compare moments by their whole seconds (TotalSeconds), taken once per check: the
+// periodic check runs them millions of times over a long replay.
+bool SameTimeOfDay(const DueMoment &moment, qint64 w) {
+  return moment.secondOfDay() == civil::FloorMod(w, kSecondsPerDay);
+}
+
+// A minute or hour loop keeps its rhythm across midnight: the whole steps between the two
+// moments count, not the difference of their times of day (which turns negative after
+// midnight). `elapsed` is never negative here.
+bool InRhythm(qint64 elapsed, int interval, qint64 unitSeconds) {
+  return interval > 0 && elapsed % (interval * unitSeconds) == 0;
 }
 
 bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
@@ -37,45 +45,47 @@ bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
   if (beforeStart) return false;
   if (WeekdayFiltered(r.traits.skipWeekdays, moment.weekday())) return false;
   if (r.cftx != 1 || expired) return false;
-  if (ElapsedUnits(now, w, IntervalUnit::Seconds) < 0) return false;
+  const qint64 ws = w.TotalSeconds();
+  const qint64 elapsed = moment.second() - ws;
+  // Not before the base, to the fraction of a second the base may carry.
+  if (elapsed < 0 || (elapsed == 0 && IsEarlier(now, w))) return false;
 
   const int n = r.cfsj;
   bool due = false;
   switch (r.cfdw) {
     case LoopUnit::Minutes:
-      due = MinuteRhythm(now, w, n);
+      due = InRhythm(elapsed, n, 60);
       break;
     case LoopUnit::Hours:
-      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Hours) % n == 0 &&
-            now.Minute() == w.Minute() && now.Second() == w.Second();
+      due = InRhythm(elapsed, n, 3600);
       break;
     case LoopUnit::Days:
-      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Days) % n == 0 && IsSameTimeOfDay(now, w);
+      due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Days) % n == 0 && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::Weeks:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Weeks) % n == 0 &&
-            w.Weekday() == moment.weekday() && IsSameTimeOfDay(now, w);
+            w.Weekday() == moment.weekday() && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::Months:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Months) % n == 0 &&
-            std::min(w.Day(), moment.monthDays()) == moment.day() && IsSameTimeOfDay(now, w);
+            std::min(w.Day(), moment.monthDays()) == moment.day() && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::Years:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Years) % n == 0 &&
-            w.Month() == now.Month() && std::min(w.Day(), moment.monthDays()) == moment.day() &&
-            IsSameTimeOfDay(now, w);
+            w.Month() == moment.month() && std::min(w.Day(), moment.monthDays()) == moment.day() &&
+            SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::DayCycle:
-      due = (moment.day() - static_cast<qint64>(n)) % 10 == 0 && IsSameTimeOfDay(now, w);
+      due = (moment.day() - static_cast<qint64>(n)) % 10 == 0 && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::FreshMinutes:
       // The flag only keeps the loop from firing in the very second it was saved. A loop first
       // checked later (its weekday was filtered out when it was saved) must keep its rhythm.
       if (r.freshLoop) {
         r.freshLoop = false;
-        if (IsSameSecond(now, w)) return false;
+        if (elapsed == 0) return false;
       }
-      due = MinuteRhythm(now, w, n);
+      due = InRhythm(elapsed, n, 60);
       break;
     default:
       break;
@@ -87,23 +97,26 @@ bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
   return r.firings - 1 <= r.xhcs;
 }
 
-// The earliest second not before `from` that may be `target` (one second of slack either side).
-qint64 Around(qint64 target, qint64 from) {
-  if (target + 1 < from) return kNeverWake;
-  return std::max(from, target - 1);
-}
+// The wake times below are exact: every rule fires only on seconds computed from the rounded
+// seconds of its moments (the same second, the same time of day, whole steps from the base).
+// What the stored values decide to the fraction, through the ordering of the raw values, are
+// only the gates around them (before the start, after the end, not before the base), and a gate
+// can keep a candidate second from firing but never make another second fire.
 
+// `target` when it is not before `from`.
+qint64 Around(qint64 target, qint64 from) { return target < from ? kNeverWake : target; }
+
+// The first second from `from` on with the time of day of `base`.
 qint64 NextTimeOfDay(qint64 base, qint64 from) {
   const qint64 tod = base - FloorDiv(base, kSecondsPerDay) * kSecondsPerDay;
-  qint64 candidate = FloorDiv(from, kSecondsPerDay) * kSecondsPerDay + tod;
-  if (candidate + 1 < from) candidate += kSecondsPerDay;
-  return std::max(from, candidate - 1);
+  const qint64 candidate = FloorDiv(from, kSecondsPerDay) * kSecondsPerDay + tod;
+  return candidate < from ? candidate + kSecondsPerDay : candidate;
 }
 
+// The first second from `from` on that lies a whole number of steps after `base`.
 qint64 NextStep(qint64 base, qint64 step, qint64 from) {
-  if (base + 1 >= from) return std::max(from, base - 1);
-  const qint64 k = (from - 1 - base + step - 1) / step;
-  return std::max(from, base + k * step - 1);
+  if (base >= from) return base;
+  return base + (from - base + step - 1) / step * step;
 }
 
 qint64 LoopWake(const ReminderTiming &r, qint64 w, qint64 from) {
@@ -151,17 +164,31 @@ qint64 ModeWake(const ReminderTiming &r, qint64 w, qint64 from) {
 
 }  // namespace
 
+DueMoment::DueMoment(qint64 second, const LunarCalendar &calendar)
+    : DueMoment(DateTime::FromTotalSeconds(second), second, calendar) {}
+
 DueMoment::DueMoment(DateTime now, const LunarCalendar &calendar)
-    : now_(now),
-      calendar_(calendar),
-      day_(now.Day()),
-      weekday_(now.Weekday()),
-      monthDays_(DaysInMonth(now.Year(), now.Month())) {}
+    : DueMoment(now, now.TotalSeconds(), calendar) {}
+
+DueMoment::DueMoment(DateTime now, qint64 second, const LunarCalendar &calendar)
+    : now_(now), calendar_(calendar), second_(second) {
+  // A second beyond the supported dates stands for the end it was moved to.
+  if (second_ < kFirstSecond || second_ > kLastSecond) second_ = now_.TotalSeconds();
+  // Every rule of the second reads these: one split of the moment and one civil conversion.
+  const qint64 dayNumber = FloorDiv(second_, kSecondsPerDay);
+  secondOfDay_ = static_cast<int>(second_ - dayNumber * kSecondsPerDay);
+  const civil::Date date = civil::CivilFromDays(dayNumber + civil::DaysFromCivil(1899, 12, 30));
+  year_ = date.year;
+  month_ = date.month;
+  day_ = date.day;
+  weekday_ = static_cast<int>(civil::FloorMod(dayNumber + 6, 7)) + 1;  // day 0 was a Saturday
+  monthDays_ = civil::DaysInMonth(year_, month_);
+}
 
 const DueMoment::Lunar &DueMoment::lunar() const {
   if (!lunar_) {
     Lunar result;
-    const auto date = calendar_.ToLunar(SolarDate{now_.Year(), now_.Month(), now_.Day()});
+    const auto date = calendar_.ToLunar(SolarDate{year_, month_, day_});
     if (date) {
       result.year = date->year;
       result.month = date->month;
@@ -192,28 +219,29 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   }
   if (r.txfs == ReminderMode::Loop) return CheckLoop(r, moment, w);
 
+  const qint64 ws = w.TotalSeconds();
   const bool beforeStart = range && IsEarlier(now, r.ksdate);
   bool holds = false;
   switch (r.txfs) {
     case ReminderMode::Once:
-      holds = IsSameSecond(now, w);
+      holds = moment.second() == ws;
       break;
     case ReminderMode::Daily:
       holds = !beforeStart && !WeekdayFiltered(r.traits.skipWeekdays, moment.weekday()) &&
-              IsSameTimeOfDay(now, w);
+              SameTimeOfDay(moment, ws);
       break;
     case ReminderMode::Weekly:
-      holds = !beforeStart && IsSameTimeOfDay(now, w) && r.ksdate.Weekday() == moment.weekday();
+      holds = !beforeStart && SameTimeOfDay(moment, ws) && r.ksdate.Weekday() == moment.weekday();
       break;
     case ReminderMode::Monthly:
-      holds = !beforeStart && IsSameTimeOfDay(now, w) &&
+      holds = !beforeStart && SameTimeOfDay(moment, ws) &&
               (r.IsLunar() ? LunarDayMatches(r.traits, moment, false)
                            : std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
       break;
     case ReminderMode::Yearly:
-      holds = !beforeStart && IsSameTimeOfDay(now, w) &&
+      holds = !beforeStart && SameTimeOfDay(moment, ws) &&
               (r.IsLunar() ? LunarDayMatches(r.traits, moment, true)
-                           : r.ksdate.Month() == now.Month() &&
+                           : r.ksdate.Month() == moment.month() &&
                                  std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
       break;
     default:
@@ -225,17 +253,18 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
     r.cftx = 0;
   } else if (r.xhcs < 1) {
     r.cftx = 1;
-    r.txdate = now.AddMinutes(r.cfsj);
+    r.txdate = DateTime::FromTotalSeconds(moment.second() + r.cfsj * qint64{60});
   } else {
-    // The count belongs to one occurrence: a firing with no repeat pending starts the next one.
-    // A once reminder has only one occurrence, so its count runs on from wherever it stands.
-    if (r.cftx != 1 && r.txfs != ReminderMode::Once) r.firings = 0;
+    // The count belongs to one firing and its repeats: a firing with no repeat pending starts
+    // the count afresh. This holds for a once reminder too, whose advance fires (and repeats)
+    // before its own moment: the repeats the user set are for that moment as well.
+    if (r.cftx != 1) r.firings = 0;
     ++r.firings;
     if (r.xhcs < r.firings) {
       r.cftx = 0;
     } else {
       r.cftx = 1;
-      r.txdate = now.AddMinutes(r.cfsj);
+      r.txdate = DateTime::FromTotalSeconds(moment.second() + r.cfsj * qint64{60});
     }
   }
   return true;
@@ -248,9 +277,10 @@ qint64 NextWake(const ReminderTiming &r, qint64 from) {
   if (r.HasDateRange() && r.cftx == 0 && from > r.jsdate.TotalSeconds() + 1) return kNeverWake;
   if (r.tqsj > 0) {
     // Until the advance moment has passed the rules measure from it; the second after it, the
-    // check drops the advance, which is a change the queue must not miss.
+    // check drops the advance (a whole second, so exactly then), which is a change the queue
+    // must not miss.
     const qint64 advance = base - static_cast<qint64>(r.tqsj) * 60;
-    return std::min(ModeWake(r, advance, from), std::max(from, advance - 1));
+    return std::min(ModeWake(r, advance, from), std::max(from, advance + 1));
   }
   return ModeWake(r, base, from);
 }
@@ -406,31 +436,33 @@ qint64 DueScanner::FirstWakeFrom(const std::vector<ReminderTiming> &records, qin
       !pending_.empty()) {
     return from;
   }
-  if (queue_.empty()) return kNeverWake;
-  return std::max(from, queue_.top().wake);
+  const qint64 first = queue_.FirstWake();
+  return first == kNeverWake ? kNeverWake : std::max(from, first);
 }
 
 void DueScanner::Push(std::size_t index, qint64 wake) {
   if (wake == kNeverWake) return;
-  queue_.push(Entry{wake, static_cast<std::uint32_t>(index), generations_[index]});
+  queue_.Push(WakeQueue::Entry{wake, static_cast<std::uint32_t>(index), generations_[index]});
 }
 
 void DueScanner::Rebuild(const std::vector<ReminderTiming> &records, qint64 from) {
-  std::vector<Entry> entries;
-  entries.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const qint64 wake = NextWake(records[i], from);
-    if (wake != kNeverWake) entries.push_back(Entry{wake, static_cast<std::uint32_t>(i), 0});
-  }
   generations_.assign(records.size(), 0);
   generations_.shrink_to_fit();
-  queue_ = decltype(queue_)(std::greater<Entry>(), std::move(entries));
+  queue_.Reset(from);
+  for (std::size_t i = 0; i < records.size(); ++i) Push(i, NextWake(records[i], from));
   pending_.clear();
   valid_ = true;
 }
 
 std::vector<std::uint32_t> DueScanner::DueNow(std::vector<ReminderTiming> &records, DateTime now) {
-  const qint64 second = now.TotalSeconds();
+  std::vector<std::uint32_t> due;
+  DueNow(records, now.TotalSeconds(), due);
+  return due;
+}
+
+void DueScanner::DueNow(std::vector<ReminderTiming> &records, qint64 second,
+                        std::vector<std::uint32_t> &dueIndexes) {
+  dueIndexes.clear();
   // A clock that stands still or goes back would see seconds the queue has already passed: start
   // over from the records themselves.
   if (!valid_ || second <= lastChecked_ || generations_.size() != records.size()) {
@@ -442,20 +474,18 @@ std::vector<std::uint32_t> DueScanner::DueNow(std::vector<ReminderTiming> &recor
     pending_.clear();
   }
   lastChecked_ = second;
-  if (queue_.empty() || queue_.top().wake > second) return {};
+  waking_.clear();
+  queue_.TakeUntil(second, waking_);
+  if (waking_.empty()) return;
 
-  const DueMoment moment(DateTime::FromTotalSeconds(second), calendar_);
-  std::vector<std::uint32_t> dueIndexes;
-  while (!queue_.empty() && queue_.top().wake <= second) {
-    const Entry entry = queue_.top();
-    queue_.pop();
+  const DueMoment moment(second, calendar_);
+  for (const WakeQueue::Entry &entry : waking_) {
     if (entry.generation != generations_[entry.index]) continue;
     ReminderTiming &record = records[entry.index];
     if (CheckDue(record, moment)) dueIndexes.push_back(entry.index);
     Push(entry.index, NextWake(record, second + 1));
   }
   std::sort(dueIndexes.begin(), dueIndexes.end());
-  return dueIndexes;
 }
 
 }  // namespace quellora

@@ -2,6 +2,7 @@
 
 #include "common/DateTime.h"
 #include "reminders/ReminderRecord.h"
+#include "reminders/WakeQueue.h"
 
 #include <QtGlobal>
 
@@ -9,7 +10,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <queue>
 #include <vector>
 
 namespace quellora {
@@ -20,7 +20,12 @@ class LunarCalendar;
 class DueMoment {
  public:
   DueMoment(DateTime now, const LunarCalendar &calendar);
+  // The moment of a whole second (TotalSeconds), as the queue asks.
+  DueMoment(qint64 second, const LunarCalendar &calendar);
   DateTime now() const { return now_; }
+  qint64 second() const { return second_; }  // TotalSeconds of now
+  int secondOfDay() const { return secondOfDay_; }
+  int month() const { return month_; }
   int day() const { return day_; }
   int weekday() const { return weekday_; }
   int monthDays() const { return monthDays_; }
@@ -34,8 +39,14 @@ class DueMoment {
   const Lunar &lunar() const;
 
  private:
+  DueMoment(DateTime now, qint64 second, const LunarCalendar &calendar);
+
   DateTime now_;
   const LunarCalendar &calendar_;
+  qint64 second_ = 0;
+  int secondOfDay_ = 0;
+  int year_ = 0;
+  int month_ = 0;
   int day_ = 0;
   int weekday_ = 0;
   int monthDays_ = 0;
@@ -65,6 +76,9 @@ class DueScanner {
 
   // The indexes of the records due at `now`, in list order.
   std::vector<std::uint32_t> DueNow(std::vector<ReminderTiming> &records, DateTime now);
+  // The same for the second `second` (TotalSeconds) into `due`, whose memory a caller checking
+  // second after second keeps.
+  void DueNow(std::vector<ReminderTiming> &records, qint64 second, std::vector<std::uint32_t> &due);
 
   // The first second from `from` on at which DueNow can find anything due or change a record;
   // every second before it is quiet. Errs early, never late.
@@ -82,12 +96,6 @@ class DueScanner {
                                                 const LunarCalendar &calendar);
 
  private:
-  struct Entry {
-    qint64 wake;
-    std::uint32_t index;
-    std::uint32_t generation;
-    bool operator>(const Entry &other) const { return wake > other.wake; }
-  };
   void Rebuild(const std::vector<ReminderTiming> &records, qint64 from);
   void Push(std::size_t index, qint64 wake);
 
@@ -95,8 +103,9 @@ class DueScanner {
   bool valid_ = false;
   qint64 lastChecked_ = 0;
   std::vector<std::uint32_t> generations_;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
-  std::vector<std::size_t> pending_;  // single records changed since the last check
+  WakeQueue queue_;
+  std::vector<WakeQueue::Entry> waking_;  // the entries of the second being checked
+  std::vector<std::size_t> pending_;      // single records changed since the last check
 };
 
 // The day rules for one day, its facts computed once for all records.

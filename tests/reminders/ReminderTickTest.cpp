@@ -1,9 +1,13 @@
+#include "RandomReminders.h"
 #include "TickFixture.h"
 #include "reminders/ReminderActions.h"
+#include "reminders/TickReplay.h"
 
 #include <QFile>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quellora {
@@ -50,6 +54,119 @@ TEST_F(ReminderTickTest, ADailyReminderRepeatsTwiceEveryDayEvenWhenTheTimerComes
                 "2026-03-02 08:00:00" + n, "2026-03-02 08:05:00" + n, "2026-03-02 08:10:00" + n,
                 "2026-03-03 08:00:00" + n, "2026-03-03 08:05:00" + n, "2026-03-03 08:10:00" + n,
                 "2026-03-04 08:00:00" + n, "2026-03-04 08:05:00" + n, "2026-03-04 08:10:00" + n}));
+}
+
+// The repeats are set for the reminder's own moment: an advance that fires (and repeats) first
+// must not use them up.
+TEST_F(ReminderTickTest, AOnceReminderWithAnAdvanceRepeatsAfterTheAdvanceAndAfterItsMoment) {
+  ReminderRecord r = Reminder(ReminderMode::Once, "2026-03-02 10:00:00");
+  r.tqsj = 30;
+  r.cfsj = 5;
+  r.xhcs = 3;
+  const int id = Add(r);
+  const std::string n = " #" + std::to_string(id);
+  const std::vector<std::string> expected{"2026-03-02 09:30:00" + n, "2026-03-02 09:35:00" + n,
+                                          "2026-03-02 09:40:00" + n, "2026-03-02 09:45:00" + n,
+                                          "2026-03-02 10:00:00" + n, "2026-03-02 10:05:00" + n,
+                                          "2026-03-02 10:10:00" + n, "2026-03-02 10:15:00" + n};
+  ReminderTick tick(Wiring(popup_));
+  tick.Run();
+  EXPECT_EQ(RunUntil(tick, "2026-03-02 11:00:00", 7), expected);
+
+  // The command line's replay of the same span, from a fresh load, finds the same firings.
+  clock_.Set(At("2026-03-02 07:00:00"));
+  ASSERT_TRUE(store_.Load());
+  std::vector<std::string> replayed;
+  ReplayTick(
+      store_, clock_, At("2026-03-02 07:00:00"), At("2026-03-02 11:00:00"),
+      [&replayed](const Firing &f) {
+        replayed.push_back(FormatDateTime(f.moment).toStdString() + " #" + std::to_string(f.id));
+      });
+  EXPECT_EQ(replayed, expected);
+}
+
+// The fire command's replay jumps over the seconds in which nothing can happen and reads each
+// reminder's texts once; it must find exactly the firings of the replay that asks every second,
+// wherever the span begins and ends: across midnight, a month's and a year's end, a leap day,
+// and on the very seconds of firings.
+TEST_F(ReminderTickTest, ReplayThatSkipsQuietSecondsFiresAsTheReplayOfEverySecond) {
+  struct Span {
+    const char *name;
+    const char *from;
+    const char *to;
+  };
+  const Span spans[] = {
+      {"a day and a half", "2026-03-01 18:00:00", "2026-03-03 06:00:00"},
+      {"over a year's end", "2026-12-31 06:00:00", "2027-01-01 18:00:00"},
+      {"over a leap day and a month's end", "2028-02-28 22:00:00", "2028-03-01 02:00:00"},
+  };
+  std::mt19937 random(20261213);
+  const auto text = [](const Firing &f) {
+    return FormatDateTime(f.moment).toStdString() + " #" + std::to_string(f.id) + " " +
+           std::to_string(static_cast<int>(f.task)) + " " + f.content.toStdString();
+  };
+  // Both replays over one span, each on its own store freshly loaded from the file at `from`.
+  const auto replay = [&](const QString &path, DateTime from, DateTime to, bool skipping) {
+    ManualClock clock(from);
+    ReminderStore store(clock, calendar_);
+    EXPECT_TRUE(store.Open(QString(), path));
+    EXPECT_TRUE(store.Load());
+    std::vector<std::string> seen;
+    const auto record = [&](const Firing &f) { seen.push_back(text(f)); };
+    const int count = skipping ? ReplayTick(store, clock, from, to, record)
+                               : ReplayTickEverySecond(store, clock, from, to, record);
+    EXPECT_EQ(count, static_cast<int>(seen.size()));
+    EXPECT_EQ(clock.Now().TotalSeconds(), to.TotalSeconds());
+    return seen;
+  };
+  std::size_t fired = 0;
+  for (const Span &span : spans) {
+    SCOPED_TRACE(span.name);
+    const QString path = test::FreshFolder(QStringLiteral("replay")) + QStringLiteral("/tx.dat");
+    QString error;
+    ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, path, QString(), &error));
+    std::vector<ReminderRecord> records =
+        test::RandomRecords(random, 150, At(span.from).AddSeconds(43200), calendar_);
+    for (ReminderRecord &r : records) {
+      r.id = 0;
+      r.txrw = static_cast<ReminderTask>(std::uniform_int_distribution<int>(0, 5)(random));
+      r.txjm = random() % 8 == 0 ? 1 : 0;
+      r.txnr = QStringLiteral("内容\t%1\n").arg(random() % 1000);
+      r.txlx = QStringLiteral("普通提醒");
+    }
+    {
+      ManualClock clock(At(span.from));
+      ReminderStore writer(clock, calendar_);
+      ASSERT_TRUE(writer.Open(QString(), path));
+      ASSERT_TRUE(writer.Load());
+      ASSERT_TRUE(writer.SaveAll(records));
+    }
+    const DateTime from = At(span.from);
+    const DateTime to = At(span.to);
+    const std::vector<std::string> everySecond = replay(path, from, to, false);
+    EXPECT_EQ(replay(path, from, to, true), everySecond);
+    ASSERT_GT(everySecond.size(), 20u);  // the span really fired
+    fired += everySecond.size();
+
+    // Spans that begin or end on a firing second, or are that second alone.
+    for (int k = 0; k < 2; ++k) {
+      const std::string &a = everySecond[random() % everySecond.size()];
+      const std::string &b = everySecond[random() % everySecond.size()];
+      const DateTime x = At(a.substr(0, 19).c_str());
+      const DateTime y = At(b.substr(0, 19).c_str());
+      const DateTime first = IsEarlier(x, y) ? x : y;
+      const DateTime last = IsEarlier(x, y) ? y : x;
+      for (const auto &[begin, end] : {std::pair{first, last}, std::pair{first, first},
+                                       std::pair{from, first}, std::pair{last, to}}) {
+        SCOPED_TRACE(FormatDateTime(begin).toStdString() + " to " +
+                     FormatDateTime(end).toStdString());
+        const std::vector<std::string> expected = replay(path, begin, end, false);
+        EXPECT_EQ(replay(path, begin, end, true), expected);
+        fired += expected.size();
+      }
+    }
+  }
+  EXPECT_GT(fired, 1000u);
 }
 
 TEST_F(ReminderTickTest, CatchesUpOnSkippedSecondsOnceAndNeverAgainAfterTheClockGoesBack) {

@@ -1,3 +1,4 @@
+#include "RandomReminders.h"
 #include "TestDates.h"
 #include "calendar/LunarCalendar.h"
 #include "common/Clock.h"
@@ -5,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,18 +142,31 @@ std::vector<Case> GregorianCases() {
        {"2026-03-02 08:00:00", "2026-03-02 08:05:00", "2026-03-02 08:10:00", "2026-03-03 08:00:00",
         "2026-03-03 08:05:00", "2026-03-03 08:10:00", "2026-03-04 08:00:00", "2026-03-04 08:05:00",
         "2026-03-04 08:10:00"}},
-      {"once with an advance and a counted repeat repeats after the advance only",
+      {"once with an advance counts its repeats afresh at its own moment",
        [] {
-         return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"), [](ReminderRecord &r) {
-           r.tqsj = 20;
+         return With(Make(ReminderMode::Once, "2026-03-02 10:00:00"), [](ReminderRecord &r) {
+           r.tqsj = 30;
            r.cfsj = 5;
-           r.xhcs = 2;
+           r.xhcs = 3;
          });
        },
-       "2026-03-02 07:30:00",
-       "2026-03-02 08:30:00",
-       {"2026-03-02 07:40:00", "2026-03-02 07:45:00", "2026-03-02 07:50:00",
-        "2026-03-02 08:00:00"}},
+       "2026-03-02 09:00:00",
+       "2026-03-02 11:00:00",
+       {"2026-03-02 09:30:00", "2026-03-02 09:35:00", "2026-03-02 09:40:00", "2026-03-02 09:45:00",
+        "2026-03-02 10:00:00", "2026-03-02 10:05:00", "2026-03-02 10:10:00",
+        "2026-03-02 10:15:00"}},
+      {"daily with an advance counts its repeats afresh at its own moment",
+       [] {
+         return With(Make(ReminderMode::Daily, "2026-03-02 10:00:00"), [](ReminderRecord &r) {
+           r.tqsj = 30;
+           r.cfsj = 5;
+           r.xhcs = 1;
+         });
+       },
+       "2026-03-02 09:00:00",
+       "2026-03-03 11:00:00",
+       {"2026-03-02 09:30:00", "2026-03-02 09:35:00", "2026-03-02 10:00:00", "2026-03-02 10:05:00",
+        "2026-03-03 10:00:00", "2026-03-03 10:05:00"}},
       {"once repeating without a count goes on",
        [] {
          return With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),
@@ -523,50 +539,6 @@ TEST(Schedule, NarrowedLunarTextsJudgeAsTheyRead) {
   }
 }
 
-// Records built to fire often inside a short span, in every mode and unit.
-std::vector<ReminderRecord> RandomRecords(std::mt19937 &random, int count, DateTime start) {
-  std::vector<ReminderRecord> records;
-  const auto pick = [&](int lo, int hi) {
-    return std::uniform_int_distribution<int>(lo, hi)(random);
-  };
-  for (int i = 0; i < count; ++i) {
-    ReminderRecord r;
-    r.id = i + 1;
-    r.txfs = static_cast<ReminderMode>(pick(0, 5));
-    // Moments on a coarse grid so that seconds line up and things really fire.
-    r.ksdate = start.AddSeconds(pick(-3 * 86400 / 30, 86400 / 30) * 30 + pick(0, 1) * pick(0, 59));
-    r.jsdate = pick(0, 3) == 0 ? r.ksdate.AddMinutes(pick(-60, 600)) : r.ksdate;
-    r.txdate = r.ksdate;
-    r.tqsj = pick(0, 3) == 0 ? pick(1, 30) : 0;
-    r.cfsj = pick(0, 2) == 0 ? 0 : pick(1, 20);
-    r.xhcs = pick(0, 1) == 0 ? 0 : pick(1, 3);
-    r.txzt = pick(0, 9) == 0 ? 1 : 0;
-    r.bytx = pick(0, 30) == 0 ? 1 : 0;
-    if (pick(0, 4) == 0)
-      r.txgl = QString::number(pick(1, 7)) + QStringLiteral("-") + QString::number(pick(1, 7));
-    if (r.txfs == ReminderMode::Loop) {
-      r.cftx = pick(0, 9) == 0 ? 0 : 1;
-      r.cfdw = static_cast<LoopUnit>(pick(1, 9));
-      r.cfsj = pick(0, 20) == 0 ? 0 : pick(1, 20);
-      r.freshLoop = r.cfdw == LoopUnit::FreshMinutes && pick(0, 3) == 0;
-    } else if (pick(0, 5) == 0) {
-      r.cftx = 1;
-      r.txdate = start.AddSeconds(pick(0, 7200));
-    }
-    if ((r.txfs == ReminderMode::Monthly || r.txfs == ReminderMode::Yearly) && pick(0, 9) == 0) {
-      r.nltx = 1;
-      const auto lunar = Calendar().ToLunar(SolarDate{start.Year(), start.Month(), start.Day()});
-      r.nlsj = QStringLiteral("%1-%2-%3-%4")
-                   .arg(lunar->year)
-                   .arg(lunar->month)
-                   .arg(lunar->day + pick(0, 1))
-                   .arg(lunar->leap ? 1 : 0);
-    }
-    records.push_back(r);
-  }
-  return records;
-}
-
 bool SameState(const ReminderTiming &a, const ReminderTiming &b) {
   return a.id == b.id && a.cftx == b.cftx && a.txdate.Value() == b.txdate.Value() &&
          a.firings == b.firings && a.tqsj == b.tqsj && a.freshLoop == b.freshLoop &&
@@ -579,7 +551,24 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
   std::mt19937 random(20260302);
   const DateTime start = At("2026-03-02 00:00:00");
   std::vector<ReminderTiming> plain;
-  for (const ReminderRecord &r : RandomRecords(random, 150, start)) plain.push_back(TimingOf(r));
+  for (const ReminderRecord &r : test::RandomRecords(random, 150, start, Calendar()))
+    plain.push_back(TimingOf(r));
+  // A file written elsewhere may hold moments between whole seconds, a little before or after
+  // the second they round to: the queue must still wake on every second that fires.
+  for (std::size_t i = 0; i < plain.size(); i += 3) {
+    const double offsets[] = {0.3, -0.3, 0.49, -0.49};
+    const auto nudge = [&](DateTime &d) {
+      d = DateTime(d.Value() + offsets[random() % 4] / 86400);
+    };
+    ReminderTiming &r = plain[i];
+    const bool range = r.HasDateRange();
+    nudge(r.ksdate);
+    if (range)
+      nudge(r.jsdate);
+    else
+      r.jsdate = r.ksdate;
+    nudge(r.txdate);
+  }
   std::vector<ReminderTiming> fast = plain;
   DueScanner scanner(Calendar());
   DateTime now = start.AddSeconds(-600);
@@ -597,7 +586,7 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
       }
       scanner.Invalidate(index);
     } else if (jump == 998) {
-      ReminderTiming added = TimingOf(RandomRecords(random, 1, now)[0]);
+      ReminderTiming added = TimingOf(test::RandomRecords(random, 1, now, Calendar())[0]);
       added.id = static_cast<int>(plain.size()) + 1;
       plain.push_back(added);
       fast.push_back(added);
@@ -615,6 +604,58 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
     EXPECT_TRUE(SameState(plain[i], fast[i])) << "id " << plain[i].id;
   }
   EXPECT_GT(fired, 100);  // the span really exercised the rules
+}
+
+// The wake queue against a plain ordered list: wakes near and far (beyond its window of the
+// coming hours), taken second by second and in jumps longer than the window, and emptied.
+TEST(WakeQueue, TakesEveryWakeOnceAndNoneEarly) {
+  std::mt19937 random(20261213);
+  const auto pick = [&](qint64 lo, qint64 hi) {
+    return std::uniform_int_distribution<qint64>(lo, hi)(random);
+  };
+  const qint64 start = At("2026-03-02 00:00:00").TotalSeconds();
+  WakeQueue queue;
+  queue.Reset(start);
+  std::multimap<qint64, std::uint32_t> plain;
+  qint64 reached = start;
+  std::uint32_t next = 0;
+  std::size_t taken = 0;
+  std::vector<WakeQueue::Entry> out;
+  for (int step = 0; step < 20000; ++step) {
+    for (int k = pick(0, 3); k > 0; --k) {
+      const qint64 ahead = pick(0, 9) < 7 ? pick(0, 3600) : pick(0, 4 * 86400);
+      queue.Push(WakeQueue::Entry{reached + ahead, next, 0});
+      plain.emplace(reached + ahead, next++);
+    }
+    const qint64 first = plain.empty() ? kNeverWake : plain.begin()->first;
+    ASSERT_EQ(queue.FirstWake(), first);
+    if (step % 5000 == 4999) {
+      queue.Reset(reached);
+      plain.clear();
+      continue;
+    }
+    // Mostly second by second, often straight to the first wake as the replay goes, now and
+    // then further than the window reaches.
+    const int jump = static_cast<int>(pick(0, 99));
+    qint64 second = reached;
+    if (jump >= 60 && jump < 90 && first != kNeverWake) second = first;
+    if (jump >= 90) second = reached + (jump < 98 ? pick(0, 600) : pick(70000, 200000));
+    out.clear();
+    queue.TakeUntil(second, out);
+    std::vector<std::uint32_t> expected;
+    while (!plain.empty() && plain.begin()->first <= second) {
+      expected.push_back(plain.begin()->second);
+      plain.erase(plain.begin());
+    }
+    std::vector<std::uint32_t> actual;
+    for (const WakeQueue::Entry &entry : out) actual.push_back(entry.index);
+    std::sort(actual.begin(), actual.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(actual, expected) << "at " << second - start;
+    taken += actual.size();
+    reached = second + 1;
+  }
+  EXPECT_GT(taken, 10000u);
 }
 
 }  // namespace
