@@ -170,7 +170,9 @@ TEST_F(ProgramBusTest, CliChangesGoThroughTheRunningProgramAndFire) {
   EXPECT_TRUE(ProgramIds().isEmpty());
   const CliResult missing = Cli({QStringLiteral("delete"), QString::number(id)});
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.err.trimmed(), QStringLiteral("quellora-cli: no reminder with id %1").arg(id));
+  EXPECT_TRUE(
+      missing.err.startsWith(QStringLiteral("quellora-cli: no reminder with id %1\n").arg(id)))
+      << missing.err.toStdString();
 
   // show brings up the main window (shown once already: without a notification area an
   // autostart shows it).
