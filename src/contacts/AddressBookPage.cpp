@@ -36,16 +36,6 @@ QComboBox *HiddenChoice(const char *name, QWidget *parent, const QRect &geometry
   return combo;
 }
 
-// Shows a stored value whole. The box's validator keeps typed text within the field's byte
-// limit, and setText runs it too: a value stored longer (a contact converted from the earlier
-// version) would be cut by being shown and then saved cut. The limit applies to what is typed.
-void ShowStoredText(QLineEdit *box, const QString &text) {
-  const QValidator *limit = box->validator();
-  box->setValidator(nullptr);
-  box->setText(text);
-  box->setValidator(limit);
-}
-
 // Row y of the editor's grid.
 constexpr int RowY(int row) { return 14 + 25 * row; }
 // Row y inside the company panel, which lies 8 pixels lower than the page's top.
@@ -213,7 +203,7 @@ Contact ContactEditorPage::Fields() const {
 
 void ContactEditorPage::SetFields(const Contact &contact) {
   for (const FieldBinding &f : kFields)
-    ShowStoredText(Field(QString::fromUtf8(f.field)), contact.*f.member);
+    Field(QString::fromUtf8(f.field))->ShowStoredText(contact.*f.member);
   birthday_->SetDate(contact.sr);
 }
 

@@ -182,7 +182,7 @@ void NotebookPage::OpenNoteForEdit() {
     return;
   }
   editor_->Dates().SetDate(note->date);
-  editor_->TitleBox()->setText(note->title);
+  editor_->TitleBox()->ShowStoredText(note->title);
   editor_->ContentBox()->setPlainText(note->content);
   ShowEditor(QStringLiteral("修改记事"));
   editor_->Dates().Normalise();

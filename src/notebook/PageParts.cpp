@@ -54,6 +54,13 @@ LimitedTextBox *LimitedTextBox::Digits(const QString &objectName, QWidget *paren
   return box;
 }
 
+void LimitedTextBox::ShowStoredText(const QString &text) {
+  const QValidator *limit = validator();
+  setValidator(nullptr);
+  setText(text);
+  setValidator(limit);
+}
+
 void LimitedTextBox::focusOutEvent(QFocusEvent *event) {
   QLineEdit::focusOutEvent(event);
   emit FocusLost();

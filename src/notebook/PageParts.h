@@ -28,6 +28,10 @@ class LimitedTextBox : public QLineEdit {
   static LimitedTextBox *Digits(const QString &objectName, QWidget *parent, int maxDigits);
 
   int MaxBytes() const { return maxBytes_; }
+  // Shows a stored value whole. The limit keeps what is typed within the field; setText would run
+  // it too, so that a value stored longer (converted from the earlier version) would be cut by
+  // being shown and then saved cut.
+  void ShowStoredText(const QString &text);
   // Selects the whole text when the left button is released in the box.
   void SetSelectAllOnRelease(bool on) { selectAllOnRelease_ = on; }
 
