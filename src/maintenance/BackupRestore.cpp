@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -64,10 +63,6 @@ QStringList HomeFilesInUse(const HomePaths &home) {
     files << skin.absoluteFilePath();
   }
   return files;
-}
-
-QString SystemErrorText(int errorNumber) {
-  return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
 QString TableOf(DataSet set) {
@@ -128,7 +123,7 @@ QString CopyFailureText(DataSet set, const CopyFailure &failure, const QString &
         .arg(folder);
   }
   return texts.Fill("恢复%1数据失败！不能在数据文件夹“%2”中写入文件（%3），原来的%1数据没有改变。")
-      .arg(folder, SystemErrorText(failure.errorNumber));
+      .arg(folder, qt_error_string(failure.errorNumber));
 }
 
 }  // namespace
