@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "ListScrolling.h"
 #include "RecordingDialogService.h"
 #include "TestEnvironment.h"
 #include "common/Clock.h"
@@ -277,27 +278,12 @@ TEST_F(AddressBookTest, ListNeverScrollsSidewaysAndSearchHitsOpenAtTheTop) {
   for (int i = 0; i < 60; ++i) Insert(QStringLiteral("联系人%1").arg(i), QStringLiteral("朋友"));
   page->Open();
   QTreeWidget *list = page->List();
-  // The rows are laid out, then the scroll bar is shown in a call queued meanwhile.
-  list->doItemsLayout();
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
-  const QModelIndex group = list->model()->index(3, 7);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(group).center());
-  EXPECT_EQ(list->currentIndex().row(), 3);
-  // Moving on with the keyboard brings the current cell, in the clicked column, into view.
-  QTest::keyClick(list, Qt::Key_Down);
-  EXPECT_EQ(list->currentIndex().row(), 4);
-  EXPECT_EQ(list->visualRect(list->model()->index(4, 0)).x(), 0);
-  EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
-
-  list->scrollToBottom();
-  QCoreApplication::processEvents();
-  ASSERT_GT(list->verticalScrollBar()->value(), 0);
-  Box("通讯录查询框")->setText(QStringLiteral("联系人"));
-  Click("通讯录_查询按钮");
-  QCoreApplication::processEvents();
-  EXPECT_EQ(list->topLevelItemCount(), 60);
-  EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+  test::ExpectClickAndStepKeepColumnsInPlace(list, 7);
+  if (HasFatalFailure()) return;
+  test::ExpectSearchHitsOpenAtTheTop(list, 60, [&] {
+    Box("通讯录查询框")->setText(QStringLiteral("联系人"));
+    Click("通讯录_查询按钮");
+  });
 }
 
 TEST_F(AddressBookTest, HeaderChoicesSwitchTheShownColumns) {

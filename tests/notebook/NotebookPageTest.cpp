@@ -1,3 +1,4 @@
+#include "ListScrolling.h"
 #include "NotebookFixture.h"
 
 #include <QApplication>
@@ -118,27 +119,12 @@ TEST_F(NotebookPageTest, ListNeverScrollsSidewaysAndSearchHitsOpenAtTheTop) {
   }
   page->LoadNoteList();
   QTreeWidget *list = page->List();
-  // The rows are laid out, then the scroll bar is shown in a call queued meanwhile.
-  list->doItemsLayout();
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
-  const QModelIndex title = list->model()->index(3, 2);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(title).center());
-  EXPECT_EQ(list->currentIndex().row(), 3);
-  // Moving on with the keyboard brings the current cell, in the clicked column, into view.
-  QTest::keyClick(list, Qt::Key_Down);
-  EXPECT_EQ(list->currentIndex().row(), 4);
-  EXPECT_EQ(list->visualRect(list->model()->index(4, 0)).x(), 0);
-  EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
-
-  list->scrollToBottom();
-  QCoreApplication::processEvents();
-  ASSERT_GT(list->verticalScrollBar()->value(), 0);
-  Box("记事本查询框")->setText(QStringLiteral("记事"));
-  Click("记事_查询按钮");
-  QCoreApplication::processEvents();
-  EXPECT_EQ(list->topLevelItemCount(), 60);
-  EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+  test::ExpectClickAndStepKeepColumnsInPlace(list, 2);
+  if (HasFatalFailure()) return;
+  test::ExpectSearchHitsOpenAtTheTop(list, 60, [&] {
+    Box("记事本查询框")->setText(QStringLiteral("记事"));
+    Click("记事_查询按钮");
+  });
 }
 
 TEST_F(NotebookPageTest, ChangingANoteRewritesItsRowAndClosesTheEditor) {
