@@ -1,8 +1,8 @@
 // Figures for the lunar calendar: cached conversions, the first query of a year, and the second
 // lines of one month of the calendar page.
-#include "calendar/DayNumber.h"
-#include "calendar/Festivals.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/DayNumber.h"
+#include "lunar/Festivals.h"
+#include "lunar/LunarCalendar.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // in the reminder file FILE (made by "quellora-cli home"), through the store as the program
 // saves them. A reminder of the set that the editor's checks refuse cannot be stored by any
 // path, and is left out and counted.
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"

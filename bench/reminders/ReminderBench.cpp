@@ -1,7 +1,7 @@
 // Figures for the reminder store and the schedule: loading, memory per reminder, one due check,
 // a whole day of due checks, the tick catching up on a night, the reminders of one day.
 #include "MixedReminders.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
@@ -11,7 +11,7 @@
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderTick.h"
 #include "reminders/Schedule.h"
-#include "shutdown/CountdownControl.h"
+#include "reminders/CountdownControl.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

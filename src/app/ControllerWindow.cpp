@@ -9,7 +9,7 @@
 #include "platform/WorkingSet.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
-#include "ui/StarPainter.h"
+#include "reminderui/StarPainter.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,23 +1,10 @@
 #pragma once
 
+#include "widgets/PageKeys.h"
+
 #include <QString>
 
 namespace quellora {
-
-// Page keys of the main window.
-namespace pagekeys {
-inline const QString kList = QStringLiteral("查看");
-inline const QString kAdd = QStringLiteral("添加");
-inline const QString kModify = QStringLiteral("修改");
-inline const QString kLogin = QStringLiteral("密码");
-inline const QString kSettings = QStringLiteral("设置");
-inline const QString kAddressBook = QStringLiteral("通讯录");
-inline const QString kNotebook = QStringLiteral("记事本");
-inline const QString kSkin = QStringLiteral("皮肤");
-inline const QString kChangePassword = QStringLiteral("密码修改");
-inline const QString kConversion = QStringLiteral("转换");
-inline const QString kCalendar = QStringLiteral("月历");
-}  // namespace pagekeys
 
 // What the commands of the main window need from the window itself.
 class MainView {

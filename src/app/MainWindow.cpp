@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ProgramControl.h"
-#include "app/ReminderListAccess.h"
+#include "reminderui/ReminderListAccess.h"
 #include "lock/LoginPage.h"
 #include "lock/PasswordChangePage.h"
 #include "maintenance/OldDataConversion.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "db/DatabaseFiles.h"
 #include "lock/LockDigestFiles.h"
 #include "reminders/ReminderStore.h"

@@ -2,7 +2,7 @@
 
 #include "app/MainView.h"
 #include "app/ProgramControl.h"
-#include "app/ReminderListAccess.h"
+#include "reminderui/ReminderListAccess.h"
 #include "dialogs/DialogService.h"
 
 namespace quellora {

@@ -1,7 +1,7 @@
 #include "calendar/CalendarPage.h"
 
-#include "calendar/Festivals.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/Festivals.h"
+#include "lunar/LunarCalendar.h"
 #include "calendar/TodayWindow.h"
 #include "common/Clock.h"
 #include "reminders/ReminderStore.h"

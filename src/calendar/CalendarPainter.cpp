@@ -1,6 +1,6 @@
 #include "calendar/CalendarPainter.h"
 
-#include "calendar/Festivals.h"
+#include "lunar/Festivals.h"
 #include "common/Clock.h"
 #include "common/DateTime.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/CliParsing.h"

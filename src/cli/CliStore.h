@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 
 #include <QString>

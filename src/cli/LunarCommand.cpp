@@ -1,4 +1,4 @@
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "cli/CliCommands.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "cli/ReminderWriter.h"
 
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "common/Clock.h"

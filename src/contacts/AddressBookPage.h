@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contacts/ContactStore.h"
-#include "notebook/PageParts.h"
+#include "widgets/PageParts.h"
 #include "widgets/PageFrameWidget.h"
 
 #include <memory>

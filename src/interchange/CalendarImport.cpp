@@ -1,6 +1,6 @@
 #include "interchange/CalendarImport.h"
 
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "interchange/IcalSupport.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"

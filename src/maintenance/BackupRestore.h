@@ -2,7 +2,7 @@
 
 #include "common/Home.h"
 #include "db/DatabaseFiles.h"
-#include "maintenance/FileDialogs.h"
+#include "dialogs/FileDialogs.h"
 
 #include <QString>
 #include <QStringList>

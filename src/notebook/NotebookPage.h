@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notebook/NotebookStore.h"
-#include "notebook/PageParts.h"
+#include "widgets/PageParts.h"
 #include "widgets/PageFrameWidget.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "platform/PowerControl.h"
 #include "reminders/ReminderActions.h"
-#include "shutdown/CountdownControl.h"
+#include "reminders/CountdownControl.h"
 
 #include <QHash>
 

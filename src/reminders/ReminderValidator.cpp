@@ -1,6 +1,6 @@
 #include "reminders/ReminderValidator.h"
 
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/Gbk.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "reminders/Schedule.h"
 
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/CivilDate.h"
 
 #include <algorithm>

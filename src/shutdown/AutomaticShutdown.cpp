@@ -5,7 +5,7 @@
 #include "platform/PowerControl.h"
 #include "platform/Uptime.h"
 #include "settings/SettingKeys.h"
-#include "shutdown/CountdownControl.h"
+#include "reminders/CountdownControl.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shutdown/CountdownActions.h"
-#include "shutdown/CountdownControl.h"
+#include "reminders/CountdownControl.h"
 
 #include <QPointer>
 #include <QWidget>

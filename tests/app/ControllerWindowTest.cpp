@@ -4,7 +4,7 @@
 #include "RecordingPlatform.h"
 #include "TestEnvironment.h"
 #include "app/ControllerWindow.h"
-#include "app/ReminderListAccess.h"
+#include "reminderui/ReminderListAccess.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
 #include "settings/SettingsStore.h"

@@ -5,7 +5,7 @@
 #include "app/ControllerWindow.h"
 #include "app/ProgramData.h"
 #include "app/ProgramDataSets.h"
-#include "app/ReminderListAccess.h"
+#include "reminderui/ReminderListAccess.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"

@@ -1,5 +1,5 @@
 #include "RecordingDialogService.h"
-#include "app/ReminderDeletion.h"
+#include "reminderui/ReminderDeletion.h"
 
 #include <gtest/gtest.h>
 

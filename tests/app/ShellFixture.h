@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "app/MainWindow.h"
 #include "app/ProgramControl.h"
-#include "app/ReminderListAccess.h"
+#include "reminderui/ReminderListAccess.h"
 #include "common/PasswordDigest.h"
 
 #include <QAbstractButton>

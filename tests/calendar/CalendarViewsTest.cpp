@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 #include "calendar/CalendarPage.h"
 #include "calendar/CalendarPainter.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "calendar/TodayWindow.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"

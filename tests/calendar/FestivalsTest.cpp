@@ -1,4 +1,4 @@
-#include "calendar/Festivals.h"
+#include "lunar/Festivals.h"
 
 #include "QtPrinters.h"
 

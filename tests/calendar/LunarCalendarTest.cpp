@@ -1,5 +1,5 @@
-#include "calendar/DayNumber.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/DayNumber.h"
+#include "lunar/LunarCalendar.h"
 
 #include "QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "../ui/UiFixture.h"
 #include "PrivateBus.h"
-#include "app/ReminderListAccess.h"
+#include "reminderui/ReminderListAccess.h"
 #include "dbus/BusNames.h"
 #include "dbus/ReminderBusService.h"
 

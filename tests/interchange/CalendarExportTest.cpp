@@ -1,5 +1,5 @@
 #include "InterchangeTestSupport.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "interchange/CalendarExport.h"
 #include "interchange/CalendarImport.h"
 #include "interchange/ReminderCsv.h"

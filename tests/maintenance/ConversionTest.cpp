@@ -1,5 +1,5 @@
 #include "MaintenanceFixture.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/Gbk.h"
 #include "maintenance/OldDataConversion.h"
 #include "reminders/ReminderStore.h"

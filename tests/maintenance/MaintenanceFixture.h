@@ -10,7 +10,7 @@
 #include "db/DbRecordset.h"
 #include "db/LockDigest.h"
 #include "maintenance/DataSetHost.h"
-#include "maintenance/FileDialogs.h"
+#include "dialogs/FileDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/DateTime.h"
 #include "reminders/ReminderRecord.h"
 

@@ -1,5 +1,5 @@
 #include "TestDates.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"

@@ -4,7 +4,7 @@
 #include "TickFixture.h"
 #include "common/PasswordDigest.h"
 #include "lock/PasswordLock.h"
-#include "reminders/ReminderPopup.h"
+#include "reminderui/ReminderPopup.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 

@@ -1,5 +1,5 @@
 #include "TestDates.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderValidator.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "RandomReminders.h"
 #include "TestDates.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "reminders/Schedule.h"
 

@@ -5,13 +5,13 @@
 #include "RecordingSoundPlayer.h"
 #include "TestDates.h"
 #include "TestEnvironment.h"
-#include "calendar/LunarCalendar.h"
+#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
 #include "reminders/ReminderTick.h"
-#include "shutdown/CountdownControl.h"
+#include "reminders/CountdownControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,462 @@
+#include "reminderui/ReminderPopup.h"
+
+#include "widgets/FormParts.h"
+
+#include "common/Clock.h"
+#include "dialogs/DialogService.h"
+#include "lock/PasswordLock.h"
+#include "platform/SoundPlayer.h"
+#include "reminders/ReminderActions.h"
+#include "reminders/ReminderStore.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/PasswordBox.h"
+#include "widgets/TextBoxLines.h"
+#include "widgets/WindowChrome.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quellora {
+namespace {
+
+const QColor kViolet(0x90, 0x00, 0xFF);
+const QColor kPink(0xFF, 0x50, 0x80);
+const QString kCaption = QStringLiteral("提醒：");
+constexpr int kPositionWriteDelayMs = 300;
+
+// A graphic button whose caption has a colour of its own: the skin's picture without a caption,
+// the caption written over it.
+class ColouredCaptionButton final : public GraphicButton {
+ public:
+  ColouredCaptionButton(const QString &objectName, QWidget *parent)
+      : GraphicButton(objectName, QString(), parent) {}
+  void SetCaption(const QString &caption, const QColor &colour) {
+    setText(caption);
+    colour_ = colour;
+    update();
+  }
+  QColor CaptionColour() const { return colour_; }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    Painter().PaintButton(painter, rect(), QString(), ChromeIcon::None, Look());
+    painter.setPen(colour_);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+  }
+
+ private:
+  QColor colour_ = Qt::black;
+};
+
+QLabel *MakeLabel(const QString &name, const QString &text, QWidget *parent, const QRect &where) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(where);
+  return label;
+}
+
+void SetTextColour(QLabel *label, const QColor &colour) {
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  label->setPalette(pal);
+}
+
+QString MissedText(const PopupEntry &e) {
+  return QStringLiteral(
+             "错过的任务：%1\n应执行时间：%2\n电脑当时处于休眠或程序未能及时运行，此任务没有执行。")
+      .arg(TaskText(e.record.txrw), FormatDateTime(e.firedAt));
+}
+
+}  // namespace
+
+ReminderPopup::ReminderPopup(Services services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      s_(services),
+      closeTimer_(new QTimer(this)),
+      clockTimer_(new QTimer(this)),
+      positionWrite_(new QTimer(this)) {
+  setObjectName(QStringLiteral("ReminderPopup"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(kWidth, kHeight);
+  chrome_ = new WindowChrome(this, kCaption);
+
+  MakeLabel(QStringLiteral("内容标签"), QStringLiteral("提醒内容："), this, {8, 34, 66, 16});
+  content_ = new QPlainTextEdit(this);
+  content_->setObjectName(QStringLiteral("提醒内容框"));
+  content_->setGeometry(76, 32, 302, 170);
+  content_->setReadOnly(true);
+  content_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  content_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(content_, &QPlainTextEdit::textChanged, this,
+          [this] { ShowScrollBarWhenOverflowing(*content_, kLineHeight); });
+
+  strip_ = new QWidget(this);
+  strip_->setObjectName(QStringLiteral("验证密码框"));
+  strip_->setGeometry(96, 100, 262, 30);
+  strip_->setAutoFillBackground(true);
+  MakeLabel(QStringLiteral("密码标签"), QStringLiteral("密码："), strip_, {8, 7, 40, 16});
+  password_ = new QLineEdit(strip_);
+  password_->setObjectName(QStringLiteral("密码框"));
+  MakePasswordBox(password_);
+  password_->setGeometry(48, 5, 150, 20);
+  password_->installEventFilter(this);
+  passwordConfirm_ =
+      MakeLabel(QStringLiteral("透明标签8"), QStringLiteral("确定"), strip_, {208, 7, 36, 16});
+  passwordConfirm_->setCursor(Qt::PointingHandCursor);
+  passwordConfirm_->installEventFilter(this);
+  strip_->hide();
+
+  MakeLabel(QStringLiteral("标签2"), QStringLiteral("共有："), this, {8, 60, 66, 16});
+  total_ = MakeLabel(QStringLiteral("提醒总数标签"), QString(), this, {8, 78, 66, 16});
+  position_ = MakeLabel(QStringLiteral("显示数目标签"), QString(), this, {8, 96, 66, 16});
+  auto *previous = TextButton(QStringLiteral("上一页按钮"), QStringLiteral("上页图标"),
+                              QStringLiteral("上页"), this, {8, 124, 62, 24});
+  auto *next = TextButton(QStringLiteral("下一页按钮"), QStringLiteral("下页图标"),
+                          QStringLiteral("下页"), this, {8, 152, 62, 24});
+  connect(previous, &QAbstractButton::clicked, this, &ReminderPopup::PreviousPage);
+  connect(next, &QAbstractButton::clicked, this, &ReminderPopup::NextPage);
+  clock_ = MakeLabel(QStringLiteral("时间标签"), QString(), this, {8, 184, 66, 16});
+
+  start_ = MakeLabel(QStringLiteral("开始时间标签"), QString(), this, {76, 208, 180, 16});
+  mode_ = MakeLabel(QStringLiteral("提醒方式标签"), QString(), this, {258, 208, 120, 16});
+  mode_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  repeat_ = new ColouredCaptionButton(QStringLiteral("取消重复按钮"), this);
+  repeat_->setGeometry(8, 240, 74, 24);
+  connect(repeat_, &QAbstractButton::clicked, this, &ReminderPopup::CancelRepeat);
+
+  // The list sits under the edit box; the small button drops it down.
+  minuteChoice_ = new QComboBox(this);
+  minuteChoice_->setObjectName(QStringLiteral("时间选择组合框"));
+  minuteChoice_->setGeometry(96, 242, 50, 20);
+  for (const char *item : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "15", "20", "30",
+                           "40", "50", "60"}) {
+    minuteChoice_->addItem(QString::fromLatin1(item));
+  }
+  minutes_ = new QLineEdit(QStringLiteral("0"), this);
+  minutes_->setObjectName(QStringLiteral("重复时间框"));
+  minutes_->setGeometry(96, 242, 34, 20);
+  minutes_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), minutes_));
+  auto *drop = new GraphicButton(QStringLiteral("时间选择按钮"), QStringLiteral("▼"), this);
+  drop->setProperty("tag", QStringLiteral("X下拉"));
+  drop->setGeometry(130, 242, 16, 20);
+  connect(drop, &QAbstractButton::clicked, minuteChoice_, &QComboBox::showPopup);
+  connect(minuteChoice_, &QComboBox::activated, this,
+          [this](int index) { minutes_->setText(minuteChoice_->itemText(index)); });
+  MakeLabel(QStringLiteral("透明标签5"), QStringLiteral("分钟后再次提醒"), this,
+            {150, 244, 100, 16});
+  ok_ = TextButton(QStringLiteral("确定按钮"), QStringLiteral("取消图标"), QStringLiteral("取消"),
+                   this, {316, 240, 62, 24});
+  connect(ok_, &QAbstractButton::clicked, this, &ReminderPopup::ConfirmSnooze);
+  connect(minutes_, &QLineEdit::textChanged, this, [this](const QString &text) {
+    const bool snooze = text.toInt() > 0;
+    const QString caption = snooze ? QStringLiteral("确定") : QStringLiteral("取消");
+    ok_->setText(caption);
+    ok_->setProperty("tag", QLatin1Char('T') + caption + QStringLiteral("图标") + caption);
+  });
+
+  auto *minimise =
+      new GraphicButton(QStringLiteral("最小化按钮"), QString(), this, ChromeIcon::Minimise);
+  chrome_->PlaceTitleButton(minimise, 2);
+  connect(minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+  auto *closeButton =
+      new GraphicButton(QStringLiteral("关闭按钮"), QString(), this, ChromeIcon::Close);
+  chrome_->PlaceTitleButton(closeButton, 1);
+  connect(closeButton, &QAbstractButton::clicked, this, &QWidget::close);
+  chrome_->SetChromePainter(&chrome_->Painter());
+
+  closeTimer_->setObjectName(QStringLiteral("时钟1"));
+  closeTimer_->setInterval(1000);
+  connect(closeTimer_, &QTimer::timeout, this, &ReminderPopup::CloseCountdownTick);
+  clockTimer_->setObjectName(QStringLiteral("时钟2"));
+  clockTimer_->setInterval(1000);
+  connect(clockTimer_, &QTimer::timeout, this, &ReminderPopup::ClockTick);
+  // Dragging moves the window many times a second; the position is written once it rests.
+  positionWrite_->setSingleShot(true);
+  positionWrite_->setInterval(kPositionWriteDelayMs);
+  connect(positionWrite_, &QTimer::timeout, this, &ReminderPopup::WritePosition);
+
+  if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    placing_ = true;
+    move(screen->availableGeometry().center() - rect().center());
+    placing_ = false;
+  }
+  Fill();
+  if (s_.entries->Count() > 0) {
+    SetRepeatButton(RepeatButtonFor(PopupStep::Opened, s_.entries->At(page_ - 1).record));
+  }
+  ClockTick();
+  clockTimer_->start();
+}
+
+ReminderPopup::~ReminderPopup() { Finish(); }
+
+void ReminderPopup::Fill() {
+  closeTimer_->stop();
+  const int count = s_.entries->Count();
+  if (count == 0) return;
+  shown_ = count;
+  page_ = count;
+  Render(page_);
+  PopupEntry &newest = s_.entries->At(count - 1);
+  if (!newest.missed) RunArrivalItems(newest, *s_.sound, *s_.shell);
+  ShowCounts();
+  minutes_->setText(QStringLiteral("0"));
+  SetRepeatButton(RepeatButtonFor(PopupStep::Filled, newest.record));
+  chrome_->SetTitle(kCaption);
+  countdown_ = std::max(0, newest.record.gbsj);
+  if (countdown_ > 0) closeTimer_->start();
+  PlaceAndRaise();
+}
+
+void ReminderPopup::Render(int page, bool unlocked) {
+  const PopupEntry &e = s_.entries->At(page - 1);
+  const ReminderRecord &r = e.record;
+  if (r.txjm == 1 && !unlocked && !s_.lock->State().passwordAccepted) {
+    strip_->show();
+    strip_->raise();
+    content_->clear();
+    password_->clear();
+    password_->setFocus();
+    start_->setText(QStringLiteral("****-**-** **:**:**"));
+    mode_->setText(QStringLiteral("****"));
+    return;
+  }
+  strip_->hide();
+  QString text = s_.store->ContentOf(r.id);
+  if (e.missed) text = MissedText(e) + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
+  content_->setPlainText(text);
+  if (e.missed) {
+    start_->setText(FormatDateTime(e.firedAt));
+    SetTextColour(start_, kPink);
+  } else if (r.nltx == 1) {
+    start_->setText(r.nlsj.split(QLatin1Char('-')).mid(0, 3).join(QLatin1Char('-')) +
+                    QLatin1Char(' ') + FormatDateTime(r.ksdate, DateTimeFormat::Time));
+    SetTextColour(start_, kViolet);
+  } else {
+    start_->setText(FormatDateTime(r.ksdate));
+    SetTextColour(start_, kPink);
+  }
+  mode_->setText(PopupModeText(r) + (e.missed ? QStringLiteral("[已错过]") : QString()));
+}
+
+void ReminderPopup::SetRepeatButton(RepeatButton state) {
+  repeatState_ = state;
+  auto *button = static_cast<ColouredCaptionButton *>(repeat_);
+  switch (state) {
+    case RepeatButton::PauseLoop:
+      button->SetCaption(QStringLiteral("暂停循环"), kViolet);
+      break;
+    case RepeatButton::CancelRepeat:
+      button->SetCaption(QStringLiteral("取消重复"), kPink);
+      break;
+    case RepeatButton::Disabled:
+      button->SetCaption(QStringLiteral("取消重复"), Qt::black);
+      break;
+  }
+  button->setEnabled(state != RepeatButton::Disabled);
+}
+
+void ReminderPopup::ShowCounts() {
+  total_->setText(QString::number(shown_) + QStringLiteral(" 条提醒"));
+  position_->setText(QStringLiteral("%1/%2").arg(page_).arg(shown_));
+}
+
+void ReminderPopup::PlaceAndRaise() {
+  const bool onTop = ReadFlag(*s_.settings, settingkeys::kPopupOnTop);
+  if (onTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    // Changing the flags of a window that shows hides it.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible) show();
+  }
+  rememberPosition_ = ReadFlag(*s_.settings, settingkeys::kPopupRememberPosition);
+  // No position is remembered before the window was first moved: it stays where it opened.
+  if (rememberPosition_ && !ReadText(*s_.settings, settingkeys::kPopupX).isEmpty() &&
+      !ReadText(*s_.settings, settingkeys::kPopupY).isEmpty()) {
+    int x = ReadNumber(*s_.settings, settingkeys::kPopupX);
+    int y = ReadNumber(*s_.settings, settingkeys::kPopupY);
+    // Kept wholly on the screen, which may have become smaller since.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      x = std::clamp(x, 0, std::max(0, area.width() - width()));
+      y = std::clamp(y, 0, std::max(0, area.height() - height()));
+    }
+    placing_ = true;
+    move(std::max(0, x), std::max(0, y));
+    placing_ = false;
+  }
+  if (isVisible()) raise();
+}
+
+void ReminderPopup::moveEvent(QMoveEvent *event) {
+  QWidget::moveEvent(event);
+  if (rememberPosition_ && !placing_ && !closed_ && !isMinimized()) positionWrite_->start();
+}
+
+void ReminderPopup::WritePosition() {
+  positionWrite_->stop();
+  if (ReadNumber(*s_.settings, settingkeys::kPopupX) != x() ||
+      ReadText(*s_.settings, settingkeys::kPopupX).isEmpty()) {
+    WriteNumber(*s_.settings, settingkeys::kPopupX, x());
+  }
+  if (ReadNumber(*s_.settings, settingkeys::kPopupY) != y() ||
+      ReadText(*s_.settings, settingkeys::kPopupY).isEmpty()) {
+    WriteNumber(*s_.settings, settingkeys::kPopupY, y());
+  }
+}
+
+void ReminderPopup::CloseCountdownTick() {
+  --countdown_;
+  if (countdown_ <= 0) {
+    closeTimer_->stop();
+    close();
+    return;
+  }
+  chrome_->SetTitle(kCaption + QString::number(countdown_));
+}
+
+void ReminderPopup::ClockTick() {
+  clock_->setText(FormatDateTime(s_.clock->Now(), DateTimeFormat::Time));
+}
+
+void ReminderPopup::PreviousPage() {
+  if (shown_ < 2 || page_ < 2) return;
+  --page_;
+  ShowCounts();
+  Render(page_);
+  SetRepeatButton(RepeatButtonFor(PopupStep::Paged, s_.entries->At(page_ - 1).record));
+}
+
+void ReminderPopup::NextPage() {
+  if (page_ >= shown_) return;
+  ++page_;
+  ShowCounts();
+  Render(page_);
+  SetRepeatButton(RepeatButtonFor(PopupStep::Paged, s_.entries->At(page_ - 1).record));
+}
+
+void ReminderPopup::RefreshRowIcon(int id) {
+  s_.rowIcons->SetRowIcon(id, s_.store->StatusIcon(s_.store->IndexOf(id)));
+}
+
+void ReminderPopup::ConfirmSnooze() {
+  const int minutes = minutes_->text().toInt();
+  if (minutes <= 0 || shown_ < 1) {
+    close();
+    return;
+  }
+  const int id = s_.entries->At(page_ - 1).record.id;
+  s_.store->Snooze(id, minutes);
+  RefreshRowIcon(id);
+  if (shown_ < 2) {
+    close();
+    return;
+  }
+  s_.entries->RemoveAt(page_ - 1);
+  --shown_;
+  page_ = std::min(page_, shown_);
+  Render(page_);
+  ShowCounts();
+  SetRepeatButton(RepeatButtonFor(PopupStep::Snoozed, s_.entries->At(page_ - 1).record));
+  minutes_->setText(QStringLiteral("0"));
+}
+
+void ReminderPopup::CancelRepeat() {
+  if (shown_ < 1) return;
+  ReminderRecord &r = s_.entries->At(page_ - 1).record;
+  const bool loop = r.txfs == ReminderMode::Loop;
+  if (!(r.cftx >= 1 && r.txzt == 0) && !loop) {
+    s_.dialogs->ShowNotice(QStringLiteral("此条提醒没有设置重复时间或者已取消重复提醒！"));
+    return;
+  }
+  SetRepeatButton(RepeatButton::Disabled);
+  const int index = s_.store->CancelRepeat(r.id);
+  // The copy follows the store: a loop is paused, any other reminder has no repeat pending.
+  if (loop) {
+    r.txzt = 1;
+  } else {
+    r.cftx = 0;
+  }
+  s_.rowIcons->SetRowIcon(r.id, s_.store->StatusIcon(index));
+}
+
+void ReminderPopup::ConfirmPassword() {
+  const QString entered = password_->text();
+  password_->clear();
+  if (s_.lock->CheckPassword(entered)) {
+    // For this display only: paging away and back asks again.
+    Render(page_, true);
+    return;
+  }
+  s_.dialogs->ShowNotice(QStringLiteral("密码错误，请重新输入！"));
+}
+
+bool ReminderPopup::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == passwordConfirm_ && event->type() == QEvent::MouseButtonPress) {
+    ConfirmPassword();
+    return true;
+  }
+  if (watched == password_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ConfirmPassword();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ReminderPopup::closeEvent(QCloseEvent *event) {
+  Finish();
+  event->accept();
+}
+
+void ReminderPopup::Finish() {
+  if (closed_) return;
+  closed_ = true;
+  closeTimer_->stop();
+  clockTimer_->stop();
+  if (positionWrite_->isActive()) WritePosition();
+  s_.sound->StopSound();
+  s_.entries->Clear();
+  shown_ = 0;
+}
+
+ReminderPopupHost::~ReminderPopupHost() { delete popup_.data(); }
+
+bool ReminderPopupHost::IsOpen() const { return popup_ != nullptr && !popup_->Closed(); }
+
+void ReminderPopupHost::ShowArrivals() {
+  if (IsOpen()) {
+    // A new reminder must be seen, also when the popup was put away.
+    if (popup_->isMinimized()) popup_->showNormal();
+    popup_->Fill();
+    return;
+  }
+  popup_ = new ReminderPopup(services_);
+  popup_->show();
+  popup_->raise();
+}
+
+void ReminderPopupHost::Close() {
+  if (IsOpen()) popup_->close();
+}
+
+}  // namespace quellora

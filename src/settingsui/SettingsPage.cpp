@@ -1,0 +1,150 @@
+#include "settingsui/SettingsPage.h"
+
+#include "platform/Autostart.h"
+#include "settings/IconSwitch.h"
+#include "settings/SettingsFlags.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinPainter.h"
+
+namespace quellora {
+namespace {
+
+struct FlagBox {
+  const char *name;
+  const char *label;
+  const SettingKey *key;
+  int column;
+  int row;
+};
+
+// The boxes that do no more than set their flag, and 今日置顶 / 开机显示, which do a little more.
+const FlagBox kFlagBoxes[] = {
+    {"密码添加选择框", "需要密码添加提醒", &settingkeys::kPasswordToAdd, 0, 0},
+    {"密码修改选择框", "需要密码修改提醒", &settingkeys::kPasswordToModify, 0, 1},
+    {"密码删除选择框", "需要密码删除提醒", &settingkeys::kPasswordToDelete, 0, 2},
+    {"自动保存选择框", "自动保存添加设置", &settingkeys::kKeepAddSettings, 0, 3},
+    {"置顶显示选择框", "提醒窗口置顶显示", &settingkeys::kPopupOnTop, 1, 0},
+    {"提醒位置选择框", "记录提醒窗口位置", &settingkeys::kPopupRememberPosition, 1, 1},
+    {"今日置顶选择框", "今日提醒置顶显示", &settingkeys::kTodayOnTop, 1, 2},
+    {"今日位置选择框", "记录今日提醒位置", &settingkeys::kTodayRememberPosition, 1, 3},
+    {"开机显示选择框", "开机显示今日提醒", &settingkeys::kShowTodayAtStart, 1, 4},
+};
+
+constexpr int kLeft[] = {24, 244};
+constexpr int kTop = 14;
+constexpr int kRowStep = 26;
+constexpr int kColumnWidth = 200;
+
+const QString kAutostartBox = QStringLiteral("开机运行选择框");
+const QString kHideIconBox = QStringLiteral("隐藏图标选择框");
+
+}  // namespace
+
+SettingsPage::SettingsPage(Wiring wiring, QWidget *parent)
+    : PageFrameWidget(QStringLiteral("高级设置框"), parent), w_(wiring) {
+  for (const FlagBox &b : kFlagBoxes) {
+    AddBox(b.name, b.label, kLeft[b.column], kTop + b.row * kRowStep, kColumnWidth,
+           w_.flags->Flag(*b.key));
+  }
+  AddBox("开机运行选择框", "开机自动运行", kLeft[0], kTop + 4 * kRowStep, kColumnWidth,
+         w_.autostart->IsEnabled());
+  AddBox("隐藏图标选择框", "隐藏本程序任务栏图标( Ctrl+F9  隐藏/显示)", kLeft[0],
+         kTop + 5 * kRowStep, 2 * kColumnWidth + 20, w_.icon->IconHidden());
+
+  shutdownArea_ = new QWidget(this);
+  shutdownArea_->setGeometry(kShutdownRowsArea);
+  backupArea_ = new QWidget(this);
+  backupArea_->setGeometry(kBackupArea);
+  ApplySkin();
+}
+
+SkinButton *SettingsPage::AddBox(const char *name, const char *label, int x, int y, int width,
+                                 bool checked) {
+  const QString objectName = QString::fromUtf8(name);
+  auto *box =
+      new SkinButton(objectName, checked ? QStringLiteral("S1") : QStringLiteral("S0"), this);
+  box->setText(QString::fromUtf8(label));
+  w_.painter->SetChecked(window(), box, checked);
+  box->setGeometry(x, y, width, box->sizeHint().height());
+  boxes_.insert(objectName, box);
+  connect(box, &QAbstractButton::clicked, this, [this, objectName] { ClickBox(objectName); });
+  return box;
+}
+
+void SettingsPage::PlaceShutdownRows(QWidget *rows) {
+  rows->setParent(shutdownArea_);
+  rows->move(0, 0);
+  rows->show();
+}
+
+void SettingsPage::PlaceBackupRow(QWidget *row) {
+  row->setParent(backupArea_);
+  row->move(0, 0);
+  row->show();
+}
+
+void SettingsPage::ApplySkin() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, w_.painter->SkinColour(QStringLiteral("标签文本颜色")));
+  for (SkinButton *box : std::as_const(boxes_)) box->setPalette(pal);
+}
+
+void SettingsPage::showEvent(QShowEvent *event) {
+  ApplySkin();
+  PageFrameWidget::showEvent(event);
+}
+
+bool SettingsPage::IsTicked(const QString &name) const {
+  return SkinPainter::IsChecked(window(), boxes_.value(name));
+}
+
+void SettingsPage::SetTicked(const QString &name, bool ticked) {
+  w_.painter->SetChecked(window(), boxes_.value(name), ticked);
+}
+
+void SettingsPage::FlipFlag(const QString &name, const SettingKey &key) {
+  const bool ticked = !IsTicked(name);
+  SetTicked(name, ticked);
+  w_.flags->SetFlag(key, ticked);
+}
+
+void SettingsPage::ClickBox(const QString &name) {
+  if (!boxes_.contains(name)) return;
+  if (name == kAutostartBox) {
+    ClickAutostart();
+    return;
+  }
+  if (name == kHideIconBox) {
+    ClickHideIcon();
+    return;
+  }
+  for (const FlagBox &b : kFlagBoxes) {
+    if (name != QString::fromUtf8(b.name)) continue;
+    FlipFlag(name, *b.key);
+    if (b.key == &settingkeys::kTodayOnTop) emit TodayOnTopChanged(IsTicked(name));
+    // Showing the day's reminders at log-in needs the program to start at log-in.
+    if (b.key == &settingkeys::kShowTodayAtStart && IsTicked(name) && !IsTicked(kAutostartBox)) {
+      ClickAutostart();
+    }
+    return;
+  }
+}
+
+void SettingsPage::ClickAutostart() {
+  if (IsTicked(kAutostartBox)) {
+    w_.autostart->Disable();
+  } else {
+    w_.autostart->Enable();
+  }
+  // The box shows what is really set up: an entry that could not be written or removed leaves
+  // it as it was.
+  SetTicked(kAutostartBox, w_.autostart->IsEnabled());
+}
+
+void SettingsPage::ClickHideIcon() {
+  const bool hide = !IsTicked(kHideIconBox);
+  SetTicked(kHideIconBox, hide);
+  w_.icon->SetHiddenBySettings(hide);
+}
+
+}  // namespace quellora
