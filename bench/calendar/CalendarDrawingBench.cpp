@@ -1,8 +1,8 @@
 // Figures for the calendar page: drawing a whole month with its lunar second lines, and one step
 // of the pointer from a day to the next (the old cell painted back, the new one highlighted).
 #include "calendar/CalendarPainter.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
+#include "lunar/LunarCalendar.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 // in the reminder file FILE (made by "quellora-cli home"), through the store as the program
 // saves them. A reminder of the set that the editor's checks refuse cannot be stored by any
 // path, and is left out and counted.
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 

@@ -1,17 +1,17 @@
 // Figures for the reminder store and the schedule: loading, memory per reminder, one due check,
 // a whole day of due checks, the tick catching up on a night, the reminders of one day.
 #include "MixedReminders.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
+#include "lunar/LunarCalendar.h"
 #include "platform/PowerControl.h"
 #include "platform/ShellOpener.h"
 #include "platform/SoundPlayer.h"
+#include "reminders/CountdownControl.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderTick.h"
 #include "reminders/Schedule.h"
-#include "reminders/CountdownControl.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Figures for the reminder list page: filling it from the store and showing it, with 10 000 and
 // 100 000 reminders; scrolling to the end; pausing one row of a long list.
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
 #include "dialogs/DialogService.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "reminderui/ReminderListPage.h"
 

@@ -7,9 +7,9 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WorkingSet.h"
+#include "reminderui/StarPainter.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
-#include "reminderui/StarPainter.h"
 
 #include <QApplication>
 #include <QGuiApplication>

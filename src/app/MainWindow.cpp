@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "app/ProgramControl.h"
-#include "reminderui/ReminderListAccess.h"
 #include "lock/LoginPage.h"
 #include "lock/PasswordChangePage.h"
 #include "maintenance/OldDataConversion.h"
+#include "reminderui/ReminderListAccess.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/PageFrameWidget.h"
 #include "widgets/WindowChrome.h"

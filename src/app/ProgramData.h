@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lunar/LunarCalendar.h"
 #include "db/DatabaseFiles.h"
 #include "lock/LockDigestFiles.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 
 #include <QStringList>

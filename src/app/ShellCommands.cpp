@@ -2,8 +2,8 @@
 
 #include "app/MainView.h"
 #include "app/ProgramControl.h"
-#include "reminderui/ReminderListAccess.h"
 #include "dialogs/DialogService.h"
+#include "reminderui/ReminderListAccess.h"
 
 namespace quellora {
 

@@ -1,9 +1,9 @@
 #include "calendar/CalendarPage.h"
 
-#include "lunar/Festivals.h"
-#include "lunar/LunarCalendar.h"
 #include "calendar/TodayWindow.h"
 #include "common/Clock.h"
+#include "lunar/Festivals.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "widgets/FormParts.h"
 

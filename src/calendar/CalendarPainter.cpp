@@ -1,8 +1,8 @@
 #include "calendar/CalendarPainter.h"
 
-#include "lunar/Festivals.h"
 #include "common/Clock.h"
 #include "common/DateTime.h"
+#include "lunar/Festivals.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

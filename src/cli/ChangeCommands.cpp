@@ -1,10 +1,10 @@
-#include "lunar/LunarCalendar.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/CliParsing.h"
 #include "cli/CliStore.h"
 #include "cli/ReminderWriter.h"
 #include "common/Clock.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 

@@ -1,4 +1,3 @@
-#include "lunar/LunarCalendar.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/CliStore.h"
@@ -8,6 +7,7 @@
 #include "interchange/CalendarExport.h"
 #include "interchange/CalendarImport.h"
 #include "interchange/ReminderCsv.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "lunar/LunarCalendar.h"
 #include "cli/CliCommands.h"
+#include "lunar/LunarCalendar.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "cli/ReminderWriter.h"
 
-#include "lunar/LunarCalendar.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "dbus/BusNames.h"
 #include "dbus/ReminderBusRecord.h"
+#include "lunar/LunarCalendar.h"
 #include "platform/LinuxSingleInstance.h"
 #include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "contacts/ContactStore.h"
-#include "widgets/PageParts.h"
 #include "widgets/PageFrameWidget.h"
+#include "widgets/PageParts.h"
 
 #include <memory>
 

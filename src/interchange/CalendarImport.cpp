@@ -1,7 +1,7 @@
 #include "interchange/CalendarImport.h"
 
-#include "lunar/LunarCalendar.h"
 #include "interchange/IcalSupport.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/Clock.h"
 #include "platform/PowerControl.h"
-#include "reminders/ReminderActions.h"
 #include "reminders/CountdownControl.h"
+#include "reminders/ReminderActions.h"
 
 #include <QHash>
 

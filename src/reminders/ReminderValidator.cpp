@@ -1,7 +1,7 @@
 #include "reminders/ReminderValidator.h"
 
-#include "lunar/LunarCalendar.h"
 #include "common/Gbk.h"
+#include "lunar/LunarCalendar.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "reminders/Schedule.h"
 
-#include "lunar/LunarCalendar.h"
 #include "common/CivilDate.h"
+#include "lunar/LunarCalendar.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "reminderui/DateTimeBoxes.h"
 
-#include "lunar/LunarCalendar.h"
 #include "common/Numbers.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderValidator.h"
 
 namespace quellora {

@@ -1,18 +1,18 @@
 #include "reminderui/ReminderEditorPage.h"
 
-#include "widgets/PageKeys.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "common/Gbk.h"
 #include "common/Numbers.h"
 #include "dialogs/DialogService.h"
 #include "lock/PasswordLock.h"
-#include "widgets/PageParts.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
-#include "settings/SettingKeys.h"
 #include "reminderui/DropButton.h"
+#include "settings/SettingKeys.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/PageKeys.h"
+#include "widgets/PageParts.h"
 
 #include <QComboBox>
 #include <QFileDialog>

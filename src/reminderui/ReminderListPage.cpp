@@ -1,11 +1,11 @@
 #include "reminderui/ReminderListPage.h"
 
-#include "reminderui/ReminderDeletion.h"
 #include "dialogs/DialogService.h"
-#include "widgets/PageParts.h"
 #include "reminders/ReminderStore.h"
+#include "reminderui/ReminderDeletion.h"
 #include "reminderui/ReminderEditorPage.h"
 #include "reminderui/StarPainter.h"
+#include "widgets/PageParts.h"
 
 #include <QHeaderView>
 #include <QMenu>

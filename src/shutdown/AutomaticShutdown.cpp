@@ -4,8 +4,8 @@
 #include "platform/IdleTime.h"
 #include "platform/PowerControl.h"
 #include "platform/Uptime.h"
-#include "settings/SettingKeys.h"
 #include "reminders/CountdownControl.h"
+#include "settings/SettingKeys.h"
 
 #include <algorithm>
 #include <limits>

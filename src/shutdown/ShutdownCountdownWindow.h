@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shutdown/CountdownActions.h"
 #include "reminders/CountdownControl.h"
+#include "shutdown/CountdownActions.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,9 +4,9 @@
 #include "RecordingPlatform.h"
 #include "TestEnvironment.h"
 #include "app/ControllerWindow.h"
-#include "reminderui/ReminderListAccess.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
+#include "reminderui/ReminderListAccess.h"
 #include "settings/SettingsStore.h"
 
 #include <QPointer>

@@ -5,12 +5,12 @@
 #include "app/ControllerWindow.h"
 #include "app/ProgramData.h"
 #include "app/ProgramDataSets.h"
-#include "reminderui/ReminderListAccess.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
 #include "contacts/ContactStore.h"
 #include "maintenance/BackupRestore.h"
+#include "reminderui/ReminderListAccess.h"
 #include "settings/SettingsStore.h"
 
 #include <QSignalSpy>

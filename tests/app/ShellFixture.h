@@ -6,8 +6,8 @@
 #include "TestEnvironment.h"
 #include "app/MainWindow.h"
 #include "app/ProgramControl.h"
-#include "reminderui/ReminderListAccess.h"
 #include "common/PasswordDigest.h"
+#include "reminderui/ReminderListAccess.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "../ui/UiFixture.h"
+#include "../reminderui/UiFixture.h"
 #include "PrivateBus.h"
-#include "reminderui/ReminderListAccess.h"
 #include "dbus/BusNames.h"
 #include "dbus/ReminderBusService.h"
+#include "reminderui/ReminderListAccess.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>

@@ -1,7 +1,7 @@
 #include "InterchangeTestSupport.h"
-#include "lunar/LunarCalendar.h"
 #include "interchange/CalendarImport.h"
 #include "interchange/ReminderCsv.h"
+#include "lunar/LunarCalendar.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "InterchangeTestSupport.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 
 #include "CliRun.h"

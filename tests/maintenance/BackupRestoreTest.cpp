@@ -533,7 +533,12 @@ TEST_F(BackupRestoreTest, WhatAKilledBackupOrRestoreLeavesGoesAtTheNextStartAndN
       maintenance.RestoreDataSet(DataSet::Notebook);
     });
   }
-  // The backup waits for the live file, which another connection holds, when it is killed.
+  // The backup waits for the live file, which another connection holds, when it is killed. The
+  // killed restore put a new live file in place under this process's connection, so it opens the
+  // file now there, as the next start would; else the backup would copy freely and finish before
+  // it could be killed.
+  sets.Connection(DataSet::Notebook).Close();
+  ASSERT_TRUE(sets.Open(DataSet::Notebook));
   ASSERT_TRUE(sets.Connection(DataSet::Notebook).Execute(QStringLiteral("begin exclusive")));
   const QString target = folder + QStringLiteral("/killed.JSBBAK");
   const auto backupTemps = [&] {

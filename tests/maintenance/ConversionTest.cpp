@@ -1,6 +1,6 @@
 #include "MaintenanceFixture.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Gbk.h"
+#include "lunar/LunarCalendar.h"
 #include "maintenance/OldDataConversion.h"
 #include "reminders/ReminderStore.h"
 

@@ -9,8 +9,8 @@
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
 #include "db/LockDigest.h"
-#include "maintenance/DataSetHost.h"
 #include "dialogs/FileDialogs.h"
+#include "maintenance/DataSetHost.h"
 
 #include <QDir>
 #include <QFile>

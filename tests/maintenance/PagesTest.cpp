@@ -1,11 +1,11 @@
 #include "Controls.h"
 #include "MaintenanceFixture.h"
 #include "ModalAnswer.h"
+#include "dialogs/QtFileDialogs.h"
 #include "lunar/LunarCalendar.h"
 #include "maintenance/BackupRestore.h"
 #include "maintenance/BackupRestorePanel.h"
 #include "maintenance/ConversionPage.h"
-#include "dialogs/QtFileDialogs.h"
 #include "reminders/ReminderStore.h"
 #include "widgets/GraphicButton.h"
 

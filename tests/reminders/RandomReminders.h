@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lunar/LunarCalendar.h"
 #include "common/DateTime.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderRecord.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "TestDates.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 
 #include "CliRun.h"

@@ -1,11 +1,11 @@
 #include "TestDates.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "common/Gbk.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
 #include "db/TableLayouts.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"
 

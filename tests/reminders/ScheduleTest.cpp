@@ -1,7 +1,7 @@
 #include "RandomReminders.h"
 #include "TestDates.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/Schedule.h"
 
 #include <gtest/gtest.h>

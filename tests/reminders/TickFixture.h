@@ -5,13 +5,13 @@
 #include "RecordingSoundPlayer.h"
 #include "TestDates.h"
 #include "TestEnvironment.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
-#include "reminders/ReminderTick.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/CountdownControl.h"
+#include "reminders/ReminderTick.h"
 
 #include <gtest/gtest.h>
 

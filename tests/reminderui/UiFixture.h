@@ -4,14 +4,14 @@
 #include "MemoryLockDigestFiles.h"
 #include "RecordingDialogService.h"
 #include "TestEnvironment.h"
-#include "lunar/LunarCalendar.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "lock/PasswordLock.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
-#include "settings/SettingsStore.h"
 #include "reminderui/ReminderEditorPage.h"
 #include "reminderui/ReminderListPage.h"
+#include "settings/SettingsStore.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
