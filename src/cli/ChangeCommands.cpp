@@ -121,7 +121,7 @@ class AddBuilder {
     r.txjm = options_.flags.contains(QStringLiteral("--protect")) ? 1 : 0;
     r.qzzx = force ? 1 : 0;
     r.txdz = options_.flags.contains(QStringLiteral("--no-popup")) ? 1 : 0;
-    r.txzt = options_.flags.contains(QStringLiteral("--paused")) ? 1 : 0;
+    r.txzt = options_.flags.contains(QStringLiteral("--paused")) ? kPaused : kNotPaused;
 
     if (const auto problem = CheckReminder(r, calendar_)) return Refused(*problem);
     return r;

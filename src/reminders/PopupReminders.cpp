@@ -15,23 +15,23 @@ void PopupReminders::RemoveAt(int index) {
 
 RepeatButton RepeatButtonFor(PopupStep step, const ReminderRecord &e) {
   const bool loop = e.txfs == ReminderMode::Loop;
-  const bool pending = e.cftx >= 1 && e.txzt == 0;
+  const bool pending = e.cftx >= kRepeatPending && e.txzt == kNotPaused;
   switch (step) {
     case PopupStep::Filled:
       if (pending) {
         if (loop) return RepeatButton::PauseLoop;
         return e.cfsj < 1 ? RepeatButton::Disabled : RepeatButton::CancelRepeat;
       }
-      return loop && e.txzt == 2 ? RepeatButton::PauseLoop : RepeatButton::Disabled;
+      return loop && e.txzt == kPopupExpired ? RepeatButton::PauseLoop : RepeatButton::Disabled;
     case PopupStep::Opened:
     case PopupStep::Snoozed:
       if (e.cfsj < 1) {
-        return loop && e.txzt == 0 ? RepeatButton::PauseLoop : RepeatButton::Disabled;
+        return loop && e.txzt == kNotPaused ? RepeatButton::PauseLoop : RepeatButton::Disabled;
       }
       return loop ? RepeatButton::PauseLoop : RepeatButton::CancelRepeat;
     case PopupStep::Paged:
       if (pending) return loop ? RepeatButton::PauseLoop : RepeatButton::CancelRepeat;
-      return loop && e.txzt == 0 ? RepeatButton::PauseLoop : RepeatButton::Disabled;
+      return loop && e.txzt == kNotPaused ? RepeatButton::PauseLoop : RepeatButton::Disabled;
   }
   return RepeatButton::Disabled;
 }

@@ -40,6 +40,21 @@ enum class LoopUnit : int {
   FreshMinutes = 8,
 };
 
+// Pause codes (txzt); the numbers are the stored ones. kPopupExpired marks only the popup's copy
+// of a reminder that expired as it fired; no stored row is given it.
+inline constexpr int kNotPaused = 0;
+inline constexpr int kPaused = 1;
+inline constexpr int kPopupExpired = 2;
+
+// Repeat codes (cftx): whether a repeat is pending at txdate.
+inline constexpr int kNoRepeatPending = 0;
+inline constexpr int kRepeatPending = 1;
+
+// Set-aside codes (bytx). A load puts the rows set aside with kSetAside back; a row with any
+// other code but kNotSetAside stays aside.
+inline constexpr int kNotSetAside = 0;
+inline constexpr int kSetAside = 1;
+
 // Bytes of content kept in memory; the full text stays in the table.
 inline constexpr int kMemoryContentBytes = 60;
 

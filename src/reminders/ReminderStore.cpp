@@ -292,13 +292,13 @@ bool ReminderStore::ReadRows(const QStringList &present, bool resetInMemory, uns
     ReadReminderRow(st, use, r);
     r.txnr = CutContent(r.txnr, kMemoryContentBytes);
     if (resetInMemory) {
-      r.bytx = 0;
+      r.bytx = kNotSetAside;
       if (r.txfs == ReminderMode::Loop) {
         r.txdate = r.ksdate;
-        r.cftx = 1;
+        r.cftx = kRepeatPending;
       }
     }
-    if (r.cftx == 1 && r.cfdw == LoopUnit::FreshMinutes && NotBefore(now, r.ksdate) &&
+    if (r.cftx == kRepeatPending && r.cfdw == LoopUnit::FreshMinutes && NotBefore(now, r.ksdate) &&
         NotBefore(now, r.txdate)) {
       r.txdate = now;
     }
@@ -336,7 +336,7 @@ bool ReminderStore::WriteColumns(const ReminderRecord &r) {
     if ((column.uses & kUseSave) != 0 && !WriteReminderColumn(cursor_, column, r)) return false;
   }
   return cursor_.SetDateTime("gxdate", Now()) &&
-         cursor_.SetInt("cftx", r.txfs == ReminderMode::Loop ? 1 : 0) &&
+         cursor_.SetInt("cftx", r.txfs == ReminderMode::Loop ? kRepeatPending : kNoRepeatPending) &&
          cursor_.SetDateTime("txdate", r.ksdate);
 }
 
@@ -358,7 +358,7 @@ bool ReminderStore::Save(ReminderRecord &record) {
       return false;
     }
     // A new row is never set aside.
-    cursor_.SetInt("bytx", 0);
+    cursor_.SetInt("bytx", kNotSetAside);
   }
   // A value the table refuses would leave its column as it was while the list took the new one:
   // the whole save fails instead.
@@ -371,11 +371,12 @@ bool ReminderStore::Save(ReminderRecord &record) {
   const qint64 newId = change ? record.id : cursor_.LastInsertId();
   cursor_.Close();
 
-  record.cftx = record.txfs == ReminderMode::Loop ? 1 : 0;
+  record.cftx = record.txfs == ReminderMode::Loop ? kRepeatPending : kNoRepeatPending;
   record.txdate = record.ksdate;
   record.freshLoop = false;
   const DateTime now = Now();
-  if (record.cftx == 1 && record.cfdw == LoopUnit::FreshMinutes && NotBefore(now, record.ksdate)) {
+  if (record.cftx == kRepeatPending && record.cfdw == LoopUnit::FreshMinutes &&
+      NotBefore(now, record.ksdate)) {
     record.txdate = now;
     record.freshLoop = true;
   }
@@ -384,7 +385,7 @@ bool ReminderStore::Save(ReminderRecord &record) {
 
   if (!change) {
     record.id = static_cast<int>(newId);
-    record.bytx = 0;
+    record.bytx = kNotSetAside;
   }
   ReminderTiming listed = TimingOf(record);
   if (change) {
@@ -485,24 +486,24 @@ namespace {
 // Reads only timing fields, so that a whole record read for a list row is judged as it stands.
 template <typename Reminder>
 RowIcon IconAt(const Reminder &r, DateTime now) {
-  if (r.bytx != 0) return RowIcon::SetAside;
+  if (r.bytx != kNotSetAside) return RowIcon::SetAside;
   const int lunar = r.nltx == 1 ? 4 : 0;
   const auto icon = [lunar](RowIcon base) {
     return static_cast<RowIcon>(static_cast<int>(base) + lunar);
   };
-  if (r.txzt == 1) return icon(RowIcon::Paused);
-  if (r.txzt != 0) return RowIcon::Active;
+  if (r.txzt == kPaused) return icon(RowIcon::Paused);
+  if (r.txzt != kNotPaused) return RowIcon::Active;
   const auto before = [now](DateTime x) { return ElapsedUnits(now, x, IntervalUnit::Seconds) < 0; };
   const RowIcon plain = r.cfsj < 1 ? RowIcon::Active : RowIcon::Repeating;
   const RowIcon pending = before(r.txdate) ? RowIcon::Repeating : RowIcon::Expired;
   if (r.HasDateRange()) {
     if (before(r.jsdate)) {
-      if (r.cftx == 1 && before(r.txdate)) return icon(RowIcon::Repeating);
+      if (r.cftx == kRepeatPending && before(r.txdate)) return icon(RowIcon::Repeating);
       return icon(plain);
     }
-    return icon(r.cftx != 1 ? RowIcon::Expired : pending);
+    return icon(r.cftx != kRepeatPending ? RowIcon::Expired : pending);
   }
-  if (r.cftx == 1) {
+  if (r.cftx == kRepeatPending) {
     if (r.txfs == ReminderMode::Once) return icon(pending);
     // A repeat whose moment passed without an interval is over (EndFinishedRepeat).
     return icon(before(r.txdate) || r.cfsj != 0 ? RowIcon::Repeating : RowIcon::Active);
@@ -521,11 +522,12 @@ RowIcon ReminderStore::StatusIcon(int index) const {
 bool ReminderStore::EndFinishedRepeat(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return false;
   ReminderTiming &r = records_[static_cast<std::size_t>(index)];
-  if (r.bytx != 0 || r.txzt != 0 || r.HasDateRange() || r.cftx != 1 ||
-      r.txfs == ReminderMode::Once || r.cfsj != 0 || !NotBefore(Now(), r.txdate)) {
+  if (r.bytx != kNotSetAside || r.txzt != kNotPaused || r.HasDateRange() ||
+      r.cftx != kRepeatPending || r.txfs == ReminderMode::Once || r.cfsj != 0 ||
+      !NotBefore(Now(), r.txdate)) {
     return false;
   }
-  r.cftx = 0;
+  r.cftx = kNoRepeatPending;
   scanner_.Invalidate(static_cast<std::size_t>(index));
   return true;
 }
@@ -737,7 +739,7 @@ void ReminderStore::WriteRow(ReminderRows &list, bool setIcon, int row, int id) 
   // A row set aside is not in memory: draw it from the table, whose row alone holds the base
   // moment a "分~" loop shows.
   const std::optional<ReminderRecord> stored = ReadById(id, kUseLoad);
-  if (stored && stored->bytx != 0) {
+  if (stored && stored->bytx != kNotSetAside) {
     FillRowTexts(*stored, target, 50);
     if (setIcon) target.icon = RowIcon::SetAside;
     return;
@@ -752,7 +754,7 @@ bool ReminderStore::SetPaused(ReminderRows &list, int id, int row, PauseAction a
   error_.clear();
   const bool pause = action == PauseAction::Pause;
   if (!connection_.Execute(QStringLiteral("update txsj set txzt=? where id=?"),
-                           {pause ? 1 : 0, id})) {
+                           {pause ? kPaused : kNotPaused, id})) {
     return false;
   }
   const int index = IndexOf(id);
@@ -763,14 +765,14 @@ bool ReminderStore::SetPaused(ReminderRows &list, int id, int row, PauseAction a
   ReminderTiming &r = records_[static_cast<std::size_t>(index)];
   scanner_.Invalidate(static_cast<std::size_t>(index));
   if (pause) {
-    r.txzt = 1;
+    r.txzt = kPaused;
     if (target) target->icon = r.nltx == 1 ? RowIcon::LunarPaused : RowIcon::Paused;
     return true;
   }
-  r.txzt = 0;
+  r.txzt = kNotPaused;
   if (target) target->icon = StatusIcon(index);
   const DateTime now = Now();
-  if (r.cftx == 1 && r.cfdw == LoopUnit::FreshMinutes && NotBefore(now, r.ksdate)) {
+  if (r.cftx == kRepeatPending && r.cfdw == LoopUnit::FreshMinutes && NotBefore(now, r.ksdate)) {
     r.txdate = now;
     if (target) target->timeShown = r.txdate;
   }
@@ -794,7 +796,7 @@ void ReminderStore::MarkExpired(int index, int id) {
 void ReminderStore::Snooze(int id, int minutes) {
   ReminderTiming *r = RecordById(id);
   if (!r) return;
-  r->cftx = 1;
+  r->cftx = kRepeatPending;
   r->txdate = Now().AddMinutes(minutes);
   scanner_.Invalidate(static_cast<std::size_t>(IndexOf(id)));
   connection_.Execute(QStringLiteral("update txsj set cftx=1,txdate=? where id=?"),
@@ -806,9 +808,9 @@ int ReminderStore::CancelRepeat(int id) {
   if (index < 0) return index;
   ReminderTiming &r = records_[static_cast<std::size_t>(index)];
   if (r.txfs == ReminderMode::Loop) {
-    r.txzt = 1;
+    r.txzt = kPaused;
   } else {
-    r.cftx = 0;
+    r.cftx = kNoRepeatPending;
   }
   scanner_.Invalidate(static_cast<std::size_t>(index));
   return index;

@@ -63,7 +63,7 @@ void ReminderTick::Deliver(Delivery &d, qint64 now) {
   const RowIcon icon = w_.store->StatusIcon(index);
   if (IsExpiredIcon(icon)) {
     w_.store->MarkExpired(index, r.id);
-    r.txzt = 2;  // the popup's copy only
+    r.txzt = kPopupExpired;  // the popup's copy only
   }
   w_.rowIcons->SetRowIcon(r.id, icon);
 

@@ -44,7 +44,7 @@ bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
   const bool expired = (IsLater(now, w) && range && IsLater(now, r.jsdate)) || beforeStart;
   if (beforeStart) return false;
   if (WeekdayFiltered(r.traits.skipWeekdays, moment.weekday())) return false;
-  if (r.cftx != 1 || expired) return false;
+  if (r.cftx != kRepeatPending || expired) return false;
   const qint64 ws = w.TotalSeconds();
   const qint64 elapsed = moment.second() - ws;
   // Not before the base, to the fraction of a second the base may carry.
@@ -120,7 +120,7 @@ qint64 NextStep(qint64 base, qint64 step, qint64 from) {
 }
 
 qint64 LoopWake(const ReminderTiming &r, qint64 w, qint64 from) {
-  if (r.cftx != 1) return kNeverWake;
+  if (r.cftx != kRepeatPending) return kNeverWake;
   if (r.cfdw == LoopUnit::FreshMinutes && r.freshLoop) return from;
   if (r.HasDateRange()) {
     if (from > std::max(r.jsdate.TotalSeconds(), w) + 1) return kNeverWake;
@@ -204,11 +204,11 @@ const DueMoment::Lunar &DueMoment::lunar() const {
 
 bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   const DateTime now = moment.now();
-  if (r.bytx == 1) return false;
-  if (r.txzt == 1 && (r.txfs == ReminderMode::Loop || r.cftx != 1)) return false;
-  DateTime w = r.cftx == 1 ? r.txdate : r.ksdate;
+  if (r.bytx == kSetAside) return false;
+  if (r.txzt == kPaused && (r.txfs == ReminderMode::Loop || r.cftx != kRepeatPending)) return false;
+  DateTime w = r.cftx == kRepeatPending ? r.txdate : r.ksdate;
   const bool range = r.HasDateRange();
-  if (range && r.cftx == 0 && IsLater(now, r.jsdate)) return false;
+  if (range && r.cftx == kNoRepeatPending && IsLater(now, r.jsdate)) return false;
   if (r.tqsj > 0) {
     const DateTime advance = w.AddMinutes(-r.tqsj);
     if (IsLater(now, advance)) {
@@ -250,20 +250,20 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   if (!holds) return false;
 
   if (r.cfsj < 1) {
-    r.cftx = 0;
+    r.cftx = kNoRepeatPending;
   } else if (r.xhcs < 1) {
-    r.cftx = 1;
+    r.cftx = kRepeatPending;
     r.txdate = DateTime::FromTotalSeconds(moment.second() + r.cfsj * qint64{60});
   } else {
     // The count belongs to one firing and its repeats: a firing with no repeat pending starts
     // the count afresh. This holds for a once reminder too, whose advance fires (and repeats)
     // before its own moment: the repeats the user set are for that moment as well.
-    if (r.cftx != 1) r.firings = 0;
+    if (r.cftx != kRepeatPending) r.firings = 0;
     ++r.firings;
     if (r.xhcs < r.firings) {
-      r.cftx = 0;
+      r.cftx = kNoRepeatPending;
     } else {
-      r.cftx = 1;
+      r.cftx = kRepeatPending;
       r.txdate = DateTime::FromTotalSeconds(moment.second() + r.cfsj * qint64{60});
     }
   }
@@ -271,10 +271,12 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
 }
 
 qint64 NextWake(const ReminderTiming &r, qint64 from) {
-  if (r.bytx == 1) return kNeverWake;
-  if (r.txzt == 1 && (r.txfs == ReminderMode::Loop || r.cftx != 1)) return kNeverWake;
-  const qint64 base = (r.cftx == 1 ? r.txdate : r.ksdate).TotalSeconds();
-  if (r.HasDateRange() && r.cftx == 0 && from > r.jsdate.TotalSeconds() + 1) return kNeverWake;
+  if (r.bytx == kSetAside) return kNeverWake;
+  if (r.txzt == kPaused && (r.txfs == ReminderMode::Loop || r.cftx != kRepeatPending))
+    return kNeverWake;
+  const qint64 base = (r.cftx == kRepeatPending ? r.txdate : r.ksdate).TotalSeconds();
+  if (r.HasDateRange() && r.cftx == kNoRepeatPending && from > r.jsdate.TotalSeconds() + 1)
+    return kNeverWake;
   if (r.tqsj > 0) {
     // Until the advance moment has passed the rules measure from it; the second after it, the
     // check drops the advance (a whole second, so exactly then), which is a change the queue
