@@ -363,8 +363,8 @@ int RunApplication(int argc, char *argv[]) {
                                }},
         &window);
     window.InstallPage(calendarPage);
-    QObject::connect(&window, &MainWindow::PageShown, calendarPage, [=](const QString &key) {
-      if (key == pagekeys::kCalendar) calendarPage->Open();
+    QObject::connect(&window, &MainWindow::PageShown, calendarPage, [=](PageKey key) {
+      if (key == PageKey::Calendar) calendarPage->Open();
     });
     QObject::connect(&window, &MainWindow::ClockButtonClicked, &desktopClock,
                      &DesktopClockHost::Toggle);
@@ -379,9 +379,9 @@ int RunApplication(int argc, char *argv[]) {
     QObject::connect(notebookPage, &NotebookPage::CaptionChanged, &window, &MainWindow::SetCaption);
     QObject::connect(addressBookPage, &AddressBookPage::CaptionChanged, &window,
                      &MainWindow::SetCaption);
-    QObject::connect(&window, &MainWindow::PageShown, notebookPage, [=](const QString &key) {
-      if (key == pagekeys::kNotebook) notebookPage->Open();
-      if (key == pagekeys::kAddressBook) addressBookPage->Open();
+    QObject::connect(&window, &MainWindow::PageShown, notebookPage, [=](PageKey key) {
+      if (key == PageKey::Notebook) notebookPage->Open();
+      if (key == PageKey::AddressBook) addressBookPage->Open();
     });
     SkinPage::Wiring wiring;
     wiring.settings = &settings;
@@ -389,14 +389,14 @@ int RunApplication(int argc, char *argv[]) {
     wiring.painter = &skins.Painter();
     wiring.skinDir = paths.skinDir;
     wiring.reskinAll = [&skins] { skins.ReskinAll(); };
-    wiring.showList = [&window] { window.ShowPage(pagekeys::kList); };
+    wiring.showList = [&window] { window.ShowPage(PageKey::List); };
     wiring.notice = [&dialogs](const QString &message) { dialogs.ShowNotice(message); };
     window.InstallPage(new SkinPage(std::move(wiring), &window));
 
     auto *conversionPage = new ConversionPage(*conversion, dialogs, &window);
     window.InstallPage(conversionPage);
     QObject::connect(conversionPage, &ConversionPage::ListPageRequested, &window,
-                     [&window] { window.ShowPage(pagekeys::kList); });
+                     [&window] { window.ShowPage(PageKey::List); });
     // The row of backup buttons lies at the foot of the settings page.
     auto *settingsPage = new SettingsPage({&flags, &autostart, &icon, &skins.Painter()}, &window);
     window.InstallPage(settingsPage);

@@ -10,9 +10,9 @@ namespace quellora {
 class MainView {
  public:
   virtual ~MainView() = default;
-  virtual void ShowPage(const QString &key) = 0;
-  // The frame of the page key is the one shown.
-  virtual bool IsPageShown(const QString &key) const = 0;
+  virtual void ShowPage(PageKey key) = 0;
+  // The frame of the page is the one shown.
+  virtual bool IsPageShown(PageKey key) const = 0;
   // Takes the keyboard focus away from the visible controls.
   virtual void FocusScratchBox() = 0;
   virtual void SetLoggedInTitle(bool loggedIn) = 0;

@@ -21,24 +21,24 @@ namespace quellora {
 namespace {
 
 struct PageEntry {
-  const QString &key;
+  PageKey key;
   const char *frame;
   const char *caption;
 };
 
 // The page table: which frame each key shows and the caption written above it.
 const PageEntry kPages[] = {
-    {pagekeys::kList, "提醒框", "提醒列表"},
-    {pagekeys::kAdd, "添加提醒框", "添加提醒"},
-    {pagekeys::kModify, "添加提醒框", "修改提醒"},
-    {pagekeys::kLogin, "密码登录框", "密码验证"},
-    {pagekeys::kSettings, "高级设置框", "高级设置"},
-    {pagekeys::kAddressBook, "通讯录框", "通讯录"},
-    {pagekeys::kNotebook, "记事本框", "记事本"},
-    {pagekeys::kSkin, "皮肤框", "皮肤选择"},
-    {pagekeys::kChangePassword, "密码修改框", "密码修改"},
-    {pagekeys::kConversion, "转换数据框", "转换数据"},
-    {pagekeys::kCalendar, "月历框", "桌面日历"},
+    {PageKey::List, "提醒框", "提醒列表"},
+    {PageKey::Add, "添加提醒框", "添加提醒"},
+    {PageKey::Modify, "添加提醒框", "修改提醒"},
+    {PageKey::Login, "密码登录框", "密码验证"},
+    {PageKey::Settings, "高级设置框", "高级设置"},
+    {PageKey::AddressBook, "通讯录框", "通讯录"},
+    {PageKey::Notebook, "记事本框", "记事本"},
+    {PageKey::Skin, "皮肤框", "皮肤选择"},
+    {PageKey::ChangePassword, "密码修改框", "密码修改"},
+    {PageKey::Conversion, "转换数据框", "转换数据"},
+    {PageKey::Calendar, "月历框", "桌面日历"},
 };
 
 // Every frame ShowPage hides, in the order of the page model.
@@ -46,7 +46,7 @@ const char *const kAllFrames[] = {"提醒框",   "添加提醒框", "密码登�
                                   "通讯录框", "记事本框",   "添加通讯录框", "添加记事框",
                                   "皮肤框",   "密码修改框", "转换数据框",   "月历框"};
 
-const PageEntry *FindPage(const QString &key) {
+const PageEntry *FindPage(PageKey key) {
   for (const PageEntry &p : kPages) {
     if (p.key == key) return &p;
   }
@@ -230,7 +230,7 @@ void MainWindow::ClearBox(const QString &name) {
   }
 }
 
-void MainWindow::ShowPage(const QString &key) {
+void MainWindow::ShowPage(PageKey key) {
   for (const char *name : kAllFrames) {
     if (QWidget *frame = frames_.value(QString::fromUtf8(name))) frame->hide();
   }
@@ -249,13 +249,13 @@ void MainWindow::ShowPage(const QString &key) {
   if (QWidget *frame = frames_.value(QString::fromUtf8(page->frame))) frame->show();
   SetCaption(QString::fromUtf8(page->caption));
 
-  if (key == pagekeys::kLogin) {
+  if (key == PageKey::Login) {
     loginPage_->FocusPassword();
     loginPage_->SetKeepLogin(false);
     lock_.ClearKeepLogin();
-  } else if (key == pagekeys::kSettings) {
+  } else if (key == PageKey::Settings) {
     runningTimeTimer_->start();
-  } else if (key == pagekeys::kAddressBook) {
+  } else if (key == PageKey::AddressBook) {
     if (QWidget *editor = frames_.value(QStringLiteral("添加通讯录框"))) editor->hide();
   }
   emit PageShown(key);
@@ -268,7 +268,7 @@ void MainWindow::SetCaption(const QString &caption) {
   caption_->raise();
 }
 
-bool MainWindow::IsPageShown(const QString &key) const {
+bool MainWindow::IsPageShown(PageKey key) const {
   const PageEntry *page = FindPage(key);
   if (page == nullptr) return false;
   QWidget *frame = frames_.value(QString::fromUtf8(page->frame));
@@ -283,19 +283,19 @@ void MainWindow::SetLoggedInTitle(bool loggedIn) {
 
 void MainWindow::OpenAddressBook() {
   caption_->setText(QStringLiteral("通讯录"));
-  ShowPage(pagekeys::kAddressBook);
+  ShowPage(PageKey::AddressBook);
   ClearBox(QStringLiteral("通讯录查询框"));
   if (auto *search = findChild<QLineEdit *>(QStringLiteral("通讯录查询框"))) search->setFocus();
 }
 
 void MainWindow::OpenNotebook() {
   caption_->setText(QStringLiteral("记事本"));
-  ShowPage(pagekeys::kNotebook);
+  ShowPage(PageKey::Notebook);
   for (const char *name : {"标题框", "记事框", "记事本查询框"}) ClearBox(QString::fromUtf8(name));
   if (auto *search = findChild<QLineEdit *>(QStringLiteral("记事本查询框"))) search->setFocus();
 }
 
-void MainWindow::OpenCalendar() { ShowPage(pagekeys::kCalendar); }
+void MainWindow::OpenCalendar() { ShowPage(PageKey::Calendar); }
 
 void MainWindow::ChooseFirstPage(const QString &home) {
   const std::vector<DataSet> found = DetectOldData(home);
@@ -305,7 +305,7 @@ void MainWindow::ChooseFirstPage(const QString &home) {
       strip->setVisible(std::find(found.begin(), found.end(), set) != found.end());
     }
   }
-  ShowPage(found.empty() ? pagekeys::kList : pagekeys::kConversion);
+  ShowPage(found.empty() ? PageKey::List : PageKey::Conversion);
 }
 
 void MainWindow::Minimise() {

@@ -39,8 +39,8 @@ class MainWindow : public QWidget, public MainView {
   ~MainWindow() override;
 
   // MainView
-  void ShowPage(const QString &key) override;
-  bool IsPageShown(const QString &key) const override;
+  void ShowPage(PageKey key) override;
+  bool IsPageShown(PageKey key) const override;
   void FocusScratchBox() override;
   void SetLoggedInTitle(bool loggedIn) override;
   void OpenAddressBook() override;
@@ -61,7 +61,7 @@ class MainWindow : public QWidget, public MainView {
 
  signals:
   // After ShowPage showed the page of `key`.
-  void PageShown(const QString &key);
+  void PageShown(PageKey key);
   // 时钟按钮: the desktop clock is opened or closed outside the window.
   void ClockButtonClicked();
 

@@ -18,12 +18,12 @@ void ShellCommands::AskForPassword() {
     dialogs_.ShowNotice(NoDigestMessage());
     return;
   }
-  view_.ShowPage(pagekeys::kLogin);
+  view_.ShowPage(PageKey::Login);
 }
 
 void ShellCommands::View() {
   lock_.Enter(LockCommand::View);
-  view_.ShowPage(pagekeys::kList);
+  view_.ShowPage(PageKey::List);
   if (reminders_.CurrentReminderId()) reminders_.RevealCurrentRow();
 }
 
@@ -34,7 +34,7 @@ void ShellCommands::Add() {
     AskForPassword();
     return;
   }
-  view_.ShowPage(pagekeys::kAdd);
+  view_.ShowPage(PageKey::Add);
 }
 
 void ShellCommands::Modify() {
@@ -45,8 +45,8 @@ void ShellCommands::Modify() {
     AskForPassword();
     return;
   }
-  if (!view_.IsPageShown(pagekeys::kList)) {
-    view_.ShowPage(pagekeys::kList);
+  if (!view_.IsPageShown(PageKey::List)) {
+    view_.ShowPage(PageKey::List);
     return;
   }
   if (list.PopupOpen()) {
@@ -82,7 +82,7 @@ void ShellCommands::Delete() {
     AskForPassword();
     return;
   }
-  if (!view_.IsPageShown(pagekeys::kList)) view_.ShowPage(pagekeys::kList);
+  if (!view_.IsPageShown(PageKey::List)) view_.ShowPage(PageKey::List);
   const auto id = list.CurrentReminderId();
   if (!id) {
     dialogs_.ShowNotice(QStringLiteral("请选择要删除的提醒！"));
@@ -97,7 +97,7 @@ void ShellCommands::Delete() {
 
 void ShellCommands::ChangePasswordPage() {
   lock_.Enter(LockCommand::ChangePassword);
-  view_.ShowPage(pagekeys::kChangePassword);
+  view_.ShowPage(PageKey::ChangePassword);
 }
 
 void ShellCommands::AddressBook() {
@@ -124,12 +124,12 @@ void ShellCommands::Settings() {
     AskForPassword();
     return;
   }
-  view_.ShowPage(pagekeys::kSettings);
+  view_.ShowPage(PageKey::Settings);
 }
 
 void ShellCommands::Skin() {
   lock_.Enter(LockCommand::Skin);
-  view_.ShowPage(pagekeys::kSkin);
+  view_.ShowPage(PageKey::Skin);
 }
 
 void ShellCommands::Calendar() {
@@ -172,8 +172,8 @@ void ShellCommands::Login(const QString &password) {
                                                  : NoDigestMessage());
     return;
   }
-  const QString pending = lock.State().pendingOperation;
-  if (pending == lockkeys::kExit) {
+  const LockOperation pending = lock.State().pendingOperation;
+  if (pending == LockOperation::Exit) {
     // The program ends here; nothing of the window may be touched after this.
     program_.EndProgram();
     return;
@@ -182,20 +182,20 @@ void ShellCommands::Login(const QString &password) {
   if (lock.State().loggedIn) view_.SetLoggedInTitle(true);
 }
 
-void ShellCommands::ContinueAfterLogin(const QString &pending) {
+void ShellCommands::ContinueAfterLogin(LockOperation pending) {
   MainView &view = view_;
-  if (pending == lockkeys::kAdd) {
-    view.ShowPage(pagekeys::kAdd);
+  if (pending == LockOperation::Add) {
+    view.ShowPage(PageKey::Add);
     view.FocusScratchBox();
-  } else if (pending == lockkeys::kModify || pending == lockkeys::kDelete) {
-    view.ShowPage(pagekeys::kList);
+  } else if (pending == LockOperation::Modify || pending == LockOperation::Delete) {
+    view.ShowPage(PageKey::List);
     view.FocusScratchBox();
-  } else if (pending == lockkeys::kAddressBook) {
+  } else if (pending == LockOperation::AddressBook) {
     view.OpenAddressBook();
-  } else if (pending == lockkeys::kNotebook) {
+  } else if (pending == LockOperation::Notebook) {
     view.OpenNotebook();
-  } else if (pending == lockkeys::kSettings) {
-    view.ShowPage(pagekeys::kSettings);
+  } else if (pending == LockOperation::Settings) {
+    view.ShowPage(PageKey::Settings);
     view.FocusScratchBox();
   }
 }

@@ -41,7 +41,7 @@ class ShellCommands {
  private:
   LockFlags Flags() const;
   void AskForPassword();
-  void ContinueAfterLogin(const QString &pending);
+  void ContinueAfterLogin(LockOperation pending);
 
   PasswordLock &lock_;
   DialogService &dialogs_;

@@ -41,62 +41,119 @@ constexpr int RowY(int row) { return 14 + 25 * row; }
 // Row y inside the company panel, which lies 8 pixels lower than the page's top.
 constexpr int PanelRowY(int row) { return RowY(row) - 8; }
 
+constexpr int kLeftBox = 74;
+constexpr int kRightBox = 306;
+constexpr int kNarrow = 146;
+constexpr int kWide = 378;
+// The company panel lies one pixel further right than the page.
+constexpr int kPanelLeftBox = kLeftBox - 1;
+constexpr int kPanelRightBox = kRightBox - 1;
+
+enum class PartKind {
+  Field,   // a text box with its caption on its left
+  Digits,  // a birthday box
+  Choice,  // a hidden drop-down list under a field
+  Drop,    // the button that opens it
+  Caption,
+  Unit,  // a birthday box's unit after it
+};
+
+// One control of the editor, in the order they are made. The text boxes in that order are the
+// order Enter moves the focus in.
+struct EditorPart {
+  PartKind kind;
+  const char *name;   // object name; for a caption or unit its text
+  const char *label;  // a field's caption; a list's items separated by '|'
+  int most;           // GBK bytes of a field (0: no limit), digits of a birthday box
+  QRect rect;
+  int labelWidth = 70;
+};
+
+using K = PartKind;
+const EditorPart kPersonalParts[] = {
+    {K::Field, "姓名框", "姓名：", 20, {kLeftBox, RowY(0), kNarrow, 20}},
+    // Sex: a read-only face over the list 性别框, set by choosing from it.
+    {K::Choice, "性别框", "男|女", 0, {kLeftBox, RowY(1), kNarrow, 20}},
+    {K::Field, "性别框1", "性别：", 0, {kLeftBox, RowY(1), kNarrow - 20, 20}},
+    {K::Drop, "下拉按钮4", "", 0, {kLeftBox + kNarrow - 20, RowY(1), 20, 20}},
+    {K::Caption, "生日：", "", 0, {2, RowY(2), 70, 20}},
+    {K::Digits, "生日_年框", "", 4, {kLeftBox, RowY(2), 42, 20}},
+    {K::Unit, "年", "", 0, {kLeftBox + 42, RowY(2), 18, 20}},
+    {K::Digits, "生日_月框", "", 2, {kLeftBox + 60, RowY(2), 26, 20}},
+    {K::Unit, "月", "", 0, {kLeftBox + 86, RowY(2), 18, 20}},
+    {K::Digits, "生日_日框", "", 2, {kLeftBox + 104, RowY(2), 26, 20}},
+    {K::Unit, "日", "", 0, {kLeftBox + 130, RowY(2), 16, 20}},
+    // Group: typed freely, or chosen from the groups in use (分组组合框) lying under it.
+    {K::Choice, "分组组合框", "", 0, {kLeftBox, RowY(3), kNarrow, 20}},
+    {K::Field, "分组框", "分组：", 12, {kLeftBox, RowY(3), kNarrow - 20, 20}},
+    {K::Drop, "下拉按钮3", "", 0, {kLeftBox + kNarrow - 20, RowY(3), 20, 20}},
+    {K::Field, "QQ框", "QQ：", 30, {kRightBox, RowY(3), kNarrow, 20}, 80},
+    {K::Field, "MSN框", "MSN：", 30, {kLeftBox, RowY(4), kNarrow, 20}},
+    {K::Field, "手机框", "联系手机：", 30, {kRightBox, RowY(0), kNarrow, 20}, 80},
+    {K::Field, "电话框", "联系电话：", 30, {kRightBox, RowY(1), kNarrow, 20}, 80},
+    {K::Field, "传真框", "联系传真：", 30, {kRightBox, RowY(2), kNarrow, 20}, 80},
+    {K::Field, "邮编框", "邮编：", 20, {kRightBox, RowY(4), kNarrow, 20}, 80},
+    {K::Field, "电子邮箱框", "电子邮箱：", 60, {kLeftBox, RowY(5), kWide, 20}},
+    {K::Field, "家庭地址框", "家庭地址：", 60, {kLeftBox, RowY(6), kWide, 20}},
+    {K::Field, "备注框", "备注：", 60, {kLeftBox, RowY(7), kWide, 20}},
+};
+const EditorPart kCompanyParts[] = {
+    {K::Field, "公司名称框", "公司名称：", 60, {kPanelLeftBox, PanelRowY(0), kWide, 20}},
+    {K::Field, "部门名称框", "部门名称：", 30, {kPanelLeftBox, PanelRowY(1), kNarrow, 20}},
+    {K::Field, "职务名称框", "职务名称：", 30, {kPanelRightBox, PanelRowY(1), kNarrow, 20}, 80},
+    {K::Field, "公司电话框", "公司电话：", 30, {kPanelLeftBox, PanelRowY(2), kNarrow, 20}},
+    {K::Field, "公司传真框", "公司传真：", 30, {kPanelRightBox, PanelRowY(2), kNarrow, 20}, 80},
+    {K::Field, "公司地址框", "公司地址：", 60, {kPanelLeftBox, PanelRowY(3), kWide, 20}},
+};
+
+LimitedTextBox *AddField(QWidget *parent, const char *name, const char *label, int maxBytes,
+                         const QRect &box, int labelWidth) {
+  Caption(QString::fromUtf8(label), parent,
+          QRect(box.x() - labelWidth - 2, box.y(), labelWidth, box.height()));
+  auto *field = new LimitedTextBox(QString::fromUtf8(name), parent, maxBytes);
+  field->setGeometry(box);
+  return field;
+}
+
+// Makes the part; a text box joins the Enter chain.
+void AddPart(QWidget *parent, const EditorPart &part, QList<LimitedTextBox *> &chain) {
+  const QString name = QString::fromUtf8(part.name);
+  switch (part.kind) {
+    case K::Field:
+      chain << AddField(parent, part.name, part.label, part.most, part.rect, part.labelWidth);
+      break;
+    case K::Digits: {
+      LimitedTextBox *box = LimitedTextBox::Digits(name, parent, part.most);
+      box->setGeometry(part.rect);
+      box->setAlignment(Qt::AlignCenter);
+      chain << box;
+      break;
+    }
+    case K::Choice: {
+      QComboBox *list = HiddenChoice(part.name, parent, part.rect);
+      const QString items = QString::fromUtf8(part.label);
+      if (!items.isEmpty()) list->addItems(items.split(QLatin1Char('|')));
+      break;
+    }
+    case K::Drop:
+      DropButton(part.name, parent, part.rect);
+      break;
+    case K::Caption:
+      Caption(name, parent, part.rect);
+      break;
+    case K::Unit:
+      Caption(name, parent, part.rect, Qt::AlignCenter);
+      break;
+  }
+}
+
 }  // namespace
 
 ContactEditorPage::ContactEditorPage(const Clock &clock, QWidget *parent)
     : PageFrameWidget(QStringLiteral("添加通讯录框"), parent) {
   HideWhatLiesBelow(this);
-  constexpr int kLeftBox = 74;
-  constexpr int kRightBox = 306;
-  constexpr int kNarrow = 146;
-  constexpr int kWide = 378;
-
-  auto *name = AddField(this, "姓名框", "姓名：", 20, QRect(kLeftBox, RowY(0), kNarrow, 20));
-
-  // Sex: a read-only face over the list 性别框, set by choosing from it.
-  sexChoices_ = HiddenChoice("性别框", this, QRect(kLeftBox, RowY(1), kNarrow, 20));
-  sexChoices_->addItems({QStringLiteral("男"), QStringLiteral("女")});
-  auto *sex = AddField(this, "性别框1", "性别：", 0, QRect(kLeftBox, RowY(1), kNarrow - 20, 20));
-  sex->setReadOnly(true);
-  auto *sexButton = DropButton("下拉按钮4", this, QRect(kLeftBox + kNarrow - 20, RowY(1), 20, 20));
-  connect(sexButton, &QAbstractButton::clicked, sexChoices_, &QComboBox::showPopup);
-  connect(sexChoices_, &QComboBox::activated, sex,
-          [this, sex](int index) { sex->setText(sexChoices_->itemText(index)); });
-
-  Caption(QStringLiteral("生日："), this, QRect(2, RowY(2), 70, 20));
-  auto *year = LimitedTextBox::Digits(QStringLiteral("生日_年框"), this, 4);
-  year->setGeometry(kLeftBox, RowY(2), 42, 20);
-  Caption(QStringLiteral("年"), this, QRect(kLeftBox + 42, RowY(2), 18, 20), Qt::AlignCenter);
-  auto *month = LimitedTextBox::Digits(QStringLiteral("生日_月框"), this, 2);
-  month->setGeometry(kLeftBox + 60, RowY(2), 26, 20);
-  Caption(QStringLiteral("月"), this, QRect(kLeftBox + 86, RowY(2), 18, 20), Qt::AlignCenter);
-  auto *day = LimitedTextBox::Digits(QStringLiteral("生日_日框"), this, 2);
-  day->setGeometry(kLeftBox + 104, RowY(2), 26, 20);
-  Caption(QStringLiteral("日"), this, QRect(kLeftBox + 130, RowY(2), 16, 20), Qt::AlignCenter);
-  for (LimitedTextBox *box : {year, month, day}) box->setAlignment(Qt::AlignCenter);
-  birthday_ = std::make_unique<DateBoxTrio>(year, month, day, clock);
-
-  // Group: typed freely, or chosen from the groups in use (分组组合框) lying under it.
-  groupChoices_ = HiddenChoice("分组组合框", this, QRect(kLeftBox, RowY(3), kNarrow, 20));
-  auto *group = AddField(this, "分组框", "分组：", 12, QRect(kLeftBox, RowY(3), kNarrow - 20, 20));
-  auto *groupButton =
-      DropButton("下拉按钮3", this, QRect(kLeftBox + kNarrow - 20, RowY(3), 20, 20));
-  connect(groupButton, &QAbstractButton::clicked, groupChoices_, &QComboBox::showPopup);
-  connect(groupChoices_, &QComboBox::activated, group,
-          [this, group](int index) { group->setText(groupChoices_->itemText(index)); });
-
-  auto *qq = AddField(this, "QQ框", "QQ：", 30, QRect(kRightBox, RowY(3), kNarrow, 20), 80);
-  auto *msn = AddField(this, "MSN框", "MSN：", 30, QRect(kLeftBox, RowY(4), kNarrow, 20));
-  auto *mobile =
-      AddField(this, "手机框", "联系手机：", 30, QRect(kRightBox, RowY(0), kNarrow, 20), 80);
-  auto *phone =
-      AddField(this, "电话框", "联系电话：", 30, QRect(kRightBox, RowY(1), kNarrow, 20), 80);
-  auto *fax =
-      AddField(this, "传真框", "联系传真：", 30, QRect(kRightBox, RowY(2), kNarrow, 20), 80);
-  auto *post = AddField(this, "邮编框", "邮编：", 20, QRect(kRightBox, RowY(4), kNarrow, 20), 80);
-  auto *mail = AddField(this, "电子邮箱框", "电子邮箱：", 60, QRect(kLeftBox, RowY(5), kWide, 20));
-  auto *home = AddField(this, "家庭地址框", "家庭地址：", 60, QRect(kLeftBox, RowY(6), kWide, 20));
-  auto *remarks = AddField(this, "备注框", "备注：", 60, QRect(kLeftBox, RowY(7), kWide, 20));
+  QList<LimitedTextBox *> chain;
+  for (const EditorPart &part : kPersonalParts) AddPart(this, part, chain);
 
   // The company panel covers the personal fields while it is shown.
   companyPanel_ = new QFrame(this);
@@ -106,25 +163,32 @@ ContactEditorPage::ContactEditorPage(const Clock &clock, QWidget *parent)
   QPalette panelColours = companyPanel_->palette();
   panelColours.setColor(QPalette::Window, PlainChrome().WindowColour());
   companyPanel_->setPalette(panelColours);
-  auto *company = AddField(companyPanel_, "公司名称框", "公司名称：", 60,
-                           QRect(kLeftBox - 1, PanelRowY(0), kWide, 20));
-  auto *department = AddField(companyPanel_, "部门名称框", "部门名称：", 30,
-                              QRect(kLeftBox - 1, PanelRowY(1), kNarrow, 20));
-  auto *position = AddField(companyPanel_, "职务名称框", "职务名称：", 30,
-                            QRect(kRightBox - 1, PanelRowY(1), kNarrow, 20), 80);
-  auto *companyPhone = AddField(companyPanel_, "公司电话框", "公司电话：", 30,
-                                QRect(kLeftBox - 1, PanelRowY(2), kNarrow, 20));
-  auto *companyFax = AddField(companyPanel_, "公司传真框", "公司传真：", 30,
-                              QRect(kRightBox - 1, PanelRowY(2), kNarrow, 20), 80);
-  auto *companyAddress = AddField(companyPanel_, "公司地址框", "公司地址：", 60,
-                                  QRect(kLeftBox - 1, PanelRowY(3), kWide, 20));
+  for (const EditorPart &part : kCompanyParts) AddPart(companyPanel_, part, chain);
   companyPanel_->hide();
 
-  // The order Enter moves the focus in.
-  const QList<LimitedTextBox *> chain = {
-      name,    sex,     year,       month,    day,          group,      qq,
-      msn,     mobile,  phone,      fax,      post,         mail,       home,
-      remarks, company, department, position, companyPhone, companyFax, companyAddress};
+  sexChoices_ = findChild<QComboBox *>(QStringLiteral("性别框"));
+  groupChoices_ = findChild<QComboBox *>(QStringLiteral("分组组合框"));
+  auto *year = Field(QStringLiteral("生日_年框"));
+  auto *month = Field(QStringLiteral("生日_月框"));
+  auto *day = Field(QStringLiteral("生日_日框"));
+  birthday_ = std::make_unique<DateBoxTrio>(year, month, day, clock);
+  Field(QStringLiteral("性别框1"))->setReadOnly(true);
+  // A drop button opens its list, and a choice from the list fills the field lying over it.
+  struct ChoiceFace {
+    const char *button;
+    QComboBox *list;
+    const char *field;
+  };
+  for (const ChoiceFace &face : {ChoiceFace{"下拉按钮4", sexChoices_, "性别框1"},
+                                 ChoiceFace{"下拉按钮3", groupChoices_, "分组框"}}) {
+    QComboBox *list = face.list;
+    LimitedTextBox *field = Field(QString::fromUtf8(face.field));
+    connect(findChild<QAbstractButton *>(QString::fromUtf8(face.button)), &QAbstractButton::clicked,
+            list, &QComboBox::showPopup);
+    connect(list, &QComboBox::activated, field,
+            [list, field](int index) { field->setText(list->itemText(index)); });
+  }
+
   for (int i = 0; i + 1 < chain.size(); ++i) {
     LimitedTextBox *next = chain[i + 1];
     connect(chain[i], &QLineEdit::returnPressed, next, [this, next, year, month, day] {
@@ -146,15 +210,6 @@ ContactEditorPage::ContactEditorPage(const Clock &clock, QWidget *parent)
   auto *cancel = TextButton("取消按钮1", "取消图标", "取消", this, QRect(390, 270, 62, 24));
   connect(ok, &QAbstractButton::clicked, this, &ContactEditorPage::SaveRequested);
   connect(cancel, &QAbstractButton::clicked, this, &ContactEditorPage::CancelRequested);
-}
-
-LimitedTextBox *ContactEditorPage::AddField(QWidget *parent, const char *name, const char *label,
-                                            int maxBytes, const QRect &box, int labelWidth) {
-  Caption(QString::fromUtf8(label), parent,
-          QRect(box.x() - labelWidth - 2, box.y(), labelWidth, box.height()));
-  auto *field = new LimitedTextBox(QString::fromUtf8(name), parent, maxBytes);
-  field->setGeometry(box);
-  return field;
 }
 
 LimitedTextBox *ContactEditorPage::Field(const QString &objectName) const {

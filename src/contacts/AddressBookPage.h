@@ -42,8 +42,6 @@ class ContactEditorPage : public PageFrameWidget {
   void CancelRequested();
 
  private:
-  LimitedTextBox *AddField(QWidget *parent, const char *name, const char *label, int maxBytes,
-                           const QRect &box, int labelWidth = 70);
   void ToggleCompanyPanel();
 
   std::unique_ptr<DateBoxTrio> birthday_;

@@ -4,34 +4,66 @@
 
 namespace quellora {
 
-QString KeyOf(LockCommand command) {
+LockOperation OperationOf(LockCommand command) {
   switch (command) {
     case LockCommand::View:
-      return lockkeys::kView;
+      return LockOperation::View;
     case LockCommand::Add:
-      return lockkeys::kAdd;
+      return LockOperation::Add;
     case LockCommand::Modify:
-      return lockkeys::kModify;
+      return LockOperation::Modify;
     case LockCommand::Delete:
-      return lockkeys::kDelete;
+      return LockOperation::Delete;
     case LockCommand::ChangePassword:
-      return lockkeys::kChangePassword;
+      return LockOperation::ChangePassword;
     case LockCommand::AddressBook:
-      return lockkeys::kAddressBook;
+      return LockOperation::AddressBook;
     case LockCommand::Notebook:
-      return lockkeys::kNotebook;
+      return LockOperation::Notebook;
     case LockCommand::Settings:
-      return lockkeys::kSettings;
+      return LockOperation::Settings;
     case LockCommand::Skin:
-      return lockkeys::kSkin;
+      return LockOperation::Skin;
     case LockCommand::Calendar:
-      return lockkeys::kCalendar;
+      return LockOperation::Calendar;
     case LockCommand::CloseButton:
     case LockCommand::MenuExit:
+      return LockOperation::Exit;
+  }
+  return LockOperation::None;
+}
+
+QString KeyOf(LockOperation operation) {
+  switch (operation) {
+    case LockOperation::None:
+      return QString();
+    case LockOperation::View:
+      return lockkeys::kView;
+    case LockOperation::Add:
+      return lockkeys::kAdd;
+    case LockOperation::Modify:
+      return lockkeys::kModify;
+    case LockOperation::Delete:
+      return lockkeys::kDelete;
+    case LockOperation::ChangePassword:
+      return lockkeys::kChangePassword;
+    case LockOperation::AddressBook:
+      return lockkeys::kAddressBook;
+    case LockOperation::Notebook:
+      return lockkeys::kNotebook;
+    case LockOperation::Settings:
+      return lockkeys::kSettings;
+    case LockOperation::Skin:
+      return lockkeys::kSkin;
+    case LockOperation::Calendar:
+      return lockkeys::kCalendar;
+    case LockOperation::Exit:
       return lockkeys::kExit;
   }
   return QString();
 }
+
+QString KeyOf(LockCommand command) { return KeyOf(OperationOf(command)); }
 
 QString NoDigestMessage() { return QStringLiteral("无法读取密码文件，不能验证密码！"); }
 
@@ -51,7 +83,7 @@ bool PasswordLock::CheckPassword(const QString &password) {
 }
 
 void PasswordLock::Enter(LockCommand command) {
-  const QString key = KeyOf(command);
+  const LockOperation operation = OperationOf(command);
   bool sameKeyKeeps = false;
   switch (command) {
     case LockCommand::Add:
@@ -66,11 +98,11 @@ void PasswordLock::Enter(LockCommand command) {
       break;
   }
   if (command != LockCommand::MenuExit && !state_.loggedIn &&
-      !(sameKeyKeeps && state_.pendingOperation == key)) {
+      !(sameKeyKeeps && state_.pendingOperation == operation)) {
     state_.passwordAccepted = false;
   }
   if (command != LockCommand::CloseButton && command != LockCommand::MenuExit) {
-    state_.pendingOperation = key;
+    state_.pendingOperation = operation;
   }
 }
 

@@ -6,7 +6,7 @@
 
 namespace quellora {
 
-// Keys of the operations that may wait for the password.
+// Names of the operations that may wait for the password.
 namespace lockkeys {
 inline const QString kView = QStringLiteral("查看提醒");
 inline const QString kAdd = QStringLiteral("添加提醒");
@@ -37,8 +37,25 @@ enum class LockCommand {
   MenuExit,        // menu 退出
 };
 
+// The operation waiting for the password: the last command's, or Exit once an exit command has
+// asked for the password. None until the first command.
+enum class LockOperation {
+  None,
+  View,
+  Add,
+  Modify,
+  Delete,
+  ChangePassword,
+  AddressBook,
+  Notebook,
+  Settings,
+  Skin,
+  Calendar,
+  Exit,
+};
+
 struct LockState {
-  QString pendingOperation;
+  LockOperation pendingOperation = LockOperation::None;
   bool passwordAccepted = false;
   bool loggedIn = false;
   bool keepLogin = false;
@@ -75,15 +92,15 @@ class PasswordLock {
   // password tell the user why (NoDigestMessage) instead of offering a login that cannot succeed.
   bool CanCheckPasswords() { return !StoredDigest().isEmpty(); }
 
-  // Records the command's key (except for the two exit commands, which record "退出" only when
-  // they ask for the password) and clears PasswordAccepted as the command's rule says.
+  // Records the command's operation (except for the two exit commands, which record Exit only
+  // when they ask for the password) and clears PasswordAccepted as the command's rule says.
   void Enter(LockCommand command);
   // Whether the command must show the login page instead of doing its work. `reminderProtected`
   // is the password-protection flag of the reminder the command acts on.
   bool NeedsLogin(LockCommand command, const LockFlags &flags,
                   bool reminderProtected = false) const;
-  // The exit commands wait for the password under this key.
-  void SetPendingExit() { state_.pendingOperation = lockkeys::kExit; }
+  // The exit commands wait for the password as Exit.
+  void SetPendingExit() { state_.pendingOperation = LockOperation::Exit; }
 
   // A correct password accepts the pending operation and, with KeepLogin, logs in. Returns
   // whether it was correct.
@@ -106,6 +123,9 @@ class PasswordLock {
   LockState state_;
 };
 
+LockOperation OperationOf(LockCommand command);
+// The operation's name ("" for None); a command's is that of its operation.
+QString KeyOf(LockOperation operation);
 QString KeyOf(LockCommand command);
 
 // What a command that needs the password says when no data file gives a digest.

@@ -1,6 +1,7 @@
 #include "maintenance/BackupRestorePanel.h"
 
 #include "maintenance/BackupRestore.h"
+#include "widgets/FormParts.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/PasswordBox.h"
 
@@ -50,10 +51,10 @@ BackupRestorePanel::BackupRestorePanel(BackupRestore &maintenance, QWidget *pare
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     x += g.labelWidth;
     auto *backup = new GraphicButton(QString::fromUtf8(g.backup), QStringLiteral("备份"), this);
-    backup->setProperty("tag", QStringLiteral("备份"));
+    SetTag(backup, QStringLiteral("备份"));
     backup->setGeometry(x, 1, 36, 22);
     auto *restore = new GraphicButton(QString::fromUtf8(g.restore), QStringLiteral("恢复"), this);
-    restore->setProperty("tag", QStringLiteral("恢复"));
+    SetTag(restore, QStringLiteral("恢复"));
     restore->setGeometry(x + 38, 1, 36, 22);
     x += 76;
     const DataSet set = g.set;

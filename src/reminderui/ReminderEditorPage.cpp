@@ -11,7 +11,6 @@
 #include "reminderui/DropButton.h"
 #include "settings/SettingKeys.h"
 #include "widgets/GraphicButton.h"
-#include "widgets/PageKeys.h"
 #include "widgets/PageParts.h"
 
 #include <QComboBox>
@@ -39,25 +38,164 @@ void Paint(QWidget *control, QPalette::ColorRole role, const QColor &colour) {
   control->setPalette(p);
 }
 
-// Captions on the editor read from the left.
-QLabel *LeftCaption(const QString &text, QWidget *parent, const QRect &rect,
-                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-  return Caption(text, parent, rect, alignment);
+QString Two(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+// The tasks 强制执行 applies to.
+bool IsForcibleTask(ReminderTask task) {
+  return task == ReminderTask::Shutdown || task == ReminderTask::Logoff ||
+         task == ReminderTask::Restart;
 }
 
-QComboBox *HiddenList(const QString &name, const QStringList &items, QWidget *parent,
-                      const QRect &rect) {
+// The modes that repeat by the calendar: a countdown cannot use them.
+bool IsCalendarMode(ReminderMode mode) {
+  return mode >= ReminderMode::Daily && mode <= ReminderMode::Yearly;
+}
+
+// A list's entries are the values of an enum in its order.
+template <typename Entry>
+Entry Chosen(const QComboBox *list) {
+  return static_cast<Entry>(list->currentIndex());
+}
+template <typename Entry>
+void Select(QComboBox *list, Entry entry) {
+  list->setCurrentIndex(static_cast<int>(entry));
+}
+
+enum class PartKind { HiddenList, Drop, Face, Digits, Caption, Check, Text, ReadOnly, Button };
+
+// One control of the editor. The table lists them in the order they are made, which is the
+// order of the keyboard focus and of stacking.
+struct PartSpec {
+  PartKind kind;
+  const char *name;  // object name; for a caption its text
+  const char *text;  // a face's text, a check box's or button's caption, a list's items by '|'
+  QRect rect;        // a check box is as wide as its caption needs
+  int most = 0;      // digits of a number box, GBK bytes of a text box (0: no limit)
+};
+
+using K = PartKind;
+const PartSpec kParts[] = {
+    // Row 1: date kind and date.
+    {K::HiddenList, "日期选择框", "提醒日期|农历日期", {7, 27, 74, 20}},
+    {K::Drop, "日期选择按钮1", "", {6, 31, 13, 13}},
+    {K::Face, "日期标签", "提醒日期：", {22, 30, 60, 16}},
+    {K::Digits, "年框", "", {82, 28, 32, 16}, 4},
+    {K::Caption, "年", "", {116, 28, 14, 16}},
+    {K::Digits, "月框", "", {132, 28, 22, 16}, 2},
+    {K::Face, "月标签", "月", {154, 28, 16, 18}},
+    {K::HiddenList, "闰月框", "月|闰月", {152, 27, 27, 20}},
+    {K::Digits, "日框", "", {170, 28, 22, 16}, 2},
+    {K::Caption, "日", "", {194, 28, 14, 16}},
+    {K::Check, "添加密码选择框", "添加密码", {229, 29, 0, 15}},
+    // Row 2: time kind and time.
+    {K::HiddenList, "倒计时组合框", "提醒时间|倒计时间", {7, 57, 74, 20}},
+    {K::Drop, "日期选择按钮2", "", {6, 60, 13, 13}},
+    {K::Face, "提醒时间标签", "提醒时间：", {22, 59, 60, 16}},
+    {K::Digits, "时框", "", {91, 57, 22, 16}, 2},
+    {K::Caption, "时", "", {115, 57, 14, 16}},
+    {K::Digits, "分框", "", {133, 57, 22, 16}, 2},
+    {K::Caption, "分", "", {157, 57, 14, 16}},
+    {K::Digits, "秒框", "", {171, 57, 22, 16}, 2},
+    {K::Caption, "秒", "", {195, 57, 14, 16}},
+    {K::Check, "强制执行选择框", "强制执行", {229, 56, 0, 15}},
+    {K::Check, "弹出窗口选择框", "不弹出提醒窗口", {325, 56, 0, 15}},
+    // Row 3: mode and repeats.
+    {K::Caption, "提醒方式：", "", {22, 86, 58, 16}},
+    {K::HiddenList, "提醒方式组合框", "一次|每天|每周|每月|每年|循环", {80, 83, 63, 20}},
+    {K::ReadOnly, "提醒方式框", "", {80, 86, 54, 16}},
+    {K::Drop, "下拉按钮", "", {135, 86, 15, 15}},
+    {K::Caption, "重复时间：", "", {176, 85, 58, 16}},
+    {K::Digits, "重复时间框", "", {235, 85, 35, 16}, 9},
+    {K::Face, "重复单位标签", "分", {272, 86, 25, 16}},
+    {K::HiddenList, "单位组合框", "分|分~", {258, 83, 30, 20}},
+    {K::Caption, "重复次数：", "", {312, 83, 58, 16}},
+    {K::Digits, "重复次数框", "", {371, 83, 38, 16}, 9},
+    {K::Caption, "次", "", {411, 83, 14, 16}},
+    // Row 4: task and its seconds. The task's drop button is placed after its box has widened.
+    {K::Caption, "提醒任务：", "", {22, 116, 58, 16}},
+    {K::HiddenList,
+     "提醒任务组合框",
+     "提醒|关机|注销|重启|关闭显示器|锁定计算机",
+     {80, 113, 75, 20}},
+    {K::ReadOnly, "提醒任务框", "", {80, 116, 54, 16}},
+    {K::Drop, "下拉按钮1", "", {0, 116, 15, 15}},
+    {K::Caption, "关机延时：", "", {176, 116, 58, 16}},
+    {K::Digits, "关机延时框", "", {235, 116, 38, 16}, 4},
+    {K::Caption, "秒", "", {275, 116, 14, 16}},
+    {K::Caption, "关闭窗口：", "", {313, 116, 58, 16}},
+    {K::Digits, "关闭时间框", "", {372, 116, 38, 16}, 4},
+    {K::Caption, "秒", "", {412, 116, 14, 16}},
+    // Rows 5–8: the texts, the pickers inside the right end of their boxes.
+    {K::Caption, "提醒内容：", "", {22, 143, 58, 16}},
+    {K::Text, "提醒内容框", "", {81, 143, 367, 16}, 0},
+    {K::Drop, "选择文件按钮1", "", {434, 146, 13, 13}},
+    {K::Caption, "提醒音乐：", "", {22, 171, 58, 16}},
+    {K::Text, "提醒音乐框", "", {81, 171, 367, 16}, kPathBytes},
+    {K::Drop, "选择文件按钮2", "", {434, 173, 13, 13}},
+    {K::Caption, "提醒程序：", "", {22, 200, 58, 16}},
+    {K::Text, "提醒程序框", "", {81, 200, 367, 16}, kPathBytes},
+    {K::Drop, "选择文件按钮3", "", {435, 203, 13, 13}},
+    {K::Caption, "提醒网页：", "", {22, 230, 58, 16}},
+    {K::Text, "提醒网页框", "", {81, 230, 367, 16}, kPathBytes},
+    {K::Button, "确定按钮", "确定", {145, 264, 62, 24}},
+    {K::Button, "取消按钮", "取消", {264, 264, 62, 24}},
+};
+
+QLineEdit *ReadOnlyBox(const QString &name, QWidget *parent) {
+  auto *box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setReadOnly(true);
+  box->setFocusPolicy(Qt::NoFocus);
+  // A name longer than the box shows its start, not its end.
+  QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
+  return box;
+}
+
+QComboBox *HiddenList(const QString &name, const QString &items, QWidget *parent) {
   auto *list = new QComboBox(parent);
   list->setObjectName(name);
-  list->addItems(items);
-  list->setGeometry(rect);
+  list->addItems(items.split(QLatin1Char('|')));
   list->hide();
   return list;
 }
 
-QString Two(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
-
-bool IsPowerTask(int task) { return task >= 1 && task <= 3; }
+QWidget *MakePart(const PartSpec &part, QWidget *parent) {
+  const QString name = QString::fromUtf8(part.name);
+  const QString text = QString::fromUtf8(part.text);
+  QWidget *made = nullptr;
+  switch (part.kind) {
+    case K::HiddenList:
+      made = HiddenList(name, text, parent);
+      break;
+    case K::Drop:
+      made = new DropButton(name, parent);
+      break;
+    case K::Face:
+      made = new FaceLabel(name, text, parent);
+      break;
+    case K::Digits:
+      made = LimitedTextBox::Digits(name, parent, part.most);
+      break;
+    case K::Caption:
+      // Captions on the editor read from the left.
+      return Caption(name, parent, part.rect, Qt::AlignLeft | Qt::AlignVCenter);
+    case K::Check: {
+      auto *box = new GraphicCheckBox(name, text, parent);
+      box->setGeometry(part.rect.x(), part.rect.y(), box->sizeHint().width(), part.rect.height());
+      return box;
+    }
+    case K::Text:
+      made = new LimitedTextBox(name, parent, part.most);
+      break;
+    case K::ReadOnly:
+      made = ReadOnlyBox(name, parent);
+      break;
+    case K::Button:
+      return TextButton(name, text + QStringLiteral("图标"), text, parent, part.rect);
+  }
+  made->setGeometry(part.rect);
+  return made;
+}
 
 }  // namespace
 
@@ -82,151 +220,73 @@ ReminderEditorPage::ReminderEditorPage(ReminderStore &store, const LunarCalendar
 }
 
 void ReminderEditorPage::Build() {
-  auto digits = [this](const char *name, int most, const QRect &rect) {
-    LimitedTextBox *box = LimitedTextBox::Digits(QString::fromUtf8(name), this, most);
-    box->setGeometry(rect);
-    return box;
+  for (const PartSpec &part : kParts) MakePart(part, this);
+  const auto find = [this]<typename T>(T *&member, const char *name) {
+    member = findChild<T *>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
   };
-  auto face = [this](const char *name, const QString &text, const QRect &rect) {
-    auto *label = new FaceLabel(QString::fromUtf8(name), text, this);
-    label->setGeometry(rect);
-    return label;
-  };
-  auto drop = [this](const char *name, const QRect &rect) {
-    auto *button = new DropButton(QString::fromUtf8(name), this);
-    button->setGeometry(rect);
-    return button;
-  };
-  auto check = [this](const char *name, const char *caption, int x, int y) {
-    auto *box = new GraphicCheckBox(QString::fromUtf8(name), QString::fromUtf8(caption), this);
-    box->setGeometry(x, y, box->sizeHint().width(), 15);
-    return box;
-  };
-  auto text = [this](const char *name, int mostBytes, const QRect &rect) {
-    auto *box = new LimitedTextBox(QString::fromUtf8(name), this, mostBytes);
-    box->setGeometry(rect);
-    return box;
-  };
-  auto readOnly = [this](const char *name, const QRect &rect) {
-    auto *box = new QLineEdit(this);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setGeometry(rect);
-    // A name longer than the box shows its start, not its end.
-    connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
-    return box;
-  };
+  find(dateKind_, "日期选择框");
+  find(timeKind_, "倒计时组合框");
+  find(mode_, "提醒方式组合框");
+  find(task_, "提醒任务组合框");
+  find(unit_, "单位组合框");
+  find(leap_, "闰月框");
+  find(dateLabel_, "日期标签");
+  find(timeLabel_, "提醒时间标签");
+  find(monthLabel_, "月标签");
+  find(unitLabel_, "重复单位标签");
+  find(modeBox_, "提醒方式框");
+  find(taskBox_, "提醒任务框");
+  find(year_, "年框");
+  find(month_, "月框");
+  find(day_, "日框");
+  find(hour_, "时框");
+  find(minute_, "分框");
+  find(second_, "秒框");
+  find(repeat_, "重复时间框");
+  find(count_, "重复次数框");
+  find(delay_, "关机延时框");
+  find(closeAfter_, "关闭时间框");
+  find(content_, "提醒内容框");
+  find(sound_, "提醒音乐框");
+  find(program_, "提醒程序框");
+  find(web_, "提醒网页框");
+  find(protect_, "添加密码选择框");
+  find(force_, "强制执行选择框");
+  find(noPopup_, "弹出窗口选择框");
 
-  // Row 1: date kind and date.
-  dateKind_ = HiddenList(QStringLiteral("日期选择框"),
-                         {QStringLiteral("提醒日期"), QStringLiteral("农历日期")}, this,
-                         QRect(7, 27, 74, 20));
-  auto *dateDrop = drop("日期选择按钮1", QRect(6, 31, 13, 13));
-  dateLabel_ = face("日期标签", QStringLiteral("提醒日期："), QRect(22, 30, 60, 16));
-  year_ = digits("年框", 4, QRect(82, 28, 32, 16));
-  LeftCaption(QStringLiteral("年"), this, QRect(116, 28, 14, 16));
-  month_ = digits("月框", 2, QRect(132, 28, 22, 16));
-  monthLabel_ = face("月标签", QStringLiteral("月"), QRect(154, 28, 16, 18));
-  leap_ = HiddenList(QStringLiteral("闰月框"), {QStringLiteral("月"), QStringLiteral("闰月")}, this,
-                     QRect(152, 27, 27, 20));
-  day_ = digits("日框", 2, QRect(170, 28, 22, 16));
-  LeftCaption(QStringLiteral("日"), this, QRect(194, 28, 14, 16));
-  protect_ = check("添加密码选择框", "添加密码", 229, 29);
-
-  // Row 2: time kind and time.
-  timeKind_ = HiddenList(QStringLiteral("倒计时组合框"),
-                         {QStringLiteral("提醒时间"), QStringLiteral("倒计时间")}, this,
-                         QRect(7, 57, 74, 20));
-  auto *timeDrop = drop("日期选择按钮2", QRect(6, 60, 13, 13));
-  timeLabel_ = face("提醒时间标签", QStringLiteral("提醒时间："), QRect(22, 59, 60, 16));
-  hour_ = digits("时框", 2, QRect(91, 57, 22, 16));
-  LeftCaption(QStringLiteral("时"), this, QRect(115, 57, 14, 16));
-  minute_ = digits("分框", 2, QRect(133, 57, 22, 16));
-  LeftCaption(QStringLiteral("分"), this, QRect(157, 57, 14, 16));
-  second_ = digits("秒框", 2, QRect(171, 57, 22, 16));
-  LeftCaption(QStringLiteral("秒"), this, QRect(195, 57, 14, 16));
-  force_ = check("强制执行选择框", "强制执行", 229, 56);
-  noPopup_ = check("弹出窗口选择框", "不弹出提醒窗口", 325, 56);
-
-  // Row 3: mode and repeats.
-  LeftCaption(QStringLiteral("提醒方式："), this, QRect(22, 86, 58, 16));
-  mode_ = HiddenList(QStringLiteral("提醒方式组合框"),
-                     {QStringLiteral("一次"), QStringLiteral("每天"), QStringLiteral("每周"),
-                      QStringLiteral("每月"), QStringLiteral("每年"), QStringLiteral("循环")},
-                     this, QRect(80, 83, 63, 20));
-  modeBox_ = readOnly("提醒方式框", QRect(80, 86, 54, 16));
-  auto *modeDrop = drop("下拉按钮", QRect(135, 86, 15, 15));
-  LeftCaption(QStringLiteral("重复时间："), this, QRect(176, 85, 58, 16));
-  repeat_ = digits("重复时间框", 9, QRect(235, 85, 35, 16));
-  unitLabel_ = face("重复单位标签", QStringLiteral("分"), QRect(272, 86, 25, 16));
-  unit_ = HiddenList(QStringLiteral("单位组合框"), {QStringLiteral("分"), QStringLiteral("分~")},
-                     this, QRect(258, 83, 30, 20));
-  LeftCaption(QStringLiteral("重复次数："), this, QRect(312, 83, 58, 16));
-  count_ = digits("重复次数框", 9, QRect(371, 83, 38, 16));
-  LeftCaption(QStringLiteral("次"), this, QRect(411, 83, 14, 16));
-
-  // Row 4: task and its seconds.
-  LeftCaption(QStringLiteral("提醒任务："), this, QRect(22, 116, 58, 16));
-  task_ = HiddenList(
-      QStringLiteral("提醒任务组合框"),
-      {QStringLiteral("提醒"), QStringLiteral("关机"), QStringLiteral("注销"),
-       QStringLiteral("重启"), QStringLiteral("关闭显示器"), QStringLiteral("锁定计算机")},
-      this, QRect(80, 113, 75, 20));
-  taskBox_ = readOnly("提醒任务框", QRect(80, 116, 54, 16));
-  // "锁定计算机" and "关闭显示器" are wider than the box in the interface font; its drop button
-  // follows it into the room before the next caption.
+  // "锁定计算机" and "关闭显示器" are wider than the task box in the interface font; its drop
+  // button follows it into the room before the next caption.
   QStringList tasks;
   for (int i = 0; i < task_->count(); ++i) tasks << task_->itemText(i);
   WidenToFit(taskBox_, tasks);
-  auto *taskDrop = drop("下拉按钮1", QRect(taskBox_->geometry().right() + 2, 116, 15, 15));
-  LeftCaption(QStringLiteral("关机延时："), this, QRect(176, 116, 58, 16));
-  delay_ = digits("关机延时框", 4, QRect(235, 116, 38, 16));
-  LeftCaption(QStringLiteral("秒"), this, QRect(275, 116, 14, 16));
-  LeftCaption(QStringLiteral("关闭窗口："), this, QRect(313, 116, 58, 16));
-  closeAfter_ = digits("关闭时间框", 4, QRect(372, 116, 38, 16));
-  LeftCaption(QStringLiteral("秒"), this, QRect(412, 116, 14, 16));
-
-  // Rows 5–8: the texts.
-  LeftCaption(QStringLiteral("提醒内容："), this, QRect(22, 143, 58, 16));
-  content_ = text("提醒内容框", 0, QRect(81, 143, 367, 16));
-  auto *editContent = drop("选择文件按钮1", QRect(434, 146, 13, 13));
-  LeftCaption(QStringLiteral("提醒音乐："), this, QRect(22, 171, 58, 16));
-  sound_ = text("提醒音乐框", kPathBytes, QRect(81, 171, 367, 16));
-  auto *pickSound = drop("选择文件按钮2", QRect(434, 173, 13, 13));
-  LeftCaption(QStringLiteral("提醒程序："), this, QRect(22, 200, 58, 16));
-  program_ = text("提醒程序框", kPathBytes, QRect(81, 200, 367, 16));
-  auto *pickProgram = drop("选择文件按钮3", QRect(435, 203, 13, 13));
-  LeftCaption(QStringLiteral("提醒网页："), this, QRect(22, 230, 58, 16));
-  web_ = text("提醒网页框", kPathBytes, QRect(81, 230, 367, 16));
-  // The picker buttons sit inside the right end of their boxes.
-  for (QWidget *w : {static_cast<QWidget *>(editContent), static_cast<QWidget *>(pickSound),
-                     static_cast<QWidget *>(pickProgram)}) {
-    w->raise();
+  Button("下拉按钮1")->move(taskBox_->geometry().right() + 2, 116);
+  for (const char *picker : {"选择文件按钮1", "选择文件按钮2", "选择文件按钮3"}) {
+    Button(picker)->raise();
   }
   for (LimitedTextBox *box : {content_, sound_, program_}) box->setTextMargins(0, 0, 16, 0);
+  ConnectParts();
+}
 
-  auto *ok = new GraphicButton(QStringLiteral("确定按钮"), QStringLiteral("确定"), this);
-  ok->setGeometry(145, 264, 62, 24);
-  SetTag(ok, QStringLiteral("T确定图标确定"));
-  auto *cancel = new GraphicButton(QStringLiteral("取消按钮"), QStringLiteral("取消"), this);
-  cancel->setGeometry(264, 264, 62, 24);
-  SetTag(cancel, QStringLiteral("T取消图标取消"));
+QAbstractButton *ReminderEditorPage::Button(const char *name) const {
+  return findChild<QAbstractButton *>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+}
 
+void ReminderEditorPage::ConnectParts() {
+  const auto on = [this](const char *button, auto slot) {
+    connect(Button(button), &QAbstractButton::clicked, this, slot);
+  };
   // Opening the hidden lists.
-  connect(dateDrop, &QAbstractButton::clicked, this,
-          [=, this] { OpenList(dateKind_, dateLabel_); });
+  on("日期选择按钮1", [this] { OpenList(dateKind_, dateLabel_); });
   connect(dateLabel_, &FaceLabel::Pressed, this, [this] { OpenList(dateKind_, dateLabel_); });
-  connect(timeDrop, &QAbstractButton::clicked, this,
-          [=, this] { OpenList(timeKind_, timeLabel_); });
+  on("日期选择按钮2", [this] { OpenList(timeKind_, timeLabel_); });
   connect(timeLabel_, &FaceLabel::Pressed, this, [this] { OpenList(timeKind_, timeLabel_); });
-  connect(modeDrop, &QAbstractButton::clicked, this, [this] { OpenList(mode_, modeBox_); });
-  connect(taskDrop, &QAbstractButton::clicked, this, [this] { OpenList(task_, taskBox_); });
+  on("下拉按钮", [this] { OpenList(mode_, modeBox_); });
+  on("下拉按钮1", [this] { OpenList(task_, taskBox_); });
   connect(monthLabel_, &FaceLabel::Pressed, this, [this] {
     if (mark_ != MonthMark::Plain) OpenList(leap_, monthLabel_);
   });
   connect(unitLabel_, &FaceLabel::Pressed, this, [this] {
-    if (mode_->currentIndex() == static_cast<int>(ReminderMode::Loop)) OpenList(unit_, unitLabel_);
+    if (Chosen<ReminderMode>(mode_) == ReminderMode::Loop) OpenList(unit_, unitLabel_);
   });
 
   // The change rules run on a user's choice only.
@@ -253,17 +313,15 @@ void ReminderEditorPage::Build() {
     });
     const bool timeBox = i >= 3;
     connect(box, &LimitedTextBox::FocusLost, this, [this, timeBox] {
-      if (!timeBox || timeKind_->currentIndex() == 0) NormaliseDateTimeBoxes();
+      if (!timeBox || Chosen<TimeKind>(timeKind_) == TimeKind::Clock) NormaliseDateTimeBoxes();
     });
   }
 
-  connect(editContent, &QAbstractButton::clicked, this,
-          [this] { emit ContentEditRequested(content_->text()); });
-  connect(pickSound, &QAbstractButton::clicked, this, &ReminderEditorPage::PickSound);
-  connect(pickProgram, &QAbstractButton::clicked, this, &ReminderEditorPage::PickProgram);
-  connect(ok, &QAbstractButton::clicked, this, [this] { SaveReminderFromEditor(); });
-  connect(cancel, &QAbstractButton::clicked, this,
-          [this] { emit ShowPageRequested(pagekeys::kList); });
+  on("选择文件按钮1", [this] { emit ContentEditRequested(content_->text()); });
+  on("选择文件按钮2", [this] { PickSound(); });
+  on("选择文件按钮3", [this] { PickProgram(); });
+  on("确定按钮", [this] { SaveReminderFromEditor(); });
+  on("取消按钮", [this] { emit ShowPageRequested(PageKey::List); });
 }
 
 void ReminderEditorPage::OpenList(QComboBox *list, QWidget *anchor) {
@@ -329,24 +387,24 @@ void ReminderEditorPage::SetMark(MonthMark mark) {
                                       : QColor(Qt::black));
 }
 
-void ReminderEditorPage::SetUnit(int index) {
-  unit_->setCurrentIndex(index);
-  unitLabel_->setText(unit_->itemText(index));
+void ReminderEditorPage::SetUnit(UnitEntry unit) {
+  Select(unit_, unit);
+  unitLabel_->setText(unit_->currentText());
 }
 
-void ReminderEditorPage::ShowMode(int mode) {
-  mode_->setCurrentIndex(mode);
-  modeBox_->setText(mode_->itemText(mode));
+void ReminderEditorPage::ShowMode(ReminderMode mode) {
+  Select(mode_, mode);
+  modeBox_->setText(mode_->currentText());
 }
 
 QString ReminderEditorPage::ModeName() const { return mode_->currentText(); }
 
 void ReminderEditorPage::NormaliseDateTimeBoxes() {
-  const NormalisedBoxes fixed =
-      NormaliseDateTimeTexts(Boxes(), static_cast<DateKind>(dateKind_->currentIndex()),
-                             leap_->currentIndex() == 1, clock_.Now(), calendar_);
+  const NormalisedBoxes fixed = NormaliseDateTimeTexts(
+      Boxes(), Chosen<DateKind>(dateKind_), Chosen<MonthEntry>(leap_) == MonthEntry::Leap,
+      clock_.Now(), calendar_);
   SetBoxes(fixed.texts);
-  leap_->setCurrentIndex(fixed.leap ? 1 : 0);
+  Select(leap_, fixed.leap ? MonthEntry::Leap : MonthEntry::Plain);
   SetMark(fixed.mark);
 }
 
@@ -395,7 +453,7 @@ void ReminderEditorPage::ResetReminderEditor(bool fromCalendar) {
     return;
   }
   RestoreSound();
-  if (lock_.State().pendingOperation != lockkeys::kAdd) return;
+  if (lock_.State().pendingOperation != LockOperation::Add) return;
   // A stored index outside a list selects its first item.
   auto restore = [](QComboBox *list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : 0);
@@ -420,30 +478,30 @@ void ReminderEditorPage::LoadReminderIntoEditor(int id) {
   const ReminderRecord &r = record_;
   const DateTime at = r.ksdate;
   if (r.nltx == 1) {
-    dateKind_->setCurrentIndex(1);
-    dateLabel_->setText(dateKind_->itemText(1) + QStringLiteral("："));
+    Select(dateKind_, DateKind::Lunar);
+    dateLabel_->setText(dateKind_->currentText() + QStringLiteral("："));
     SetDateColour(kLunarDigits);
     const auto lunar = calendar_.ToLunar({at.Year(), at.Month(), at.Day()});
     if (lunar) {
       SetDateBoxes(lunar->year, lunar->month, lunar->day);
-      leap_->setCurrentIndex(lunar->leap ? 1 : 0);
+      Select(leap_, lunar->leap ? MonthEntry::Leap : MonthEntry::Plain);
       SetMark(lunar->leap ? MonthMark::Leap : MonthMark::Plain);
     }
   } else {
     SetDateColour(Qt::black);
-    dateKind_->setCurrentIndex(0);
-    dateLabel_->setText(dateKind_->itemText(0) + QStringLiteral("："));
+    Select(dateKind_, DateKind::Gregorian);
+    dateLabel_->setText(dateKind_->currentText() + QStringLiteral("："));
     SetDateBoxes(at.Year(), at.Month(), at.Day());
   }
   SetTimeBoxes(at.Hour(), at.Minute(), at.Second());
   const int mode = static_cast<int>(r.txfs);
   const int task = static_cast<int>(r.txrw);
-  if (mode >= 0 && mode < mode_->count()) ShowMode(mode);
+  if (mode >= 0 && mode < mode_->count()) ShowMode(r.txfs);
   if (task >= 0 && task < task_->count()) {
     task_->setCurrentIndex(task);
     taskBox_->setText(task_->itemText(task));
   }
-  SetUnit(r.cfdw == LoopUnit::FreshMinutes ? 1 : 0);
+  SetUnit(r.cfdw == LoopUnit::FreshMinutes ? UnitEntry::FreshMinutes : UnitEntry::Minutes);
   content_->setText(r.txnr);
   program_->setText(r.txcx);
   sound_->setText(r.txyy);
@@ -458,25 +516,25 @@ void ReminderEditorPage::LoadReminderIntoEditor(int id) {
   Paint(unitLabel_, QPalette::WindowText,
         r.txfs == ReminderMode::Loop ? kChoosable : QColor(Qt::black));
   NormaliseDateTimeBoxes();
-  emit ShowPageRequested(pagekeys::kModify);
+  emit ShowPageRequested(PageKey::Modify);
 }
 
 // ---- change rules ----
 
 void ReminderEditorPage::DateKindChosen() {
-  const bool lunar = dateKind_->currentIndex() == 1;
-  if (timeKind_->currentIndex() == 1 && lunar) {
-    dateKind_->setCurrentIndex(0);
+  const bool lunar = Chosen<DateKind>(dateKind_) == DateKind::Lunar;
+  if (Chosen<TimeKind>(timeKind_) == TimeKind::Countdown && lunar) {
+    Select(dateKind_, DateKind::Gregorian);
     dialogs_.ShowNotice(QStringLiteral("倒计时提醒暂时不支持[农历日期]！"));
     return;
   }
   SetDateBoxesEnabled(true);
-  if (lunar && mode_->currentIndex() == static_cast<int>(ReminderMode::Loop)) {
-    ShowMode(0);
+  if (lunar && Chosen<ReminderMode>(mode_) == ReminderMode::Loop) {
+    ShowMode(ReminderMode::Once);
     Paint(unitLabel_, QPalette::WindowText, Qt::black);
-    SetUnit(0);
+    SetUnit(UnitEntry::Minutes);
     repeat_->setText(QStringLiteral("0"));
-    dateKind_->setCurrentIndex(0);
+    Select(dateKind_, DateKind::Gregorian);
     dialogs_.ShowNotice(QStringLiteral("提醒方式为[循环]时，不支持农历日期！"));
     return;
   }
@@ -491,7 +549,7 @@ void ReminderEditorPage::DateKindChosen() {
                                               LeadingNumber(gregorian.texts.day)});
     if (converted) {
       SetDateBoxes(converted->year, converted->month, converted->day);
-      leap_->setCurrentIndex(converted->leap ? 1 : 0);
+      Select(leap_, converted->leap ? MonthEntry::Leap : MonthEntry::Plain);
       SetMark(converted->leap ? MonthMark::Leap : MonthMark::LeapTwin);
     }
   } else {
@@ -505,15 +563,14 @@ void ReminderEditorPage::DateKindChosen() {
 }
 
 void ReminderEditorPage::TimeKindChosen() {
-  const int mode = mode_->currentIndex();
-  const bool countdown = timeKind_->currentIndex() == 1;
-  if (mode >= 1 && mode <= 4) {
-    timeKind_->setCurrentIndex(0);
+  const bool countdown = Chosen<TimeKind>(timeKind_) == TimeKind::Countdown;
+  if (IsCalendarMode(Chosen<ReminderMode>(mode_))) {
+    Select(timeKind_, TimeKind::Clock);
     dialogs_.ShowNotice(QStringLiteral("倒计时提醒暂时只支持提醒方式为[一次]和[循环]！"));
     return;
   }
-  if (dateKind_->currentIndex() == 1 && countdown) {
-    timeKind_->setCurrentIndex(0);
+  if (Chosen<DateKind>(dateKind_) == DateKind::Lunar && countdown) {
+    Select(timeKind_, TimeKind::Clock);
     dialogs_.ShowNotice(QStringLiteral("倒计时提醒暂时不支持[农历提醒]！"));
     return;
   }
@@ -531,73 +588,72 @@ void ReminderEditorPage::TimeKindChosen() {
 }
 
 void ReminderEditorPage::ModeChosen() {
-  const int mode = mode_->currentIndex();
+  const ReminderMode mode = Chosen<ReminderMode>(mode_);
   Paint(unitLabel_, QPalette::WindowText, Qt::black);
   repeat_->setText(QStringLiteral("0"));
-  if (timeKind_->currentIndex() == 1 && mode >= 1 && mode <= 4) {
-    ShowMode(0);
+  if (Chosen<TimeKind>(timeKind_) == TimeKind::Countdown && IsCalendarMode(mode)) {
+    ShowMode(ReminderMode::Once);
     dialogs_.ShowNotice(QStringLiteral("倒计时提醒暂时只支持提醒方式为[一次]和[循环]"));
     return;
   }
   modeBox_->setText(mode_->currentText());
-  if (mode != static_cast<int>(ReminderMode::Loop)) {
+  if (mode != ReminderMode::Loop) {
     unitLabel_->setText(QStringLiteral("分"));
-    if (unit_->currentIndex() == 1) {
-      SetUnit(0);
+    if (Chosen<UnitEntry>(unit_) == UnitEntry::FreshMinutes) {
+      SetUnit(UnitEntry::Minutes);
       dialogs_.ShowNotice(
           QStringLiteral("提醒方式为[%1]时,只支持默认重复时间单位[分]!").arg(ModeName()));
     }
     return;
   }
-  if (task_->currentIndex() == 0) {
+  if (Chosen<ReminderTask>(task_) == ReminderTask::Remind) {
     Paint(unitLabel_, QPalette::WindowText, kChoosable);
     repeat_->setText(QStringLiteral("1"));
     return;
   }
-  mode_->setCurrentIndex(0);
+  Select(mode_, ReminderMode::Once);
   ModeChosen();
   dialogs_.ShowNotice(QStringLiteral("循环提醒方式只支持提醒任务！"));
 }
 
 void ReminderEditorPage::TaskChosen() {
-  const int task = task_->currentIndex();
-  if (task != 0 && mode_->currentIndex() == static_cast<int>(ReminderMode::Loop)) {
+  const ReminderTask task = Chosen<ReminderTask>(task_);
+  if (task != ReminderTask::Remind && Chosen<ReminderMode>(mode_) == ReminderMode::Loop) {
     dialogs_.ShowNotice(QStringLiteral("循环提醒方式只支持提醒任务！"));
-    task_->setCurrentIndex(0);
+    Select(task_, ReminderTask::Remind);
     ModeChosen();
     return;
   }
   taskBox_->setText(task_->currentText());
-  if (IsPowerTask(task)) {
+  if (IsForcibleTask(task)) {
     force_->setChecked(true);
     content_->setText(task_->currentText() + kForcedSuffix);
     return;
   }
   force_->setChecked(false);
-  content_->setText(task == 4   ? QStringLiteral("关闭显示器")
-                    : task == 5 ? QStringLiteral("锁定计算机")
-                                : QString());
+  content_->setText(task == ReminderTask::MonitorOff ? QStringLiteral("关闭显示器")
+                    : task == ReminderTask::Lock     ? QStringLiteral("锁定计算机")
+                                                     : QString());
 }
 
 void ReminderEditorPage::UnitChosen() {
-  if (mode_->currentIndex() == static_cast<int>(ReminderMode::Loop)) {
+  if (Chosen<ReminderMode>(mode_) == ReminderMode::Loop) {
     unitLabel_->setText(unit_->currentText());
     return;
   }
-  if (unit_->currentIndex() == 1) {
-    SetUnit(0);
+  if (Chosen<UnitEntry>(unit_) == UnitEntry::FreshMinutes) {
+    SetUnit(UnitEntry::Minutes);
     dialogs_.ShowNotice(
         QStringLiteral("提醒方式为[%1]时,只支持默认重复时间单位[分]!").arg(ModeName()));
   }
 }
 
 void ReminderEditorPage::LeapChosen() {
-  SetMark(leap_->currentIndex() == 1 ? MonthMark::Leap : MonthMark::LeapTwin);
+  SetMark(Chosen<MonthEntry>(leap_) == MonthEntry::Leap ? MonthMark::Leap : MonthMark::LeapTwin);
 }
 
 void ReminderEditorPage::ForceClicked(bool checked) {
-  const int task = task_->currentIndex();
-  if (!IsPowerTask(task)) {
+  if (!IsForcibleTask(Chosen<ReminderTask>(task_))) {
     // The click already flipped the button: put it back.
     const QSignalBlocker quiet(force_);
     force_->setChecked(!checked);
@@ -638,12 +694,12 @@ void ReminderEditorPage::PickProgram() {
 // ---- saving ----
 
 bool ReminderEditorPage::SaveReminderFromEditor() {
-  const int mode = mode_->currentIndex();
-  if (mode == static_cast<int>(ReminderMode::Loop) && LeadingNumber(repeat_->text()) <= 0) {
+  const ReminderMode mode = Chosen<ReminderMode>(mode_);
+  if (mode == ReminderMode::Loop && LeadingNumber(repeat_->text()) <= 0) {
     dialogs_.ShowNotice(QStringLiteral("循环提醒方式的重复时间必须大于0！"));
     return false;
   }
-  if (timeKind_->currentIndex() == 1) {
+  if (Chosen<TimeKind>(timeKind_) == TimeKind::Countdown) {
     const qint64 seconds = qint64{LeadingNumber(hour_->text())} * 3600 +
                            qint64{LeadingNumber(minute_->text())} * 60 +
                            LeadingNumber(second_->text());
@@ -663,11 +719,11 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
   const bool added = r.id <= 0;
   const QString failed =
       added ? QStringLiteral("添加提醒失败！") : QStringLiteral("修改提醒失败！");
-  if (dateKind_->currentIndex() == 0) {
+  if (Chosen<DateKind>(dateKind_) == DateKind::Gregorian) {
     r.ksdate = DateTime::FromParts(year, month, day, hour, minute, second);
     r.nltx = 0;
   } else {
-    const bool leap = leap_->currentIndex() == 1;
+    const bool leap = Chosen<MonthEntry>(leap_) == MonthEntry::Leap;
     const auto solar = calendar_.ToSolar({year, month, day, leap});
     if (!solar) {
       dialogs_.ShowNotice(failed);
@@ -680,8 +736,8 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
     r.nltx = 1;
   }
   r.jsdate = r.ksdate;
-  r.txfs = static_cast<ReminderMode>(mode);
-  r.txrw = static_cast<ReminderTask>(task_->currentIndex());
+  r.txfs = mode;
+  r.txrw = Chosen<ReminderTask>(task_);
   r.txlx = QStringLiteral("普通提醒");
   r.txbt = ReminderTitleOf(content_->text());
   r.txnr = content_->text();
@@ -690,13 +746,14 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
   r.txwy = web_->text();
   r.cfsj = LeadingNumber(repeat_->text());
   r.xhcs = LeadingNumber(count_->text());
-  r.cfdw = unit_->currentIndex() == 1 ? LoopUnit::FreshMinutes : LoopUnit::Minutes;
+  r.cfdw = Chosen<UnitEntry>(unit_) == UnitEntry::FreshMinutes ? LoopUnit::FreshMinutes
+                                                               : LoopUnit::Minutes;
   r.gbsj = LeadingNumber(closeAfter_->text());
   r.gjys = LeadingNumber(delay_->text());
   r.txjm = protect_->isChecked() ? 1 : 0;
   r.qzzx = force_->isChecked() ? 1 : 0;
   r.txdz = noPopup_->isChecked() ? 1 : 0;
-  r.txzt = 0;
+  r.txzt = kNotPaused;
   r.firings = 0;
 
   // The checks quellora-cli makes too; a rule between fields has its own message.
@@ -710,7 +767,7 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
   }
   record_ = r;
   emit Saved(r.id, added);
-  emit ShowPageRequested(pagekeys::kList);
+  emit ShowPageRequested(PageKey::List);
   WriteText(settings_, settingkeys::kLastAddSound, sound_->text());
   WriteNumber(settings_, settingkeys::kLastAddTimeKind, timeKind_->currentIndex());
   WriteNumber(settings_, settingkeys::kLastAddDateKind, dateKind_->currentIndex());

@@ -3,9 +3,11 @@
 #include "reminders/ReminderRecord.h"
 #include "reminderui/DateTimeBoxes.h"
 #include "widgets/PageFrameWidget.h"
+#include "widgets/PageKeys.h"
 
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -56,14 +58,22 @@ class ReminderEditorPage : public PageFrameWidget {
   const ReminderRecord &WorkingRecord() const { return record_; }
 
  signals:
-  void ShowPageRequested(const QString &key);
+  void ShowPageRequested(PageKey key);
   // After a successful save: the list appends (added) or re-renders the row of `id`.
   void Saved(int id, bool added);
   // 选择文件按钮1: the content editing viewer with the content box's text.
   void ContentEditRequested(const QString &text);
 
  private:
+  // The entries of the time kind, unit and month lists, in list order. The date kind, mode and
+  // task lists hold DateKind, ReminderMode and ReminderTask in the order of their codes.
+  enum class TimeKind { Clock, Countdown };
+  enum class UnitEntry { Minutes, FreshMinutes };
+  enum class MonthEntry { Plain, Leap };
+
   void Build();
+  void ConnectParts();
+  QAbstractButton *Button(const char *name) const;
   void OpenList(QComboBox *list, QWidget *anchor);
   void DateKindChosen();
   void TimeKindChosen();
@@ -82,8 +92,8 @@ class ReminderEditorPage : public PageFrameWidget {
   void SetTimeBoxes(int hour, int minute, int second);
   void SetDateBoxesEnabled(bool enabled);
   DateTimeBoxTexts Boxes() const;
-  void SetUnit(int index);
-  void ShowMode(int mode);
+  void SetUnit(UnitEntry unit);
+  void ShowMode(ReminderMode mode);
   void RestoreSound();
   QString ModeName() const;
 

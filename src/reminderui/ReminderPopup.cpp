@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace quellora {
 namespace {
@@ -95,90 +96,8 @@ ReminderPopup::ReminderPopup(Services services, QWidget *parent)
   setFixedSize(kWidth, kHeight);
   chrome_ = new WindowChrome(this, kCaption);
 
-  MakeLabel(QStringLiteral("内容标签"), QStringLiteral("提醒内容："), this, {8, 34, 66, 16});
-  content_ = new QPlainTextEdit(this);
-  content_->setObjectName(QStringLiteral("提醒内容框"));
-  content_->setGeometry(76, 32, 302, 170);
-  content_->setReadOnly(true);
-  content_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  content_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  connect(content_, &QPlainTextEdit::textChanged, this,
-          [this] { ShowScrollBarWhenOverflowing(*content_, kLineHeight); });
-
-  strip_ = new QWidget(this);
-  strip_->setObjectName(QStringLiteral("验证密码框"));
-  strip_->setGeometry(96, 100, 262, 30);
-  strip_->setAutoFillBackground(true);
-  MakeLabel(QStringLiteral("密码标签"), QStringLiteral("密码："), strip_, {8, 7, 40, 16});
-  password_ = new QLineEdit(strip_);
-  password_->setObjectName(QStringLiteral("密码框"));
-  MakePasswordBox(password_);
-  password_->setGeometry(48, 5, 150, 20);
-  password_->installEventFilter(this);
-  passwordConfirm_ =
-      MakeLabel(QStringLiteral("透明标签8"), QStringLiteral("确定"), strip_, {208, 7, 36, 16});
-  passwordConfirm_->setCursor(Qt::PointingHandCursor);
-  passwordConfirm_->installEventFilter(this);
-  strip_->hide();
-
-  MakeLabel(QStringLiteral("标签2"), QStringLiteral("共有："), this, {8, 60, 66, 16});
-  total_ = MakeLabel(QStringLiteral("提醒总数标签"), QString(), this, {8, 78, 66, 16});
-  position_ = MakeLabel(QStringLiteral("显示数目标签"), QString(), this, {8, 96, 66, 16});
-  auto *previous = TextButton(QStringLiteral("上一页按钮"), QStringLiteral("上页图标"),
-                              QStringLiteral("上页"), this, {8, 124, 62, 24});
-  auto *next = TextButton(QStringLiteral("下一页按钮"), QStringLiteral("下页图标"),
-                          QStringLiteral("下页"), this, {8, 152, 62, 24});
-  connect(previous, &QAbstractButton::clicked, this, &ReminderPopup::PreviousPage);
-  connect(next, &QAbstractButton::clicked, this, &ReminderPopup::NextPage);
-  clock_ = MakeLabel(QStringLiteral("时间标签"), QString(), this, {8, 184, 66, 16});
-
-  start_ = MakeLabel(QStringLiteral("开始时间标签"), QString(), this, {76, 208, 180, 16});
-  mode_ = MakeLabel(QStringLiteral("提醒方式标签"), QString(), this, {258, 208, 120, 16});
-  mode_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-  repeat_ = new ColouredCaptionButton(QStringLiteral("取消重复按钮"), this);
-  repeat_->setGeometry(8, 240, 74, 24);
-  connect(repeat_, &QAbstractButton::clicked, this, &ReminderPopup::CancelRepeat);
-
-  // The list sits under the edit box; the small button drops it down.
-  minuteChoice_ = new QComboBox(this);
-  minuteChoice_->setObjectName(QStringLiteral("时间选择组合框"));
-  minuteChoice_->setGeometry(96, 242, 50, 20);
-  for (const char *item : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "15", "20", "30",
-                           "40", "50", "60"}) {
-    minuteChoice_->addItem(QString::fromLatin1(item));
-  }
-  minutes_ = new QLineEdit(QStringLiteral("0"), this);
-  minutes_->setObjectName(QStringLiteral("重复时间框"));
-  minutes_->setGeometry(96, 242, 34, 20);
-  minutes_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), minutes_));
-  auto *drop = new GraphicButton(QStringLiteral("时间选择按钮"), QStringLiteral("▼"), this);
-  drop->setProperty("tag", QStringLiteral("X下拉"));
-  drop->setGeometry(130, 242, 16, 20);
-  connect(drop, &QAbstractButton::clicked, minuteChoice_, &QComboBox::showPopup);
-  connect(minuteChoice_, &QComboBox::activated, this,
-          [this](int index) { minutes_->setText(minuteChoice_->itemText(index)); });
-  MakeLabel(QStringLiteral("透明标签5"), QStringLiteral("分钟后再次提醒"), this,
-            {150, 244, 100, 16});
-  ok_ = TextButton(QStringLiteral("确定按钮"), QStringLiteral("取消图标"), QStringLiteral("取消"),
-                   this, {316, 240, 62, 24});
-  connect(ok_, &QAbstractButton::clicked, this, &ReminderPopup::ConfirmSnooze);
-  connect(minutes_, &QLineEdit::textChanged, this, [this](const QString &text) {
-    const bool snooze = text.toInt() > 0;
-    const QString caption = snooze ? QStringLiteral("确定") : QStringLiteral("取消");
-    ok_->setText(caption);
-    ok_->setProperty("tag", QLatin1Char('T') + caption + QStringLiteral("图标") + caption);
-  });
-
-  auto *minimise =
-      new GraphicButton(QStringLiteral("最小化按钮"), QString(), this, ChromeIcon::Minimise);
-  chrome_->PlaceTitleButton(minimise, 2);
-  connect(minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
-  auto *closeButton =
-      new GraphicButton(QStringLiteral("关闭按钮"), QString(), this, ChromeIcon::Close);
-  chrome_->PlaceTitleButton(closeButton, 1);
-  connect(closeButton, &QAbstractButton::clicked, this, &QWidget::close);
+  BuildContent();
+  BuildButtons();
   chrome_->SetChromePainter(&chrome_->Painter());
 
   closeTimer_->setObjectName(QStringLiteral("时钟1"));
@@ -203,6 +122,121 @@ ReminderPopup::ReminderPopup(Services services, QWidget *parent)
   }
   ClockTick();
   clockTimer_->start();
+}
+
+void ReminderPopup::BuildContent() {
+  content_ = new QPlainTextEdit(this);
+  content_->setObjectName(QStringLiteral("提醒内容框"));
+  content_->setGeometry(76, 32, 302, 170);
+  content_->setReadOnly(true);
+  content_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  content_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(content_, &QPlainTextEdit::textChanged, this,
+          [this] { ShowScrollBarWhenOverflowing(*content_, kLineHeight); });
+
+  strip_ = new QWidget(this);
+  strip_->setObjectName(QStringLiteral("验证密码框"));
+  strip_->setGeometry(96, 100, 262, 30);
+  strip_->setAutoFillBackground(true);
+  password_ = new QLineEdit(strip_);
+  password_->setObjectName(QStringLiteral("密码框"));
+  MakePasswordBox(password_);
+  password_->setGeometry(48, 5, 150, 20);
+  password_->installEventFilter(this);
+
+  struct LabelSpec {
+    QLabel *ReminderPopup::*member;  // null for a label nothing changes
+    const char *name;
+    const char *text;
+    bool onStrip;  // on the password strip rather than the window
+    QRect rect;
+  };
+  const LabelSpec labels[] = {
+      {nullptr, "内容标签", "提醒内容：", false, {8, 34, 66, 16}},
+      {nullptr, "密码标签", "密码：", true, {8, 7, 40, 16}},
+      {&ReminderPopup::passwordConfirm_, "透明标签8", "确定", true, {208, 7, 36, 16}},
+      {nullptr, "标签2", "共有：", false, {8, 60, 66, 16}},
+      {&ReminderPopup::total_, "提醒总数标签", "", false, {8, 78, 66, 16}},
+      {&ReminderPopup::position_, "显示数目标签", "", false, {8, 96, 66, 16}},
+      {&ReminderPopup::clock_, "时间标签", "", false, {8, 184, 66, 16}},
+      {&ReminderPopup::start_, "开始时间标签", "", false, {76, 208, 180, 16}},
+      {&ReminderPopup::mode_, "提醒方式标签", "", false, {258, 208, 120, 16}},
+      {nullptr, "透明标签5", "分钟后再次提醒", false, {150, 244, 100, 16}},
+  };
+  for (const LabelSpec &l : labels) {
+    QLabel *label = MakeLabel(QString::fromUtf8(l.name), QString::fromUtf8(l.text),
+                              l.onStrip ? strip_ : this, l.rect);
+    if (l.member != nullptr) this->*l.member = label;
+  }
+  mode_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  passwordConfirm_->setCursor(Qt::PointingHandCursor);
+  passwordConfirm_->installEventFilter(this);
+  strip_->hide();
+}
+
+void ReminderPopup::BuildButtons() {
+  repeat_ = new ColouredCaptionButton(QStringLiteral("取消重复按钮"), this);
+  repeat_->setGeometry(8, 240, 74, 24);
+  connect(repeat_, &QAbstractButton::clicked, this, &ReminderPopup::CancelRepeat);
+
+  // The list sits under the edit box; the small button, made after both, drops it down.
+  minuteChoice_ = new QComboBox(this);
+  minuteChoice_->setObjectName(QStringLiteral("时间选择组合框"));
+  minuteChoice_->setGeometry(96, 242, 50, 20);
+  for (const char *item : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "15", "20", "30",
+                           "40", "50", "60"}) {
+    minuteChoice_->addItem(QString::fromLatin1(item));
+  }
+  connect(minuteChoice_, &QComboBox::activated, this,
+          [this](int index) { minutes_->setText(minuteChoice_->itemText(index)); });
+  minutes_ = new QLineEdit(QStringLiteral("0"), this);
+  minutes_->setObjectName(QStringLiteral("重复时间框"));
+  minutes_->setGeometry(96, 242, 34, 20);
+  minutes_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), minutes_));
+
+  struct ButtonSpec {
+    const char *name;
+    const char *caption;
+    const char *tag;
+    QRect rect;
+    std::function<void()> action;
+  };
+  const ButtonSpec buttons[] = {
+      {"上一页按钮", "上页", "T上页图标上页", {8, 124, 62, 24}, [this] { PreviousPage(); }},
+      {"下一页按钮", "下页", "T下页图标下页", {8, 152, 62, 24}, [this] { NextPage(); }},
+      {"时间选择按钮", "▼", "X下拉", {130, 242, 16, 20}, [this] { minuteChoice_->showPopup(); }},
+      {"确定按钮", "取消", "T取消图标取消", {316, 240, 62, 24}, [this] { ConfirmSnooze(); }},
+  };
+  for (const ButtonSpec &b : buttons) {
+    auto *button = new GraphicButton(QString::fromUtf8(b.name), QString::fromUtf8(b.caption), this);
+    button->setGeometry(b.rect);
+    SetTag(button, QString::fromUtf8(b.tag));
+    connect(button, &QAbstractButton::clicked, this, b.action);
+  }
+  ok_ = findChild<GraphicButton *>(QStringLiteral("确定按钮"), Qt::FindDirectChildrenOnly);
+  connect(minutes_, &QLineEdit::textChanged, this, [this](const QString &text) {
+    const bool snooze = text.toInt() > 0;
+    const QString caption = snooze ? QStringLiteral("确定") : QStringLiteral("取消");
+    ok_->setText(caption);
+    SetTag(ok_, QLatin1Char('T') + caption + QStringLiteral("图标") + caption);
+  });
+
+  struct TitleButton {
+    const char *name;
+    ChromeIcon icon;
+    int slot;  // from the right
+    std::function<void()> action;
+  };
+  const TitleButton titleButtons[] = {
+      {"最小化按钮", ChromeIcon::Minimise, 2, [this] { showMinimized(); }},
+      {"关闭按钮", ChromeIcon::Close, 1, [this] { close(); }},
+  };
+  for (const TitleButton &b : titleButtons) {
+    auto *button = new GraphicButton(QString::fromUtf8(b.name), QString(), this, b.icon);
+    chrome_->PlaceTitleButton(button, b.slot);
+    connect(button, &QAbstractButton::clicked, this, b.action);
+  }
 }
 
 ReminderPopup::~ReminderPopup() { Finish(); }
@@ -382,7 +416,7 @@ void ReminderPopup::CancelRepeat() {
   if (shown_ < 1) return;
   ReminderRecord &r = s_.entries->At(page_ - 1).record;
   const bool loop = r.txfs == ReminderMode::Loop;
-  if (!(r.cftx >= 1 && r.txzt == 0) && !loop) {
+  if (!(r.cftx >= kRepeatPending && r.txzt == kNotPaused) && !loop) {
     s_.dialogs->ShowNotice(QStringLiteral("此条提醒没有设置重复时间或者已取消重复提醒！"));
     return;
   }
@@ -390,9 +424,9 @@ void ReminderPopup::CancelRepeat() {
   const int index = s_.store->CancelRepeat(r.id);
   // The copy follows the store: a loop is paused, any other reminder has no repeat pending.
   if (loop) {
-    r.txzt = 1;
+    r.txzt = kPaused;
   } else {
-    r.cftx = 0;
+    r.cftx = kNoRepeatPending;
   }
   s_.rowIcons->SetRowIcon(r.id, s_.store->StatusIcon(index));
 }

@@ -79,6 +79,8 @@ class ReminderPopup : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  void BuildContent();
+  void BuildButtons();
   void Render(int page, bool unlocked = false);
   void SetRepeatButton(RepeatButton state);
   void ShowCounts();

@@ -3,6 +3,7 @@
 #include "dialogs/DialogService.h"
 #include "platform/Uptime.h"
 #include "shutdown/AutomaticShutdown.h"
+#include "widgets/FormParts.h"
 #include "widgets/GraphicButton.h"
 
 #include <QComboBox>
@@ -79,7 +80,7 @@ AutoShutdownRows::AutoShutdownRows(AutomaticShutdown &automatic, const Uptime &u
   actionFace_->setAlignment(Qt::AlignCenter);
   actionFace_->setGeometry(254, 32, 76, 20);
   dropButton_ = new GraphicButton(QStringLiteral("下拉按钮2"), QStringLiteral("▼"), this);
-  dropButton_->setProperty("tag", QStringLiteral("X下拉"));
+  SetTag(dropButton_, QStringLiteral("X下拉"));
   dropButton_->setGeometry(330, 32, 20, 20);
   // The list shows only as its popup; 关机样式框2 is its face.
   actions_ = new QComboBox(this);
@@ -115,7 +116,7 @@ void AutoShutdownRows::SetUp() {
   idleMinutes_->setText(QString::number(idleMinutes % 60));
   idleHours_->setEnabled(!idleOn);
   idleMinutes_->setEnabled(!idleOn);
-  const int action = automatic_.IdleAction();
+  const int action = static_cast<int>(automatic_.IdleAction());
   if (action >= 0 && action < actions_->count()) {
     actions_->setCurrentIndex(action);
     actionFace_->setText(actions_->itemText(action));
@@ -145,7 +146,7 @@ void AutoShutdownRows::ClickIdleBox() {
     idleHours_->setEnabled(true);
     idleMinutes_->setEnabled(true);
   } else if (automatic_.SwitchIdleActionOn(MinutesOfBoxes(idleHours_->text(), idleMinutes_->text()),
-                                           actions_->currentIndex())) {
+                                           static_cast<IdleActionKind>(actions_->currentIndex()))) {
     idleHours_->setEnabled(false);
     idleMinutes_->setEnabled(false);
   } else {
@@ -165,7 +166,7 @@ void AutoShutdownRows::DropActions() {
 
 void AutoShutdownRows::ChooseAction(int index) {
   actionFace_->setText(actions_->itemText(index));
-  automatic_.ChooseIdleAction(index);
+  automatic_.ChooseIdleAction(static_cast<IdleActionKind>(index));
 }
 
 void AutoShutdownRows::ShowRunningTime() {

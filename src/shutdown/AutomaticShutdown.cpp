@@ -13,8 +13,8 @@
 namespace quellora {
 namespace {
 
-ReminderTask CountdownTaskOf(int idleAction) {
-  switch (static_cast<IdleActionKind>(idleAction)) {
+ReminderTask CountdownTaskOf(IdleActionKind idleAction) {
+  switch (idleAction) {
     case IdleActionKind::ShutDown:
       return ReminderTask::Shutdown;
     case IdleActionKind::LogOff:
@@ -40,7 +40,7 @@ void AutomaticShutdown::LoadSettings() {
   idleOn_ = ReadNumber(settings_, settingkeys::kIdleAction) == 1;
   idleMinutes_ = ReadNumber(settings_, settingkeys::kIdleActionMinutes);
   // Start-up has written the action's default by now; an invalid value reads as it too.
-  idleAction_ = ReadNumber(settings_, settingkeys::kIdleActionKind);
+  idleAction_ = static_cast<IdleActionKind>(ReadNumber(settings_, settingkeys::kIdleActionKind));
 }
 
 void AutomaticShutdown::MonitorTick() {
@@ -72,7 +72,7 @@ void AutomaticShutdown::CheckIdle() {
 }
 
 void AutomaticShutdown::ActOnIdle() {
-  switch (static_cast<IdleActionKind>(idleAction_)) {
+  switch (idleAction_) {
     case IdleActionKind::ShutDown:
     case IdleActionKind::LogOff:
     case IdleActionKind::Restart:
@@ -111,20 +111,20 @@ void AutomaticShutdown::SwitchIdleActionOff() {
   WriteNumber(settings_, settingkeys::kIdleAction, 0);
 }
 
-bool AutomaticShutdown::SwitchIdleActionOn(int minutes, int action) {
+bool AutomaticShutdown::SwitchIdleActionOn(int minutes, IdleActionKind action) {
   if (minutes < 1) return false;
   idleOn_ = true;
   idleMinutes_ = minutes;
   idleAction_ = action;
   WriteNumber(settings_, settingkeys::kIdleAction, 1);
   WriteNumber(settings_, settingkeys::kIdleActionMinutes, minutes);
-  WriteNumber(settings_, settingkeys::kIdleActionKind, action);
+  WriteNumber(settings_, settingkeys::kIdleActionKind, static_cast<int>(action));
   return true;
 }
 
-void AutomaticShutdown::ChooseIdleAction(int action) {
+void AutomaticShutdown::ChooseIdleAction(IdleActionKind action) {
   idleAction_ = action;
-  WriteNumber(settings_, settingkeys::kIdleActionKind, action);
+  WriteNumber(settings_, settingkeys::kIdleActionKind, static_cast<int>(action));
 }
 
 int MinutesOfBoxes(const QString &hours, const QString &minutes) {

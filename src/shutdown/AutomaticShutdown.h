@@ -37,7 +37,7 @@ class AutomaticShutdown {
   bool UptimeShutdownDone() const { return uptimeDone_; }
   bool IdleActionOn() const { return idleOn_; }
   int IdleMinutes() const { return idleMinutes_; }
-  int IdleAction() const { return idleAction_; }
+  IdleActionKind IdleAction() const { return idleAction_; }
   // Whole seconds without input as of the last tick that asked.
   int IdleSeconds() const { return static_cast<int>(lastIdleMs_ / 1000); }
 
@@ -48,9 +48,9 @@ class AutomaticShutdown {
   // Switches the idle rule off (its time and action stay stored), or on for `minutes` with the
   // action `action`; on refuses a time below one minute.
   void SwitchIdleActionOff();
-  bool SwitchIdleActionOn(int minutes, int action);
+  bool SwitchIdleActionOn(int minutes, IdleActionKind action);
   // The action chosen in the list, stored at once.
-  void ChooseIdleAction(int action);
+  void ChooseIdleAction(IdleActionKind action);
 
  private:
   void CheckUptime();
@@ -68,7 +68,7 @@ class AutomaticShutdown {
   bool uptimeDone_ = false;
   bool idleOn_ = false;
   int idleMinutes_ = 0;
-  int idleAction_ = static_cast<int>(IdleActionKind::MonitorOff);
+  IdleActionKind idleAction_ = IdleActionKind::MonitorOff;
   qint64 lastIdleMs_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "dialogs/DialogService.h"
 #include "lock/PasswordLock.h"
 #include "shutdown/BackupCountdown.h"
+#include "widgets/FormParts.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/PasswordBox.h"
 #include "widgets/WindowChrome.h"
@@ -57,7 +58,7 @@ ShutdownCountdown::ShutdownCountdown(const Wiring &wiring, QWidget *parent)
   connect(password_, &QLineEdit::returnPressed, this, &ShutdownCountdown::Cancel);
 
   auto *cancel = new GraphicButton(QStringLiteral("图形按钮1"), QStringLiteral("取消"), this);
-  cancel->setProperty("tag", QStringLiteral("T取消图标取消"));
+  SetTag(cancel, QStringLiteral("T取消图标取消"));
   cancel->setGeometry(174, 71, 58, 24);
   connect(cancel, &QAbstractButton::clicked, this, &ShutdownCountdown::Cancel);
 
@@ -66,7 +67,7 @@ ShutdownCountdown::ShutdownCountdown(const Wiring &wiring, QWidget *parent)
   hint->setObjectName(QStringLiteral("初始密码标签"));
 
   auto *close = new GraphicButton(QStringLiteral("关闭按钮"), QString(), this, ChromeIcon::Close);
-  close->setProperty("tag", QStringLiteral("X关闭"));
+  SetTag(close, QStringLiteral("X关闭"));
   close->setFixedSize(WindowChrome::kTitleButtonSize, WindowChrome::kTitleButtonSize);
   chrome_->PlaceTitleButton(close, 1);
   connect(close, &QAbstractButton::clicked, this, &ShutdownCountdown::Cancel);

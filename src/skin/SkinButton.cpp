@@ -1,5 +1,7 @@
 #include "skin/SkinButton.h"
 
+#include "widgets/FormParts.h"
+
 #include <QPainter>
 
 namespace quellora {
@@ -7,7 +9,7 @@ namespace quellora {
 SkinButton::SkinButton(const QString &objectName, const QString &tag, QWidget *parent)
     : QAbstractButton(parent) {
   setObjectName(objectName);
-  setProperty("tag", tag);
+  SetTag(this, tag);
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);

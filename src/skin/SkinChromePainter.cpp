@@ -121,7 +121,8 @@ void SkinChromePainter::PaintButton(QPainter &painter, const QRect &rect, const 
     const bool hasIcon = !store_.Item(iconItem).isEmpty();
     const QColor text = look == ButtonLook::Disabled ? QColor(0x8c, 0x8c, 0x8c) : LabelTextColour();
     return painter_.ComposeButtonPicture(rect.size(), state + QStringLiteral("按钮"), caption,
-                                         hasIcon ? iconItem : QString(), 0, font, text);
+                                         hasIcon ? iconItem : QString(), IconLayout::Beside, font,
+                                         text);
   });
   painter.drawPixmap(rect.topLeft(), picture);
 }

@@ -2,6 +2,7 @@
 
 #include "skin/SkinButton.h"
 #include "skin/SkinStore.h"
+#include "widgets/FormParts.h"
 #include "widgets/WindowChrome.h"
 
 #include <QAbstractItemView>
@@ -277,21 +278,22 @@ void SkinPainter::ApplyButtons(QWidget *window, bool keepPositions) {
         button->raise();
       }
     } else if (kind == u'T') {
-      ComposeButton(button, CaptionOfTag(tag), IconOfTag(tag), 0);
+      ComposeButton(button, CaptionOfTag(tag), IconOfTag(tag), IconLayout::Beside);
     } else if (kind == u'M') {
-      ComposeButton(button, QString(), IconOfTag(tag), 2);
+      ComposeButton(button, QString(), IconOfTag(tag), IconLayout::Alone);
     } else if (kind == u'N' || kind == u'A') {
       continue;
     } else {
       // An untagged button shows its own text, as a caption given by the form.
-      ComposeButton(button, tag.isEmpty() ? button->text() : tag, QString(), 0);
+      ComposeButton(button, tag.isEmpty() ? button->text() : tag, QString(), IconLayout::Beside);
     }
   }
 }
 
 QPixmap SkinPainter::ComposeButtonPicture(const QSize &size, const QString &baseItem,
-                                          const QString &caption, const QString &iconItem, int mode,
-                                          const QFont &font, const QColor &textColour) {
+                                          const QString &caption, const QString &iconItem,
+                                          IconLayout layout, const QFont &font,
+                                          const QColor &textColour) {
   const QByteArray baseBytes = SkinItem(baseItem);
   if (baseBytes == "aa") return {};
   QImage base;
@@ -318,14 +320,15 @@ QPixmap SkinPainter::ComposeButtonPicture(const QSize &size, const QString &base
   constexpr int kIconGap = 5;
   // A caption that cannot sit beside its icon inside the button's edges is drawn alone:
   // a cut caption is worse than no icon.
-  if (mode == 0 && !caption.isEmpty() && icon.width() + kIconGap + textWidth > w - 4) {
+  if (layout == IconLayout::Beside && !caption.isEmpty() &&
+      icon.width() + kIconGap + textWidth > w - 4) {
     icon = QImage();
   }
   if (icon.isNull()) {
     p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, caption);
-  } else if (mode == 2 || caption.isEmpty()) {
+  } else if (layout == IconLayout::Alone || caption.isEmpty()) {
     p.drawImage(QPoint((w - icon.width()) / 2, (h - icon.height()) / 2), icon);
-  } else if (mode == 1) {
+  } else if (layout == IconLayout::Above) {
     const int total = icon.height() + fm.height();
     const int top = (h - total) / 2;
     p.drawImage(QPoint((w - icon.width()) / 2, top), icon);
@@ -341,14 +344,14 @@ QPixmap SkinPainter::ComposeButtonPicture(const QSize &size, const QString &base
 }
 
 void SkinPainter::ComposeButton(SkinButton *button, const QString &caption, const QString &iconItem,
-                                int mode, const QColor &textColour) {
+                                IconLayout layout, const QColor &textColour) {
   std::array<QPixmap, 4> pictures;
   for (int s = 0; s < 4; ++s) {
     // A disabled button reads as disabled only when its caption is greyed too.
     const QColor colour = s == 3 ? QColor(0x8c, 0x8c, 0x8c) : textColour;
     pictures[s] =
         ComposeButtonPicture(button->size(), QString::fromUtf8(kStates[s]) + QStringLiteral("按钮"),
-                             caption, iconItem, mode, button->font(), colour);
+                             caption, iconItem, layout, button->font(), colour);
     if (pictures[s].isNull()) return;  // the skin leaves this button its own pictures
   }
   button->SetPictures(pictures);
@@ -362,7 +365,7 @@ bool SkinPainter::IsChecked(QWidget *, QAbstractButton *button) {
 }
 
 void SkinPainter::SetChecked(QWidget *, SkinButton *button, bool checked) {
-  button->setProperty("tag", checked ? QStringLiteral("S1") : QStringLiteral("S0"));
+  SetTag(button, checked ? QStringLiteral("S1") : QStringLiteral("S0"));
   button->SetCaptionBeside(true);
   button->SetPictures(StatePictures(checked ? QStringLiteral("选中") : QStringLiteral("选择")));
 }

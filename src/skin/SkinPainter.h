@@ -19,6 +19,13 @@ namespace quellora {
 class SkinButton;
 class SkinStore;
 
+// Where a composed button puts its icon against its caption.
+enum class IconLayout {
+  Beside,  // side by side, the caption alone when the pair does not fit
+  Above,   // the icon above the caption
+  Alone,   // the icon without the caption
+};
+
 // Applies the skin in the shared item store to the controls of one window, by each control's kind
 // and its `tag` property: labels tagged "左上" … "右边" become the title strip and edges, untagged
 // controls take the skin's colours, graphic buttons get pictures by their tag ("S0"/"S1" check
@@ -52,14 +59,14 @@ class SkinPainter : public QObject {
   QColor SkinColour(const QString &name);
   QPixmap SkinPicture(const QString &name);
 
-  // One state picture of a button of `size` from the base picture `baseItem` (at least 62 x 21):
-  // mode 0 icon and caption side by side, 1 icon above the caption, 2 the icon alone. A null
-  // picture when the base item is the text "aa" (the button keeps its own picture).
+  // One state picture of a button of `size` from the base picture `baseItem` (at least 62 x 21),
+  // its icon and caption placed as `layout` says. A null picture when the base item is the text
+  // "aa" (the button keeps its own picture).
   QPixmap ComposeButtonPicture(const QSize &size, const QString &baseItem, const QString &caption,
-                               const QString &iconItem, int mode, const QFont &font,
+                               const QString &iconItem, IconLayout layout, const QFont &font,
                                const QColor &textColour = Qt::black);
   void ComposeButton(SkinButton *button, const QString &caption, const QString &iconItem,
-                     int mode = 0, const QColor &textColour = Qt::black);
+                     IconLayout layout = IconLayout::Beside, const QColor &textColour = Qt::black);
 
   // "T确定图标确定": the icon item is the four characters after the kind letter, the caption the
   // rest.

@@ -4,19 +4,48 @@
 
 namespace quellora {
 
-// Page keys of the main window.
-namespace pagekeys {
-inline const QString kList = QStringLiteral("查看");
-inline const QString kAdd = QStringLiteral("添加");
-inline const QString kModify = QStringLiteral("修改");
-inline const QString kLogin = QStringLiteral("密码");
-inline const QString kSettings = QStringLiteral("设置");
-inline const QString kAddressBook = QStringLiteral("通讯录");
-inline const QString kNotebook = QStringLiteral("记事本");
-inline const QString kSkin = QStringLiteral("皮肤");
-inline const QString kChangePassword = QStringLiteral("密码修改");
-inline const QString kConversion = QStringLiteral("转换");
-inline const QString kCalendar = QStringLiteral("月历");
-}  // namespace pagekeys
+// The pages of the main window.
+enum class PageKey {
+  List,
+  Add,
+  Modify,
+  Login,
+  Settings,
+  AddressBook,
+  Notebook,
+  Skin,
+  ChangePassword,
+  Conversion,
+  Calendar,
+};
+
+// The page's short name, as its navigation button and menu command call it.
+inline QString PageKeyText(PageKey key) {
+  switch (key) {
+    case PageKey::List:
+      return QStringLiteral("查看");
+    case PageKey::Add:
+      return QStringLiteral("添加");
+    case PageKey::Modify:
+      return QStringLiteral("修改");
+    case PageKey::Login:
+      return QStringLiteral("密码");
+    case PageKey::Settings:
+      return QStringLiteral("设置");
+    case PageKey::AddressBook:
+      return QStringLiteral("通讯录");
+    case PageKey::Notebook:
+      return QStringLiteral("记事本");
+    case PageKey::Skin:
+      return QStringLiteral("皮肤");
+    case PageKey::ChangePassword:
+      return QStringLiteral("密码修改");
+    case PageKey::Conversion:
+      return QStringLiteral("转换");
+    case PageKey::Calendar:
+      return QStringLiteral("月历");
+  }
+  return QString();
+}
 
 }  // namespace quellora

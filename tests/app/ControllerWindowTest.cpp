@@ -227,7 +227,7 @@ TEST_F(ControllerWindowTest, MenuExitWithoutAWindowAsksForThePasswordInAShownWin
   ASSERT_NE(controller->Main(), nullptr);
   EXPECT_TRUE(controller->Main()->isVisible());
   EXPECT_FALSE(controller->Main()->Frame(QStringLiteral("密码登录框"))->isHidden());
-  EXPECT_EQ(lock.State().pendingOperation, QStringLiteral("退出"));
+  EXPECT_EQ(KeyOf(lock.State().pendingOperation), QStringLiteral("退出"));
 }
 
 TEST_F(ControllerWindowTest, LogoutReturnsTheTitle) {

@@ -160,7 +160,7 @@ TEST_F(LockRulesTest, ModifyMakesItsChecksInOrder) {
     list.current = c.current;
     list.selected = c.selected;
     list.protectedIds = c.isProtected ? QSet<qint64>{3} : QSet<qint64>{};
-    window->ShowPage(c.onList ? QStringLiteral("查看") : QStringLiteral("皮肤"));
+    window->ShowPage(c.onList ? PageKey::List : PageKey::Skin);
     Click("修改按钮");
     EXPECT_EQ(dialogs.Notices(), c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
     EXPECT_EQ(ShownFrame(), QString::fromUtf8(c.frame));
@@ -193,7 +193,7 @@ TEST_F(LockRulesTest, DeleteMakesItsChecksInOrderAndAsksBeforeDeleting) {
   EXPECT_EQ(ShownFrame(), QStringLiteral("提醒框"));
 
   dialogs.Clear();
-  window->ShowPage(QStringLiteral("皮肤"));
+  window->ShowPage(PageKey::Skin);
   Click("删除按钮");  // leaves the other page and goes on with the checks
   EXPECT_EQ(ShownFrame(), QStringLiteral("提醒框"));
   EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请选择要删除的提醒！")});
@@ -219,7 +219,7 @@ TEST_F(LockRulesTest, DeleteMakesItsChecksInOrderAndAsksBeforeDeleting) {
 TEST_F(LockRulesTest, CloseAsksForThePasswordThenEndsWithoutAQuestion) {
   Click("关闭按钮");
   EXPECT_EQ(ShownFrame(), QStringLiteral("密码登录框"));
-  EXPECT_EQ(lock.State().pendingOperation, QStringLiteral("退出"));
+  EXPECT_EQ(KeyOf(lock.State().pendingOperation), QStringLiteral("退出"));
   EnterPassword(kInitial);
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(dialogs.Questions().isEmpty());
@@ -326,11 +326,10 @@ TEST_F(LockRulesTest, PasswordChangeWritesOneDigestIntoAllThreeFiles) {
 
 TEST_F(LockRulesTest, BackButtonsReturnToTheList) {
   for (const char *back : {"密码修改按钮", "取消按钮3"}) {
-    window->ShowPage(back == std::string("取消按钮3") ? QStringLiteral("密码修改")
-                                                      : QStringLiteral("密码"));
+    window->ShowPage(back == std::string("取消按钮3") ? PageKey::ChangePassword : PageKey::Login);
     Click(back);
     EXPECT_EQ(ShownFrame(), QStringLiteral("提醒框")) << back;
-    EXPECT_EQ(lock.State().pendingOperation, QStringLiteral("查看提醒"));
+    EXPECT_EQ(KeyOf(lock.State().pendingOperation), QStringLiteral("查看提醒"));
   }
 }
 

@@ -55,24 +55,30 @@ TEST_F(MainWindowTest, LayoutOfTheFramesAndButtons) {
 
 TEST_F(MainWindowTest, ShowPageShowsOneFrameWithItsCaption) {
   struct PageCase {
-    const char *key;
+    PageKey key;
     const char *frame;
     const char *caption;
   };
   const PageCase cases[] = {
-      {"查看", "提醒框", "提醒列表"},         {"添加", "添加提醒框", "添加提醒"},
-      {"修改", "添加提醒框", "修改提醒"},     {"密码", "密码登录框", "密码验证"},
-      {"设置", "高级设置框", "高级设置"},     {"通讯录", "通讯录框", "通讯录"},
-      {"记事本", "记事本框", "记事本"},       {"皮肤", "皮肤框", "皮肤选择"},
-      {"密码修改", "密码修改框", "密码修改"}, {"转换", "转换数据框", "转换数据"},
-      {"月历", "月历框", "桌面日历"},
+      {PageKey::List, "提醒框", "提醒列表"},
+      {PageKey::Add, "添加提醒框", "添加提醒"},
+      {PageKey::Modify, "添加提醒框", "修改提醒"},
+      {PageKey::Login, "密码登录框", "密码验证"},
+      {PageKey::Settings, "高级设置框", "高级设置"},
+      {PageKey::AddressBook, "通讯录框", "通讯录"},
+      {PageKey::Notebook, "记事本框", "记事本"},
+      {PageKey::Skin, "皮肤框", "皮肤选择"},
+      {PageKey::ChangePassword, "密码修改框", "密码修改"},
+      {PageKey::Conversion, "转换数据框", "转换数据"},
+      {PageKey::Calendar, "月历框", "桌面日历"},
   };
   for (const PageCase &c : cases) {
-    window->ShowPage(QString::fromUtf8(c.key));
-    EXPECT_EQ(ShownFrame(), QString::fromUtf8(c.frame)) << c.key;
-    EXPECT_EQ(Caption(), QString::fromUtf8(c.caption)) << c.key;
+    window->ShowPage(c.key);
+    EXPECT_EQ(ShownFrame(), QString::fromUtf8(c.frame)) << PageKeyText(c.key).toStdString();
+    EXPECT_EQ(Caption(), QString::fromUtf8(c.caption)) << PageKeyText(c.key).toStdString();
   }
-  window->ShowPage(QStringLiteral("没有这页"));
+  // A key outside the page table shows no page.
+  window->ShowPage(static_cast<PageKey>(-1));
   EXPECT_TRUE(ShownFrames().isEmpty());
 }
 
@@ -85,7 +91,7 @@ TEST_F(MainWindowTest, ShowPageEmptiesThePasswordBoxesAndStopsTheRunningTimeCloc
   backupBox->setObjectName(QStringLiteral("备份密码框"));
 
   auto *timer = FindControl<QTimer>(window.get(), QStringLiteral("启动时间时钟"));
-  window->ShowPage(QStringLiteral("设置"));
+  window->ShowPage(PageKey::Settings);
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 1000);
 
@@ -93,7 +99,7 @@ TEST_F(MainWindowTest, ShowPageEmptiesThePasswordBoxesAndStopsTheRunningTimeCloc
     Box(name)->setText(QStringLiteral("typed"));
   }
   backupStrip->show();
-  window->ShowPage(QStringLiteral("查看"));
+  window->ShowPage(PageKey::List);
   for (const char *name : {"密码框", "原密码框", "新密码框", "确认密码框", "备份密码框"}) {
     EXPECT_TRUE(Box(name)->text().isEmpty()) << name;
   }
@@ -102,16 +108,16 @@ TEST_F(MainWindowTest, ShowPageEmptiesThePasswordBoxesAndStopsTheRunningTimeCloc
 }
 
 TEST_F(MainWindowTest, LoginPageClearsKeepLoginAndAddressBookHidesItsEditor) {
-  window->ShowPage(QStringLiteral("密码"));
+  window->ShowPage(PageKey::Login);
   Click("一次密码选择框");
   EXPECT_TRUE(lock.State().keepLogin);
-  window->ShowPage(QStringLiteral("密码"));
+  window->ShowPage(PageKey::Login);
   EXPECT_FALSE(
       FindControl<QAbstractButton>(window.get(), QStringLiteral("一次密码选择框"))->isChecked());
   EXPECT_FALSE(lock.State().keepLogin);
 
   window->Frame(QStringLiteral("添加通讯录框"))->show();
-  window->ShowPage(QStringLiteral("通讯录"));
+  window->ShowPage(PageKey::AddressBook);
   EXPECT_EQ(ShownFrame(), QStringLiteral("通讯录框"));
 }
 

@@ -120,9 +120,9 @@ TEST_F(PasswordLockTest, CommandsClearTheAcceptanceByTheirRule) {
 TEST_F(PasswordLockTest, ExitWaitsUnderItsKeyOnlyWhenAsked) {
   lock.Enter(LockCommand::Settings);
   lock.Enter(LockCommand::CloseButton);
-  EXPECT_EQ(lock.State().pendingOperation, lockkeys::kSettings);
+  EXPECT_EQ(KeyOf(lock.State().pendingOperation), lockkeys::kSettings);
   lock.SetPendingExit();
-  EXPECT_EQ(lock.State().pendingOperation, lockkeys::kExit);
+  EXPECT_EQ(KeyOf(lock.State().pendingOperation), lockkeys::kExit);
   // A second press of 关闭 after the password keeps the acceptance.
   ASSERT_TRUE(lock.Login(kInitial));
   lock.Enter(LockCommand::CloseButton);

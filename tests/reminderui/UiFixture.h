@@ -44,7 +44,7 @@ class UiFixture : public ::testing::Test {
     editor = new ReminderEditorPage(store, calendar, clock, dialogs, *settings, lock, host.get());
     page = new ReminderListPage(store, dialogs, editor, host.get());
     QObject::connect(editor, &ReminderEditorPage::ShowPageRequested, host.get(),
-                     [this](const QString &key) { shownPages << key; });
+                     [this](PageKey key) { shownPages << PageKeyText(key); });
     host->show();
   }
 

@@ -91,7 +91,7 @@ TEST(AutoShutdownRowsTest, IdleBoxStoresTimeAndActionAndTheListIsLockedWhileOn) 
   EXPECT_TRUE(f.Button("动作检测选择框")->isChecked());
   EXPECT_EQ(f.Stored(settingkeys::kIdleAction), QStringLiteral("1"));
   EXPECT_EQ(f.Stored(settingkeys::kIdleActionMinutes), QStringLiteral("5"));
-  EXPECT_EQ(f.automatic.IdleAction(), 2);
+  EXPECT_EQ(f.automatic.IdleAction(), IdleActionKind::Restart);
   EXPECT_FALSE(f.Box("分框4")->isEnabled());
 
   f.Click("下拉按钮2");

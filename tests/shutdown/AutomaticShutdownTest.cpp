@@ -75,7 +75,7 @@ TEST(AutomaticShutdownTest, UptimeRuleWaitsForItsMinuteAndIsUsedUpByAnOpenCountd
 
 TEST(AutomaticShutdownTest, IdleRuleOpensTheRestartCountdownAfterAFullMinuteWithoutInput) {
   AutomaticFixture f;
-  ASSERT_TRUE(f.automatic.SwitchIdleActionOn(1, static_cast<int>(IdleActionKind::Restart)));
+  ASSERT_TRUE(f.automatic.SwitchIdleActionOn(1, IdleActionKind::Restart));
   for (int i = 0; i < 40; ++i) f.IdleSecond();
   // Moving the mouse starts the count again.
   f.idle.Input();
@@ -107,7 +107,7 @@ TEST(AutomaticShutdownTest, IdleMonitorOffAndLockActAtOnceWithoutACountdown) {
   for (const Case &c : {Case{IdleActionKind::MonitorOff, Action::MonitorOff},
                         Case{IdleActionKind::Lock, Action::Lock}}) {
     AutomaticFixture f;
-    ASSERT_TRUE(f.automatic.SwitchIdleActionOn(2, static_cast<int>(c.kind)));
+    ASSERT_TRUE(f.automatic.SwitchIdleActionOn(2, c.kind));
     for (int i = 0; i < 119; ++i) f.IdleSecond();
     EXPECT_TRUE(f.power.Entries().isEmpty());
     f.IdleSecond();
@@ -120,7 +120,7 @@ TEST(AutomaticShutdownTest, IdleMonitorOffAndLockActAtOnceWithoutACountdown) {
 
 TEST(AutomaticShutdownTest, ALateTickStillSeesTheIdleMarkPassed) {
   AutomaticFixture f;
-  ASSERT_TRUE(f.automatic.SwitchIdleActionOn(1, static_cast<int>(IdleActionKind::Lock)));
+  ASSERT_TRUE(f.automatic.SwitchIdleActionOn(1, IdleActionKind::Lock));
   f.idle.idle = 59'500;
   f.automatic.MonitorTick();
   f.idle.idle = 61'700;
@@ -131,12 +131,12 @@ TEST(AutomaticShutdownTest, ALateTickStillSeesTheIdleMarkPassed) {
 TEST(AutomaticShutdownTest, WithoutAnIdleSourceTheIdleRuleDoesNothing) {
   AutomaticFixture f;
   f.idle.idle.reset();
-  ASSERT_TRUE(f.automatic.SwitchIdleActionOn(1, static_cast<int>(IdleActionKind::Lock)));
+  ASSERT_TRUE(f.automatic.SwitchIdleActionOn(1, IdleActionKind::Lock));
   for (int i = 0; i < 200; ++i) f.automatic.MonitorTick();
   EXPECT_TRUE(f.power.Entries().isEmpty());
 
   AutomaticShutdown noSource(f.settings, f.uptime, nullptr, f.countdown, f.power);
-  ASSERT_TRUE(noSource.SwitchIdleActionOn(1, static_cast<int>(IdleActionKind::Lock)));
+  ASSERT_TRUE(noSource.SwitchIdleActionOn(1, IdleActionKind::Lock));
   for (int i = 0; i < 200; ++i) noSource.MonitorTick();
   EXPECT_TRUE(f.power.Entries().isEmpty());
   EXPECT_TRUE(f.dialogs.Entries().isEmpty());
@@ -154,7 +154,7 @@ TEST(AutomaticShutdownTest, SettingsAreReadAsStartUpLeavesThem) {
   EXPECT_EQ(f.automatic.UptimeShutdownMinutes(), 45);
   EXPECT_FALSE(f.automatic.IdleActionOn());
   EXPECT_EQ(f.automatic.IdleMinutes(), 12);
-  EXPECT_EQ(f.automatic.IdleAction(), 3);
+  EXPECT_EQ(f.automatic.IdleAction(), IdleActionKind::MonitorOff);
 }
 
 TEST(AutomaticShutdownTest, RunningTimeText) {

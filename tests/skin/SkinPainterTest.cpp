@@ -112,8 +112,9 @@ TEST(SkinPainterTest, TextButtonShowsIconAndCaptionCentredAsAPair) {
 
   const QImage composed = ImageOf(button->Picture(SkinButton::Normal));
   ASSERT_EQ(composed.size(), QSize(74, 24));
-  const QImage bare = ImageOf(painter.ComposeButtonPicture(
-      {74, 24}, QStringLiteral("正常按钮"), QString(), QString(), 0, button->font()));
+  const QImage bare =
+      ImageOf(painter.ComposeButtonPicture({74, 24}, QStringLiteral("正常按钮"), QString(),
+                                           QString(), IconLayout::Beside, button->font()));
   const auto [left, right] = InkColumns(composed, bare);
   // The first column of the icon that is not white (transparent once composed).
   const QImage icon = ImageOf(painter.SkinPicture(QStringLiteral("取消图标")));
@@ -133,14 +134,14 @@ TEST(SkinPainterTest, TextButtonShowsIconAndCaptionCentredAsAPair) {
   EXPECT_EQ(composed.pixel(pairLeft, 4), bare.pixel(pairLeft, 4));
 
   // The icon alone (mode 2) is centred, and a caption without icon too.
-  const QImage iconOnly =
-      ImageOf(painter.ComposeButtonPicture({74, 24}, QStringLiteral("正常按钮"), QString(),
-                                           QStringLiteral("取消图标"), 2, button->font()));
+  const QImage iconOnly = ImageOf(
+      painter.ComposeButtonPicture({74, 24}, QStringLiteral("正常按钮"), QString(),
+                                   QStringLiteral("取消图标"), IconLayout::Alone, button->font()));
   const auto [iconL, iconR] = InkColumns(iconOnly, bare);
   EXPECT_NEAR((iconL + iconR) / 2.0, 36.5, 1.0);
-  const QImage captionOnly =
-      ImageOf(painter.ComposeButtonPicture({74, 24}, QStringLiteral("正常按钮"),
-                                           QStringLiteral("不转换"), QString(), 0, button->font()));
+  const QImage captionOnly = ImageOf(
+      painter.ComposeButtonPicture({74, 24}, QStringLiteral("正常按钮"), QStringLiteral("不转换"),
+                                   QString(), IconLayout::Beside, button->font()));
   const auto [capL, capR] = InkColumns(captionOnly, bare);
   EXPECT_NEAR((capL + capR) / 2.0, 36.5, 1.5);
 }
@@ -153,8 +154,8 @@ TEST(SkinPainterTest, CaptionTooWideForItsIconIsDrawnAloneAndWhole) {
   SkinPainter painter(store);
   const QFont font = QApplication::font();
   const auto compose = [&](QSize size, const QString &caption, const QString &icon) {
-    return ImageOf(
-        painter.ComposeButtonPicture(size, QStringLiteral("正常按钮"), caption, icon, 0, font));
+    return ImageOf(painter.ComposeButtonPicture(size, QStringLiteral("正常按钮"), caption, icon,
+                                                IconLayout::Beside, font));
   };
   for (const char *caption : {"备份", "恢复"}) {
     SCOPED_TRACE(caption);
@@ -177,8 +178,8 @@ TEST(SkinPainterTest, NineSliceKeepsCornersAndEdgesOfTheBase) {
   SkinPainter painter(store);
   const QImage base = ImageOf(painter.SkinPicture(QStringLiteral("正常按钮")));
   for (const QSize size : {QSize(62, 21), QSize(74, 24), QSize(133, 47)}) {
-    const QImage out = ImageOf(painter.ComposeButtonPicture(size, QStringLiteral("正常按钮"),
-                                                            QString(), QString(), 0, QFont()));
+    const QImage out = ImageOf(painter.ComposeButtonPicture(
+        size, QStringLiteral("正常按钮"), QString(), QString(), IconLayout::Beside, QFont()));
     const int w = size.width();
     const int h = size.height();
     for (int i = 0; i < 10; ++i) {
