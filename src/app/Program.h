@@ -52,10 +52,12 @@ class SettingsStore;
 class SingleInstance;
 
 // The running program: every program-wide service, each a member made once in the order declared
-// below, so that a member reaches only the ones declared before it. The controller comes last;
+// below, so that a member is handed only the ones declared before it. The controller comes last;
 // it is destroyed first, closing every window while the services the pages use still stand. The
-// main window's pages are built by InstallPages (ProgramPages.h) whenever the controller makes a
-// main window, which it does only from the event loop, once the program is whole.
+// few callbacks that reach the controller (the today window's calendar, the bus's main window,
+// the countdown's end) and the reminder tick's pause run only from the event loop, once the
+// program is whole. The main window's pages are built by InstallPages (ProgramPages.h) whenever
+// the controller makes a main window, which it also does only from the event loop.
 class Program final : public MainWindowPages, public TickPause {
  public:
   // `settings` and `instance` are the home's, claimed before the application existed;
