@@ -5,7 +5,7 @@
 # Qt Gui or Widgets header fails the build (CheckCoreIncludes.cmake).
 
 set(QUELLORA_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
-                      -Wshadow=local -Wno-missing-field-initializers)
+                      -Wshadow=local -Werror=missing-field-initializers)
 function(quellora_target_options target)
   target_compile_options(${target} PRIVATE ${QUELLORA_WARNINGS})
   if(QUELLORA_WERROR)

@@ -166,16 +166,15 @@ void BM_TickCatchUpNight(benchmark::State &state) {
     store.Load();
     Nowhere nowhere;
     PopupReminders entries;
-    ReminderTick::Wiring w;
-    w.store = &store;
-    w.popupReminders = &entries;
-    w.popup = &nowhere;
-    w.rowIcons = &nowhere;
-    w.countdown = &nowhere;
-    w.power = &nowhere;
-    w.sound = &nowhere;
-    w.shell = &nowhere;
-    w.clock = &clock;
+    ReminderTick::Wiring w{.store = store,
+                           .popupReminders = entries,
+                           .popup = nowhere,
+                           .rowIcons = nowhere,
+                           .countdown = nowhere,
+                           .power = nowhere,
+                           .sound = nowhere,
+                           .shell = nowhere,
+                           .clock = clock};
     ReminderTick tick(w);
     tick.Run();
     clock.AdvanceSeconds(8 * 3600);

@@ -5,7 +5,9 @@
 #include "db/DbConnection.h"
 #include "dialogs/DialogService.h"
 #include "lunar/LunarCalendar.h"
+#include "reminders/ReminderPopupControl.h"
 #include "reminders/ReminderStore.h"
+#include "reminders/TickPause.h"
 #include "reminderui/ReminderListPage.h"
 
 #include <QApplication>
@@ -29,6 +31,14 @@ class SilentDialogs final : public DialogService {
 
 // A reminder file of `count` reminders of every mode, a tenth of them lunar, some protected or
 // paused, opened and loaded by a store, and a list page on it shown on the offscreen screen.
+// No popup is ever open and changes run at once.
+class NoPopupNoTick final : public ReminderPopupControl, public TickPause {
+ public:
+  bool IsOpen() const override { return false; }
+  void ShowArrivals() override {}
+  void WithTickStopped(const std::function<void()> &change) override { change(); }
+};
+
 class ListOfReminders {
  public:
   explicit ListOfReminders(int count) {
@@ -59,7 +69,7 @@ class ListOfReminders {
     store_.Load();
     host_ = std::make_unique<QWidget>();
     host_->resize(461, 300);
-    page_ = new ReminderListPage(store_, dialogs_, nullptr, host_.get());
+    page_ = new ReminderListPage(rows_, store_, dialogs_, quiet_, quiet_, nullptr, host_.get());
     host_->show();
   }
 
@@ -78,6 +88,8 @@ class ListOfReminders {
   LunarCalendar calendar_;
   ReminderStore store_{clock_, calendar_};
   SilentDialogs dialogs_;
+  ReminderListModel rows_;
+  NoPopupNoTick quiet_;
   std::unique_ptr<QWidget> host_;
   ReminderListPage *page_ = nullptr;
 };

@@ -70,7 +70,7 @@ void ControllerWindow::MonitorTick() {
   emit AutomaticShutdownDue();
   if (ending_) return;
   const bool bySocket = c_.instance != nullptr && c_.instance->TakeShowRequests();
-  const bool byFlag = ReadFlag(*c_.settings, settingkeys::kSecondCopySignal);
+  const bool byFlag = ReadFlag(c_.settings, settingkeys::kSecondCopySignal);
   if (bySocket || byFlag) {
     if (main_ == nullptr) {
       CreateMainWindow()->show();
@@ -86,15 +86,15 @@ void ControllerWindow::MonitorTick() {
       KeepModalBoxOnTop();
       Trace(QStringLiteral("main-window-shown"));
     }
-    if (byFlag) WriteFlag(*c_.settings, settingkeys::kSecondCopySignal, false);
+    if (byFlag) WriteFlag(c_.settings, settingkeys::kSecondCopySignal, false);
   }
 }
 
 LockFlags ControllerWindow::PasswordFlags() const {
   LockFlags flags;
-  flags.add = ReadFlag(*c_.settings, settingkeys::kPasswordToAdd);
-  flags.modify = ReadFlag(*c_.settings, settingkeys::kPasswordToModify);
-  flags.remove = ReadFlag(*c_.settings, settingkeys::kPasswordToDelete);
+  flags.add = ReadFlag(c_.settings, settingkeys::kPasswordToAdd);
+  flags.modify = ReadFlag(c_.settings, settingkeys::kPasswordToModify);
+  flags.remove = ReadFlag(c_.settings, settingkeys::kPasswordToDelete);
   return flags;
 }
 
@@ -112,13 +112,12 @@ void ControllerWindow::KeepModalBoxOnTop() {
 }
 
 MainWindow *ControllerWindow::CreateMainWindow() {
-  main_ = new MainWindow(*c_.lock, *c_.dialogs, *c_.reminders, *this, c_.initialPassword);
-  if (c_.installPages) c_.installPages(*main_);
+  main_ = new MainWindow(c_.lock, c_.dialogs, c_.pages, *this, c_.initialPassword);
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     main_->move(screen->availableGeometry().center() - main_->rect().center());
   }
   main_->ChooseFirstPage(c_.home);
-  if (c_.lock->State().loggedIn) main_->SetLoggedInTitle(true);
+  if (c_.lock.State().loggedIn) main_->SetLoggedInTitle(true);
   if (c_.workingSet != nullptr) c_.workingSet->Trim();
   return main_;
 }
@@ -175,7 +174,7 @@ void ControllerWindow::ToggleHelp() {
 }
 
 void ControllerWindow::Logout() {
-  c_.lock->Logout();
+  c_.lock.Logout();
   if (main_ != nullptr) main_->Commands().Logout();
 }
 

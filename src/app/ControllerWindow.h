@@ -5,6 +5,7 @@
 #include "dialogs/AboutWindow.h"
 #include "dialogs/HelpWindow.h"
 #include "lock/PasswordLock.h"
+#include "reminders/TickPause.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,44 +17,45 @@ class QTimer;
 namespace quellora {
 
 class DialogService;
-class ReminderListAccess;
 class SettingsStore;
 class SingleInstance;
 class TerminationSignals;
 class WorkingSet;
 
-// The hidden window that lives for the whole run: it carries the program-wide timers, creates
-// the main window on demand and brings it up, and ends the program by being destroyed, which
-// closes every open window first.
 // How ShowMainWindow leaves an existing main window.
 enum class MainWindowState { Normal, Restored, Minimised };
 
-class ControllerWindow : public QWidget, public ProgramControl {
+// The hidden window that lives for the whole run: it carries the program-wide timers, creates
+// the main window on demand and brings it up, and ends the program by being destroyed, which
+// closes every open window first.
+class ControllerWindow : public QWidget, public ProgramControl, public TickPause {
   Q_OBJECT
  public:
   static constexpr int kWidth = 142;
   static constexpr int kHeight = 104;
 
+  // What the controller works with; the references must outlive it.
   struct Context {
-    SettingsStore *settings = nullptr;
-    PasswordLock *lock = nullptr;
-    DialogService *dialogs = nullptr;
-    ReminderListAccess *reminders = nullptr;
-    WorkingSet *workingSet = nullptr;
-    // A request to end the process from outside ends the program as 关闭 would after the
-    // password: the orderly way. May be unset.
-    TerminationSignals *termination = nullptr;
-    // Where second starts of the program ask for the main window, beside [cx] yyx. May be unset.
-    SingleInstance *instance = nullptr;
+    SettingsStore &settings;
+    PasswordLock &lock;
+    DialogService &dialogs;
+    // Puts the pages into each new main window and names its reminder list.
+    MainWindowPages &pages;
     QString home;
     QString initialPassword;
+    // Trimmed after a main window is made. Optional: may be null.
+    WorkingSet *workingSet = nullptr;
+    // A request to end the process from outside ends the program as 关闭 would after the
+    // password: the orderly way. Optional: may be null.
+    TerminationSignals *termination = nullptr;
+    // Where second starts of the program ask for the main window, beside [cx] yyx. Optional: may
+    // be null.
+    SingleInstance *instance = nullptr;
     // Notes events for tests and measurements ("main-window-shown", …); may be unset.
-    std::function<void(const QString &event)> trace;
-    // Puts the pages built outside the shell (notebook, address book) into a new main window.
-    std::function<void(MainWindow &)> installPages;
+    std::function<void(const QString &event)> trace{};
     // Leaves the message loop; the owner then destroys the controller. Unset, the controller
     // destroys itself once control is back in the event loop.
-    std::function<void()> leaveEventLoop;
+    std::function<void()> leaveEventLoop{};
   };
 
   explicit ControllerWindow(Context context);
@@ -68,6 +70,10 @@ class ControllerWindow : public QWidget, public ProgramControl {
   // Runs `change` with 提醒时钟 stopped (deleting, restoring, converting reminders), then runs one
   // reminder tick at once and restarts the timer.
   void WithReminderTickStopped(const std::function<void()> &change);
+  // TickPause: the same.
+  void WithTickStopped(const std::function<void()> &change) override {
+    WithReminderTickStopped(change);
+  }
 
   MainWindow *Main() const { return main_; }
   // Creates and shows the main window when it does not exist; otherwise makes it visible in
@@ -80,19 +86,19 @@ class ControllerWindow : public QWidget, public ProgramControl {
   AboutWindow *About() const { return about_; }
   // Opens the help window, or fades it out when it is open (menu 帮助).
   void ToggleHelp();
-  // 帮助按钮: opens the help window (brings it up when open).
-  void OpenHelp() override;
   HelpWindow *Help() const { return help_; }
   void Logout();
   void MenuExit();
-  // Ends the program: the message loop is left (modal loops included, so no handler still on the
-  // stack finds its window gone) and the controller is then destroyed.
-  void EndProgram() override;
   bool Ending() const { return ending_; }
 
   // ProgramControl
   LockFlags PasswordFlags() const override;
+  // Ends the program: the message loop is left (modal loops included, so no handler still on the
+  // stack finds its window gone) and the controller is then destroyed.
+  void EndProgram() override;
   void ShowHiddenMainWindow() override;
+  // 帮助按钮: opens the help window (brings it up when open).
+  void OpenHelp() override;
 
  signals:
   // Each second of 提醒时钟, and once at once after WithReminderTickStopped.

@@ -60,13 +60,12 @@ constexpr int kPageTop = 41;
 
 }  // namespace
 
-MainWindow::MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListAccess &reminders,
+MainWindow::MainWindow(PasswordLock &lock, DialogService &dialogs, MainWindowPages &pages,
                        ProgramControl &program, const QString &initialPassword, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), lock_(lock), program_(program) {
   setObjectName(QStringLiteral("MainWindow"));
   setFixedSize(kWidth, kHeight);
   chrome_ = new WindowChrome(this, QStringLiteral("Quellora"));
-  commands_ = std::make_unique<ShellCommands>(lock_, dialogs, *this, reminders, program_);
 
   BuildPages(initialPassword);
   BuildNavigation();
@@ -78,6 +77,9 @@ MainWindow::MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListA
 
   chrome_->SetChromePainter(&chrome_->Painter());
   caption_->raise();
+  // The buttons and pages above reach the commands only when used, after this.
+  commands_ =
+      std::make_unique<ShellCommands>(lock_, dialogs, *this, pages.InstallPages(*this), program_);
 }
 
 MainWindow::~MainWindow() = default;

@@ -22,8 +22,19 @@ class LoginPage;
 class PageFrameWidget;
 class PasswordChangePage;
 class ProgramControl;
+class MainWindow;
 class ReminderListAccess;
 class WindowChrome;
+
+// The pages the program puts into each new main window beside the window's own (login, password
+// change): the reminder list among them answers the window's reminder commands.
+class MainWindowPages {
+ public:
+  virtual ~MainWindowPages() = default;
+  // Installs the pages into `window` (which is complete but for its commands, which exist once
+  // this returns) and hands back the reminder list.
+  virtual ReminderListAccess &InstallPages(MainWindow &window) = 0;
+};
 
 // The main window: the title strip with its buttons, the navigation column and the page frames,
 // one shown at a time. It only frames and switches pages; each page is a class of its own.
@@ -33,8 +44,9 @@ class MainWindow : public QWidget, public MainView {
   static constexpr int kWidth = 560;
   static constexpr int kHeight = 350;
 
-  // `initialPassword` is the hint the login page shows.
-  MainWindow(PasswordLock &lock, DialogService &dialogs, ReminderListAccess &reminders,
+  // `initialPassword` is the hint the login page shows. The window's own parts are built first,
+  // then `pages` installs the rest.
+  MainWindow(PasswordLock &lock, DialogService &dialogs, MainWindowPages &pages,
              ProgramControl &program, const QString &initialPassword, QWidget *parent = nullptr);
   ~MainWindow() override;
 

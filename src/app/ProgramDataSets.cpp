@@ -1,7 +1,7 @@
 #include "app/ProgramDataSets.h"
 
-#include "app/ControllerWindow.h"
 #include "app/ProgramData.h"
+#include "reminders/TickPause.h"
 
 namespace quellora {
 namespace {
@@ -20,9 +20,8 @@ LockFile LockFileOf(DataSet set) {
 
 }  // namespace
 
-ProgramDataSets::ProgramDataSets(ProgramData &data, const HomePaths &paths,
-                                 ControllerWindow &controller)
-    : data_(data), paths_(paths), controller_(controller) {}
+ProgramDataSets::ProgramDataSets(ProgramData &data, const HomePaths &paths, TickPause &tickPause)
+    : data_(data), paths_(paths), tickPause_(tickPause) {}
 
 QString ProgramDataSets::HomeFolder() const { return paths_.home; }
 
@@ -35,7 +34,7 @@ bool ProgramDataSets::ReopenAround(DataSet set, const std::function<void()> &rep
   bool opened = false;
   if (set == DataSet::Reminders) {
     ReminderStore &store = data_.Reminders();
-    controller_.WithReminderTickStopped([&] {
+    tickPause_.WithTickStopped([&] {
       store.Close();
       replace();
       opened = store.Open(QString(), path) && store.Load();
@@ -55,7 +54,7 @@ bool ProgramDataSets::ReopenAround(DataSet set, const std::function<void()> &rep
 }
 
 void ProgramDataSets::ChangeReminders(const std::function<void()> &change) {
-  controller_.WithReminderTickStopped([&] {
+  tickPause_.WithTickStopped([&] {
     change();
     data_.Reminders().Load();
   });

@@ -7,15 +7,15 @@
 
 namespace quellora {
 
-class ControllerWindow;
 class ProgramData;
+class TickPause;
 
 // The program's data sets as a restore and the conversion reach them: each closed and opened
 // again through the part that keeps it open, the reminders with the reminder tick stopped.
 class ProgramDataSets final : public QObject, public DataSetHost {
   Q_OBJECT
  public:
-  ProgramDataSets(ProgramData &data, const HomePaths &paths, ControllerWindow &controller);
+  ProgramDataSets(ProgramData &data, const HomePaths &paths, TickPause &tickPause);
 
   QString HomeFolder() const override;
   QString LiveFile(DataSet set) const override;
@@ -30,7 +30,7 @@ class ProgramDataSets final : public QObject, public DataSetHost {
  private:
   ProgramData &data_;
   HomePaths paths_;
-  ControllerWindow &controller_;
+  TickPause &tickPause_;
 };
 
 }  // namespace quellora

@@ -145,13 +145,13 @@ void CalendarPage::ShowMonth(int year, int month) {
 }
 
 void CalendarPage::Open() {
-  const DateTime now = s_.clock->Now();
+  const DateTime now = s_.clock.Now();
   ShowMonth(now.Year(), now.Month());
 }
 
 void CalendarPage::GoToToday() {
   Open();
-  if (s_.today) s_.today->ShowDayIfOpen(DayShown());
+  s_.today.ShowDayIfOpen(DayShown());
 }
 
 void CalendarPage::Navigate(int years, int months) {
@@ -164,9 +164,9 @@ void CalendarPage::Navigate(int years, int months) {
     month = 1;
     ++year;
   }
-  if (year < kFirstYear || year > kLastYear) year = s_.clock->Now().Year();
+  if (year < kFirstYear || year > kLastYear) year = s_.clock.Now().Year();
   ShowMonth(year, month);
-  if (s_.today) s_.today->ShowDayIfOpen(DayShown());
+  s_.today.ShowDayIfOpen(DayShown());
 }
 
 DateTime CalendarPage::DayShown() const {
@@ -180,26 +180,24 @@ void CalendarPage::UpdatePanel() {
   yearMonth_->setText(QStringLiteral("%1年%2月").arg(year).arg(month));
   day_->setText(QString::number(day));
   weekday_->setText(QStringLiteral("星期") + WeekdayName(WeekdayOf({year, month, day})));
-  const std::optional<LunarDate> lunar = s_.calendar->ToLunar({year, month, day});
+  const std::optional<LunarDate> lunar = s_.calendar.ToLunar({year, month, day});
   // A leap month's long name does not fit the label in the interface font.
   SetTextShrunkToFit(
       lunar_, QStringLiteral("农历 ") +
-                  (lunar ? s_.calendar->Format(*lunar, QStringLiteral("%Y%S年%M%D")) : QString()));
-  const std::size_t n = s_.store ? static_cast<std::size_t>(s_.store->CountOnDate(DayShown())) : 0;
+                  (lunar ? s_.calendar.Format(*lunar, QStringLiteral("%Y%S年%M%D")) : QString()));
+  const std::size_t n = static_cast<std::size_t>(s_.store.CountOnDate(DayShown()));
   count_->setText(QString::number(n) + QStringLiteral(" 条提醒"));
 }
 
 void CalendarPage::CanvasPressed() {
   UpdatePanel();
-  if (s_.today) s_.today->ShowDayIfOpen(DayShown());
+  s_.today.ShowDayIfOpen(DayShown());
 }
 
 void CalendarPage::AddOnDay() {
   if (s_.addOnDay) s_.addOnDay(painter_.ShownYear(), painter_.ShownMonth(), painter_.DayShown());
 }
 
-void CalendarPage::ToggleToday() {
-  if (s_.today) s_.today->ToggleOnDay(DayShown());
-}
+void CalendarPage::ToggleToday() { s_.today.ToggleOnDay(DayShown()); }
 
 }  // namespace quellora

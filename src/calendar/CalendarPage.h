@@ -49,10 +49,10 @@ class CalendarPage : public PageFrameWidget {
   Q_OBJECT
  public:
   struct Services {
-    const LunarCalendar *calendar = nullptr;
-    const ReminderStore *store = nullptr;
-    const Clock *clock = nullptr;
-    TodayWindowHost *today = nullptr;  // may be null
+    const LunarCalendar &calendar;
+    const ReminderStore &store;
+    const Clock &clock;
+    TodayWindowHost &today;
     // The add action in its calendar form, with the day shown; it passes the lock itself.
     std::function<void(int year, int month, int day)> addOnDay;
   };

@@ -90,13 +90,13 @@ DesktopClock::DesktopClock(DesktopClockServices services, QWidget *parent)
   connect(panel_, &ClockPanel::RightPressed, this, [this](QPoint at) { menu_->popup(at); });
 
   ApplySkin();
-  if (ReadFlag(*s_.settings, settingkeys::kClockOnTop)) {
+  if (ReadFlag(s_.settings, settingkeys::kClockOnTop)) {
     onTopState_ = true;
     onTop_->setChecked(true);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   PlaceWindow();
-  WriteFlag(*s_.settings, settingkeys::kClockOpen, true);
+  WriteFlag(s_.settings, settingkeys::kClockOpen, true);
   timer_->setObjectName(QStringLiteral("时钟1"));
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &DesktopClock::Tick);
@@ -104,7 +104,7 @@ DesktopClock::DesktopClock(DesktopClockServices services, QWidget *parent)
   Tick();
 }
 
-DesktopClock::~DesktopClock() { WriteFlag(*s_.settings, settingkeys::kClockOpen, false); }
+DesktopClock::~DesktopClock() { WriteFlag(s_.settings, settingkeys::kClockOpen, false); }
 
 void DesktopClock::ApplySkin() {
   std::pair<QImage, QImage> pictures;
@@ -121,7 +121,7 @@ void DesktopClock::ApplySkin() {
 }
 
 void DesktopClock::Tick() {
-  const DateTime now = s_.clock->Now();
+  const DateTime now = s_.clock.Now();
   QRect changed;
   painter_.DrawClockTime(digits_, &panel_->Picture(), now.Hour(), now.Minute(), now.Second(),
                          &changed);
@@ -132,7 +132,7 @@ void DesktopClock::PlaceWindow() {
   QScreen *screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   QPoint place;
-  if (ReadText(*s_.settings, settingkeys::kClockX).isEmpty()) {
+  if (ReadText(s_.settings, settingkeys::kClockX).isEmpty()) {
     if (s_.defaultPlace) {
       place = *s_.defaultPlace;
     } else {
@@ -142,22 +142,22 @@ void DesktopClock::PlaceWindow() {
       if (s_.trayIconArea) place = PlaceClearOf(QRect(place, size()), s_.trayIconArea(), area);
     }
   } else {
-    place = QPoint(ReadNumber(*s_.settings, settingkeys::kClockX),
-                   ReadNumber(*s_.settings, settingkeys::kClockY));
+    place = QPoint(ReadNumber(s_.settings, settingkeys::kClockX),
+                   ReadNumber(s_.settings, settingkeys::kClockY));
   }
   place.setX(std::clamp(place.x(), 0, std::max(0, area.width() - width())));
   place.setY(std::clamp(place.y(), 0, std::max(0, area.height() - height())));
   move(place);
   placed_ = true;
-  WriteNumber(*s_.settings, settingkeys::kClockX, x());
-  WriteNumber(*s_.settings, settingkeys::kClockY, y());
+  WriteNumber(s_.settings, settingkeys::kClockX, x());
+  WriteNumber(s_.settings, settingkeys::kClockY, y());
 }
 
 void DesktopClock::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
   if (!placed_) return;
-  WriteNumber(*s_.settings, settingkeys::kClockX, x());
-  WriteNumber(*s_.settings, settingkeys::kClockY, y());
+  WriteNumber(s_.settings, settingkeys::kClockX, x());
+  WriteNumber(s_.settings, settingkeys::kClockY, y());
 }
 
 bool DesktopClock::event(QEvent *event) {
@@ -191,7 +191,7 @@ void DesktopClock::ToggleOnTop() {
   const bool visible = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, onTopState_);
   if (visible) show();
-  WriteFlag(*s_.settings, settingkeys::kClockOnTop, onTopState_);
+  WriteFlag(s_.settings, settingkeys::kClockOnTop, onTopState_);
 }
 
 DesktopClockHost::DesktopClockHost(DesktopClockServices services, QObject *parent)
@@ -210,19 +210,19 @@ void DesktopClockHost::Open() {
 
 void DesktopClockHost::Toggle() {
   if (clock_ != nullptr) {
-    WriteFlag(*services_.settings, settingkeys::kDesktopClockShown, false);
+    WriteFlag(services_.settings, settingkeys::kDesktopClockShown, false);
     clock_->close();
     clock_ = nullptr;
     emit ShownChanged(false);
   } else {
-    WriteFlag(*services_.settings, settingkeys::kDesktopClockShown, true);
+    WriteFlag(services_.settings, settingkeys::kDesktopClockShown, true);
     Open();
     emit ShownChanged(true);
   }
 }
 
 void DesktopClockHost::OpenIfRemembered() {
-  if (clock_ == nullptr && ReadFlag(*services_.settings, settingkeys::kDesktopClockShown)) {
+  if (clock_ == nullptr && ReadFlag(services_.settings, settingkeys::kDesktopClockShown)) {
     Open();
     emit ShownChanged(true);
   }

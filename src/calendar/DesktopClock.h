@@ -20,17 +20,18 @@ namespace quellora {
 class Clock;
 class SettingsStore;
 
-// What the clock reaches outside itself.
+// What the clock reaches outside itself; the two services must outlive it, the callbacks may be
+// left unset.
 struct DesktopClockServices {
-  const Clock *clock = nullptr;
-  SettingsStore *settings = nullptr;
-  // The panel and digit strip of the skin in use; the built-in pair when empty or null.
-  std::function<std::pair<QImage, QImage>()> pictures;
+  const Clock &clock;
+  SettingsStore &settings;
+  // The panel and digit strip of the skin in use; the built-in pair when empty or unset.
+  std::function<std::pair<QImage, QImage>()> pictures{};
   // Where the clock goes without a remembered place.
-  std::optional<QPoint> defaultPlace;
+  std::optional<QPoint> defaultPlace{};
   // Where the notification icon is on the screen (empty when unknown): the first place keeps off
   // it.
-  std::function<QRect()> trayIconArea;
+  std::function<QRect()> trayIconArea{};
 };
 
 // The panel under the clock's digits.

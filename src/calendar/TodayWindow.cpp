@@ -100,7 +100,7 @@ TodayWindow::TodayWindow(TodayWindowServices services, QWidget *parent)
       });
     } else {
       connect(label, &CaptionLabel::Pressed, this,
-              [this, offset] { ShowDay(s_.clock->Now().AddDays(offset), true); });
+              [this, offset] { ShowDay(s_.clock.Now().AddDays(offset), true); });
     }
   }
 
@@ -133,9 +133,9 @@ TodayWindow::TodayWindow(TodayWindowServices services, QWidget *parent)
     close();
   });
   fader_->SetOpacity(0);
-  ShowDay(s_.clock->Now(), true);
+  ShowDay(s_.clock.Now(), true);
   fader_->FadeIn();
-  if (ReadFlag(*s_.settings, settingkeys::kTodayOnTop)) {
+  if (ReadFlag(s_.settings, settingkeys::kTodayOnTop)) {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   PlaceWindow();
@@ -152,7 +152,7 @@ void TodayWindow::FadeInTick() { fader_->FadeInStep(); }
 void TodayWindow::FadeOutTick() { fader_->FadeOutStep(); }
 
 void TodayWindow::Reopen() {
-  ShowDay(s_.clock->Now(), true);
+  ShowDay(s_.clock.Now(), true);
   fader_->FadeIn();
 }
 
@@ -174,21 +174,21 @@ QPoint TodayWindow::ClearOfTrayIcon(QPoint place) const {
 void TodayWindow::PlaceWindow() {
   const QPoint place = DefaultPlace();
   remembering_ = false;
-  if (!ReadFlag(*s_.settings, settingkeys::kTodayRememberPosition)) {
+  if (!ReadFlag(s_.settings, settingkeys::kTodayRememberPosition)) {
     move(place);
     return;
   }
-  if (ReadText(*s_.settings, settingkeys::kTodayX).isEmpty()) {
+  if (ReadText(s_.settings, settingkeys::kTodayX).isEmpty()) {
     move(place);
-    WriteNumber(*s_.settings, settingkeys::kTodayX, place.x());
-    WriteNumber(*s_.settings, settingkeys::kTodayY, place.y());
+    WriteNumber(s_.settings, settingkeys::kTodayX, place.x());
+    WriteNumber(s_.settings, settingkeys::kTodayY, place.y());
   } else {
     // Pulled back so that the whole window stays on the screen.
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const int x = std::clamp(ReadNumber(*s_.settings, settingkeys::kTodayX), 0,
+    const int x = std::clamp(ReadNumber(s_.settings, settingkeys::kTodayX), 0,
                              std::max(0, area.width() - width()));
-    const int y = std::clamp(ReadNumber(*s_.settings, settingkeys::kTodayY), 0,
+    const int y = std::clamp(ReadNumber(s_.settings, settingkeys::kTodayY), 0,
                              std::max(0, area.height() - height()));
     move(ClearOfTrayIcon({x, y}));
   }
@@ -198,8 +198,8 @@ void TodayWindow::PlaceWindow() {
 void TodayWindow::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
   if (!remembering_ || isMinimized()) return;
-  WriteNumber(*s_.settings, settingkeys::kTodayX, x());
-  WriteNumber(*s_.settings, settingkeys::kTodayY, y());
+  WriteNumber(s_.settings, settingkeys::kTodayX, x());
+  WriteNumber(s_.settings, settingkeys::kTodayY, y());
 }
 
 bool TodayWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -221,7 +221,7 @@ void TodayWindow::ShowDay(DateTime day, bool remember) {
   } else {
     day = shownDay_;
   }
-  const DateTime now = s_.clock->Now();
+  const DateTime now = s_.clock.Now();
   const qint64 d = day.DayNumber();
   QString title = QStringLiteral("提醒");
   if (d == now.AddDays(1).DayNumber()) {
@@ -236,14 +236,14 @@ void TodayWindow::ShowDay(DateTime day, bool remember) {
 
   list_->clear();
   std::vector<QTreeWidgetItem *> rows;
-  for (const ReminderRecord &r : s_.store->RemindersOnDate(day)) {
+  for (const ReminderRecord &r : s_.store.RemindersOnDate(day)) {
     auto *item = new QTreeWidgetItem;
     item->setData(0, Qt::UserRole, r.id);
     item->setText(1, FormatDateTime(r.ksdate, DateTimeFormat::Time));
     item->setText(2, QStringLiteral("(") + ModeText(r.txfs) + QStringLiteral(")") +
                          (r.txjm == 1 ? QStringLiteral("********") : r.txnr));
-    const int index = s_.store->IndexOf(r.id);
-    const RowIcon icon = index >= 0 ? s_.store->StatusIcon(index) : RowIcon::Active;
+    const int index = s_.store.IndexOf(r.id);
+    const RowIcon icon = index >= 0 ? s_.store.StatusIcon(index) : RowIcon::Active;
     item->setIcon(0, s_.statusIcon ? s_.statusIcon(icon) : DrawnStatusIcon(icon));
     rows.push_back(item);
   }
@@ -255,7 +255,7 @@ void TodayWindow::ShowDay(DateTime day, bool remember) {
 void TodayWindow::OpenRow() {
   QTreeWidgetItem *item = list_->currentItem();
   if (item == nullptr) {
-    s_.dialogs->ShowNotice(QStringLiteral("请选择要查看的提醒！"));
+    s_.dialogs.ShowNotice(QStringLiteral("请选择要查看的提醒！"));
     return;
   }
   if (s_.openReader) s_.openReader(item->data(0, Qt::UserRole).toInt());

@@ -34,18 +34,19 @@ class CaptionLabel : public QLabel {
   void mousePressEvent(QMouseEvent *event) override;
 };
 
-// What the today window reaches outside itself.
+// What the today window reaches outside itself; the four services must outlive it, the
+// callbacks may be left unset.
 struct TodayWindowServices {
-  ReminderStore *store = nullptr;
-  const Clock *clock = nullptr;
-  SettingsStore *settings = nullptr;
-  DialogService *dialogs = nullptr;
-  std::function<void(int id)> openReader;    // the reading viewer of one reminder
-  std::function<void()> openCalendar;        // the main window on its calendar page
-  std::function<void()> trimWorkingSet;      // after fading out
-  std::function<QIcon(RowIcon)> statusIcon;  // the list's star pictures; drawn ones when empty
+  ReminderStore &store;
+  const Clock &clock;
+  SettingsStore &settings;
+  DialogService &dialogs;
+  std::function<void(int id)> openReader{};    // the reading viewer of one reminder
+  std::function<void()> openCalendar{};        // the main window on its calendar page
+  std::function<void()> trimWorkingSet{};      // after fading out
+  std::function<QIcon(RowIcon)> statusIcon{};  // the list's star pictures; drawn ones when empty
   // Where the notification icon is on the screen (empty when unknown): the window keeps off it.
-  std::function<QRect()> trayIconArea;
+  std::function<QRect()> trayIconArea{};
 };
 
 // The reminders falling on one day, in a small window that fades in and out.

@@ -103,7 +103,7 @@ QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &maps) {
     }
     records.push_back(std::move(*record));
   }
-  if (!Accepted(AddCheckedReminders(*w_.store, *w_.calendar, records))) return {};
+  if (!Accepted(AddCheckedReminders(w_.store, w_.calendar, records))) return {};
   QList<int> ids;
   for (const ReminderRecord &record : records) ids << record.id;
   if (!ids.isEmpty()) emit RemindersChanged();
@@ -112,13 +112,13 @@ QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &maps) {
 
 void ReminderBusService::DeleteReminder(int id) {
   if (!CallerAllowed()) return;
-  if (Accepted(DeleteReminderById(*w_.store, id))) emit RemindersChanged();
+  if (Accepted(DeleteReminderById(w_.store, id))) emit RemindersChanged();
 }
 
 ReminderBusRows ReminderBusService::ListReminders() {
   if (!CallerAllowed()) return {};
   ReminderRows rows;
-  w_.store->FillList(rows);
+  w_.store.FillList(rows);
   ReminderBusRows out;
   out.reserve(static_cast<qsizetype>(rows.size()));
   for (const ReminderRow &row : rows) {

@@ -15,9 +15,10 @@ class LunarCalendar;
 class ReminderStore;
 struct ReminderChangeResult;
 
+// Everything the service works with; all must outlive it.
 struct ReminderBusWiring {
-  ReminderStore *store = nullptr;
-  const LunarCalendar *calendar = nullptr;
+  ReminderStore &store;
+  const LunarCalendar &calendar;
   QString home;  // the program's home folder: quellora-cli writes here only for the same home
   std::function<void()> showMainWindow;
   std::function<void()> openTodayWindow;

@@ -2,6 +2,8 @@
 
 #include "common/DateTime.h"
 #include "reminders/PopupReminders.h"
+#include "reminders/ReminderPopupControl.h"
+#include "reminders/ReminderRowIcons.h"
 #include "reminders/ReminderStore.h"
 
 #include <QtGlobal>
@@ -18,25 +20,6 @@ class PowerControl;
 class ShellOpener;
 class SoundPlayer;
 
-// The reminder popup as the tick sees it.
-class ReminderPopupControl {
- public:
-  virtual ~ReminderPopupControl() = default;
-  virtual bool IsOpen() const = 0;
-  // Shows the newest entry of PopupReminders: opens the popup when it is closed (opening takes
-  // in every entry), takes in the new entries when it is open.
-  virtual void ShowArrivals() = 0;
-};
-
-// The status icons of the reminder list's rows.
-class ReminderRowIcons {
- public:
-  virtual ~ReminderRowIcons() = default;
-  // Gives the row that carries `id` its icon, when the list is there and has that row; a list
-  // that is not there is filled afresh when it next opens.
-  virtual void SetRowIcon(int id, RowIcon icon) = 0;
-};
-
 // The once-a-second check of the reminders and what each due reminder then does: a reminder
 // joins the popup (or runs its sound, program and web page when it is set not to pop up); shut
 // down, log off, restart and lock go through the shutdown countdown; monitor off acts at once.
@@ -49,16 +32,17 @@ class ReminderRowIcons {
 // and is shown in the popup as missed instead.
 class ReminderTick {
  public:
+  // Everything the tick works with; all must outlive it.
   struct Wiring {
-    ReminderStore *store = nullptr;
-    PopupReminders *popupReminders = nullptr;
-    ReminderPopupControl *popup = nullptr;
-    ReminderRowIcons *rowIcons = nullptr;
-    CountdownControl *countdown = nullptr;
-    PowerControl *power = nullptr;
-    SoundPlayer *sound = nullptr;
-    ShellOpener *shell = nullptr;
-    const Clock *clock = nullptr;
+    ReminderStore &store;
+    PopupReminders &popupReminders;
+    ReminderPopupControl &popup;
+    ReminderRowIcons &rowIcons;
+    CountdownControl &countdown;
+    PowerControl &power;
+    SoundPlayer &sound;
+    ShellOpener &shell;
+    const Clock &clock;
   };
 
   // A power action later than this is missed.

@@ -72,4 +72,14 @@ int ReminderListModel::IdAt(int row) const {
   return row >= 0 && row < rowCount() ? rows_[static_cast<std::size_t>(row)].id : 0;
 }
 
+void ReminderListModel::FillFrom(ReminderStore &store) {
+  ReplaceAll([&store](ReminderRows &rows) { store.FillList(rows); });
+}
+
+void ReminderListModel::SetRowIcon(int id, RowIcon icon) {
+  const int row = ReminderStore::RowOf(rows_, id);
+  if (row < 0) return;
+  ChangeInPlace([&](ReminderRows &rows) { rows[static_cast<std::size_t>(row)].icon = icon; }, row);
+}
+
 }  // namespace quellora

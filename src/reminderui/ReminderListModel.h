@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reminders/ReminderRowIcons.h"
 #include "reminders/ReminderStore.h"
 
 #include <QAbstractTableModel>
@@ -10,8 +11,10 @@ namespace quellora {
 
 // The rows of the reminder list for its view: the store writes into Rows(), the model tells the
 // view what changed. Column 0 shows the status star, 1–3 the date, time and content texts; every
-// cell carries the reminder id under Qt::UserRole.
-class ReminderListModel : public QAbstractTableModel {
+// cell carries the reminder id under Qt::UserRole. One model lives as long as the program: the
+// tick, the popup and the bus service keep it up to date, and each main window's list page shows
+// it.
+class ReminderListModel : public QAbstractTableModel, public ReminderRowIcons {
   Q_OBJECT
  public:
   static constexpr int kIdRole = Qt::UserRole;
@@ -23,6 +26,8 @@ class ReminderListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
   const ReminderRows &Rows() const { return rows_; }
+  // Every row anew from the store, sorted by the moment shown.
+  void FillFrom(ReminderStore &store);
   // Every row replaced by `change`.
   void ReplaceAll(const std::function<void(ReminderRows &)> &change);
   // Rows appended at the end by `change`.
@@ -31,6 +36,8 @@ class ReminderListModel : public QAbstractTableModel {
   void ChangeInPlace(const std::function<void(ReminderRows &)> &change, int row = -1);
   void RemoveRow(int row);
   int IdAt(int row) const;
+  // ReminderRowIcons: the tick and the popup give one row its icon.
+  void SetRowIcon(int id, RowIcon icon) override;
 
  private:
   ReminderRows rows_;

@@ -1,7 +1,9 @@
 #include "reminderui/ReminderListPage.h"
 
 #include "dialogs/DialogService.h"
+#include "reminders/ReminderPopupControl.h"
 #include "reminders/ReminderStore.h"
+#include "reminders/TickPause.h"
 #include "reminderui/ReminderDeletion.h"
 #include "reminderui/ReminderEditorPage.h"
 #include "reminderui/StarPainter.h"
@@ -46,13 +48,17 @@ QPixmap TodayPicture() {
 
 }  // namespace
 
-ReminderListPage::ReminderListPage(ReminderStore &store, DialogService &dialogs,
-                                   ReminderEditorPage *editor, QWidget *parent)
+ReminderListPage::ReminderListPage(ReminderListModel &rows, ReminderStore &store,
+                                   DialogService &dialogs, const ReminderPopupControl &popup,
+                                   TickPause &tickPause, ReminderEditorPage *editor,
+                                   QWidget *parent)
     : PageFrameWidget(QStringLiteral("提醒框"), parent),
       store_(store),
       dialogs_(dialogs),
+      popup_(popup),
+      tickPause_(tickPause),
       editor_(editor),
-      model_(this) {
+      model_(rows) {
   HeaderCell(QStringLiteral("标签6"), QString(), this, QRect(1, 24, 20, 22));
   auto *dateHeader =
       HeaderCell(QStringLiteral("标签7"), QStringLiteral("日期"), this, QRect(21, 24, 80, 22));
@@ -122,9 +128,7 @@ ReminderListPage::ReminderListPage(ReminderStore &store, DialogService &dialogs,
   }
 }
 
-void ReminderListPage::FillList() {
-  model_.ReplaceAll([this](ReminderRows &rows) { store_.FillList(rows); });
-}
+void ReminderListPage::FillList() { model_.FillFrom(store_); }
 
 void ReminderListPage::RefreshIcons() {
   model_.ChangeInPlace([this](ReminderRows &rows) { store_.RefreshIcons(rows); });
@@ -139,13 +143,6 @@ void ReminderListPage::RefreshIconOf(int id) {
         rows[static_cast<std::size_t>(row)].icon = store_.StatusIcon(index);
       },
       row);
-}
-
-void ReminderListPage::SetRowIcon(int id, RowIcon icon) {
-  const int row = ReminderStore::RowOf(model_.Rows(), id);
-  if (row < 0) return;
-  model_.ChangeInPlace([&](ReminderRows &rows) { rows[static_cast<std::size_t>(row)].icon = icon; },
-                       row);
 }
 
 std::vector<int> ReminderListPage::SelectedRows() const {
@@ -192,7 +189,7 @@ void ReminderListPage::WriteSavedRow(int id, bool added) {
   emit RemindersChanged();
 }
 
-bool ReminderListPage::PopupOpen() const { return popupOpen_ && popupOpen_(); }
+bool ReminderListPage::PopupOpen() const { return popup_.IsOpen(); }
 
 std::optional<qint64> ReminderListPage::CurrentReminderId() const {
   const QModelIndex current = list_->currentIndex();
@@ -228,11 +225,7 @@ void ReminderListPage::DeleteSelected() {
     steps.removeRow = [this](int row) { model_.RemoveRow(row); };
     DeleteSelectedReminders(selected, steps, dialogs_);
   };
-  if (tickPause_) {
-    tickPause_(remove);
-  } else {
-    remove();
-  }
+  tickPause_.WithTickStopped(remove);
   list_->show();
   emit RemindersChanged();
 }

@@ -4,8 +4,6 @@
 #include "reminderui/ReminderListModel.h"
 #include "widgets/PageFrameWidget.h"
 
-#include <functional>
-
 class QMenu;
 class QTreeView;
 
@@ -14,29 +12,28 @@ namespace quellora {
 class DialogService;
 class FaceLabel;
 class ReminderEditorPage;
+class ReminderPopupControl;
 class ReminderStore;
+class TickPause;
 
 // The reminder list 提醒框: the header labels, the list 提醒列表框 with its stars, the popup menu
 // 主窗口菜单 and the commands the main window's buttons run on the selected rows. The editor page
-// 添加提醒框 is made beside it and writes its saved row back here.
+// 添加提醒框 is made beside it and writes its saved row back here. The page is a view of the
+// program's one list model, which outlives it.
 class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   Q_OBJECT
  public:
-  using TickPause = std::function<void(const std::function<void()> &change)>;
-
-  // The editor is made beside this page, with the same parent.
-  ReminderListPage(ReminderStore &store, DialogService &dialogs, ReminderEditorPage *editor,
-                   QWidget *parent);
+  // The editor is made beside this page, with the same parent; it may be null where a page is
+  // shown without one. Deletions run through `tickPause`; the commands that change reminders
+  // refuse while `popup` is open.
+  ReminderListPage(ReminderListModel &rows, ReminderStore &store, DialogService &dialogs,
+                   const ReminderPopupControl &popup, TickPause &tickPause,
+                   ReminderEditorPage *editor, QWidget *parent);
 
   QTreeView *List() const { return list_; }
   ReminderListModel &Model() { return model_; }
   ReminderEditorPage *Editor() const { return editor_; }
   QMenu *Menu() const { return menu_; }
-
-  // Whether the reminder popup is up; without it, never.
-  void SetPopupCheck(std::function<bool()> popupOpen) { popupOpen_ = std::move(popupOpen); }
-  // Runs a deletion with the reminder tick stopped (and one tick after it); without it, directly.
-  void SetTickPause(TickPause pause) { tickPause_ = std::move(pause); }
 
   // Every row anew from the store, sorted by the moment shown.
   void FillList();
@@ -44,8 +41,6 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   void RefreshIcons();
   // The icon of the row of one reminder, after it fired.
   void RefreshIconOf(int id);
-  // ReminderRowIcons: the tick and the popup give one row its icon.
-  void SetRowIcon(int id, RowIcon icon) override;
   // Pause (暂停状态) or resume (提醒状态) every selected row.
   void SetSelectedPaused(PauseAction action);
   // 手机标签2: the full content of the current reminder.
@@ -63,7 +58,6 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   void ResetEditor() override;
   void LoadIntoEditor(qint64 id) override;
   void DeleteSelected() override;
-  void ReloadRows() override { FillList(); }
 
  signals:
   // A double-click on a row: the modify command of the main window.
@@ -78,12 +72,12 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
  private:
   ReminderStore &store_;
   DialogService &dialogs_;
+  const ReminderPopupControl &popup_;
+  TickPause &tickPause_;
   ReminderEditorPage *editor_;
-  ReminderListModel model_;
+  ReminderListModel &model_;
   QTreeView *list_;
   QMenu *menu_;
-  std::function<bool()> popupOpen_;
-  TickPause tickPause_;
 };
 
 }  // namespace quellora

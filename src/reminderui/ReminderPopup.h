@@ -1,7 +1,8 @@
 #pragma once
 
 #include "reminders/PopupReminders.h"
-#include "reminders/ReminderTick.h"
+#include "reminders/ReminderPopupControl.h"
+#include "reminders/ReminderRowIcons.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,16 +37,17 @@ class ReminderPopup : public QWidget {
   static constexpr int kHeight = 278;
   static constexpr int kLineHeight = 12;
 
+  // Everything the popup works with; all must outlive it.
   struct Services {
-    PopupReminders *entries = nullptr;
-    ReminderStore *store = nullptr;
-    SoundPlayer *sound = nullptr;
-    ShellOpener *shell = nullptr;
-    PasswordLock *lock = nullptr;
-    DialogService *dialogs = nullptr;
-    SettingsStore *settings = nullptr;
-    ReminderRowIcons *rowIcons = nullptr;
-    const Clock *clock = nullptr;
+    PopupReminders &entries;
+    ReminderStore &store;
+    SoundPlayer &sound;
+    ShellOpener &shell;
+    PasswordLock &lock;
+    DialogService &dialogs;
+    SettingsStore &settings;
+    ReminderRowIcons &rowIcons;
+    const Clock &clock;
   };
 
   // Opens on the entries of PopupReminders (there must be at least one); show() it afterwards.

@@ -21,10 +21,10 @@ class SettingsPage : public PageFrameWidget {
   Q_OBJECT
  public:
   struct Wiring {
-    SettingsFlags *flags = nullptr;
-    Autostart *autostart = nullptr;
-    IconSwitch *icon = nullptr;
-    SkinPainter *painter = nullptr;
+    SettingsFlags &flags;
+    Autostart &autostart;
+    IconSwitch &icon;
+    SkinPainter &painter;
   };
 
   SettingsPage(Wiring wiring, QWidget *parent);

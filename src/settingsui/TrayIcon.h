@@ -23,10 +23,11 @@ class TrayIcon : public QObject, public TrayIconView {
   Q_OBJECT
  public:
   struct Wiring {
-    SettingsStore *settings = nullptr;
-    PowerControl *power = nullptr;
-    SoundPlayer *sound = nullptr;
-    WorkingSet *workingSet = nullptr;  // may be unset
+    SettingsStore &settings;
+    PowerControl &power;
+    SoundPlayer &sound;
+    // Trimmed after the clock closes; optional, a caller without a working set leaves it null.
+    WorkingSet *workingSet = nullptr;
   };
 
   explicit TrayIcon(Wiring wiring, QObject *parent = nullptr);

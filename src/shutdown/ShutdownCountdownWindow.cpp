@@ -93,10 +93,8 @@ void ShutdownCountdown::Open(const CountdownInputs &inputs) {
   raise();
   activateWindow();
   count_ = inputs.seconds;
-  if (w_.backup != nullptr) {
-    QPointer<ShutdownCountdown> self(this);
-    w_.backup->Start(inputs, [self] { return self != nullptr && self->isVisible(); });
-  }
+  QPointer<ShutdownCountdown> self(this);
+  w_.backup.Start(inputs, [self] { return self != nullptr && self->isVisible(); });
   timer_->start();
   ShowCount();
   password_->setFocus();
@@ -110,17 +108,17 @@ void ShutdownCountdown::Tick() {
   if (count_ > 0) return;
   // Both counts stop before the action, so neither acts a second time while the program ends.
   timer_->stop();
-  if (w_.backup != nullptr) w_.backup->Stop();
-  if (w_.actor != nullptr) w_.actor->Act(inputs_, true);
+  w_.backup.Stop();
+  w_.actor.Act(inputs_, true);
   close();
 }
 
 void ShutdownCountdown::Cancel() {
-  const LockState &state = w_.lock->State();
-  if (!(state.loggedIn && state.passwordAccepted) && !w_.lock->CheckPassword(password_->text())) {
+  const LockState &state = w_.lock.State();
+  if (!(state.loggedIn && state.passwordAccepted) && !w_.lock.CheckPassword(password_->text())) {
     // The count goes on under the message and may end with this window gone.
     QPointer<ShutdownCountdown> self(this);
-    w_.dialogs->ShowNotice(QStringLiteral("密码错误！"));
+    w_.dialogs.ShowNotice(QStringLiteral("密码错误！"));
     if (self != nullptr && isVisible()) {
       activateWindow();
       password_->setFocus();
@@ -129,7 +127,7 @@ void ShutdownCountdown::Cancel() {
     return;
   }
   timer_->stop();
-  if (w_.backup != nullptr) w_.backup->Stop();
+  w_.backup.Stop();
   close();
 }
 

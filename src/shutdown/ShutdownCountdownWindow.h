@@ -27,10 +27,10 @@ class ShutdownCountdown : public QWidget {
 
   // Everything the window works with; all must outlive it.
   struct Wiring {
-    PasswordLock *lock = nullptr;
-    DialogService *dialogs = nullptr;
-    CountdownActor *actor = nullptr;
-    BackupCountdown *backup = nullptr;
+    PasswordLock &lock;
+    DialogService &dialogs;
+    CountdownActor &actor;
+    BackupCountdown &backup;
     // Shown as the hint below the password box.
     QString initialPassword;
   };

@@ -43,7 +43,7 @@ QPixmap PreviewOf(const QString &fileName) {
 
 SkinPage::SkinPage(Wiring wiring, QWidget *parent)
     : PageFrameWidget(QStringLiteral("皮肤框"), parent), w_(std::move(wiring)) {
-  const QString current = ReadText(*w_.settings, settingkeys::kSkinName);
+  const QString current = ReadText(w_.settings, settingkeys::kSkinName);
   for (int i = 0; i < 3; ++i) {
     const SkinChoice &c = kChoices[i];
     auto *picture = new QLabel(this);
@@ -64,16 +64,16 @@ SkinPage::SkinPage(Wiring wiring, QWidget *parent)
 void SkinPage::ApplySkin() {
   for (int i = 0; i < 3; ++i) {
     SkinButton *box = boxes_[i];
-    w_.painter->SetChecked(window(), box, SkinPainter::IsChecked(window(), box));
+    w_.painter.SetChecked(window(), box, SkinPainter::IsChecked(window(), box));
     const QSize hint = box->sizeHint();
     box->setGeometry(kChoices[i].left + (kPreviewWidth - hint.width()) / 2,
                      kPreviewTop + kPreviewHeight + 10, hint.width(), hint.height());
   }
-  w_.painter->ApplyTransparentLabelText(this);
-  w_.painter->ApplyPictureBoxes(this);
+  w_.painter.ApplyTransparentLabelText(this);
+  w_.painter.ApplyPictureBoxes(this);
   for (SkinButton *box : boxes_) {
     QPalette pal = box->palette();
-    pal.setColor(QPalette::WindowText, w_.painter->SkinColour(QStringLiteral("标签文本颜色")));
+    pal.setColor(QPalette::WindowText, w_.painter.SkinColour(QStringLiteral("标签文本颜色")));
     box->setPalette(pal);
   }
 }
@@ -81,12 +81,12 @@ void SkinPage::ApplySkin() {
 void SkinPage::Choose(int index) {
   const SkinChoice &c = kChoices[index];
   if (!SkinPainter::IsChecked(window(), boxes_[index])) {
-    for (int i = 0; i < 3; ++i) w_.painter->SetChecked(window(), boxes_[i], i == index);
-    WriteText(*w_.settings, settingkeys::kSkinName, QString::fromUtf8(c.name));
+    for (int i = 0; i < 3; ++i) w_.painter.SetChecked(window(), boxes_[i], i == index);
+    WriteText(w_.settings, settingkeys::kSkinName, QString::fromUtf8(c.name));
   }
   // Chosen again or not, the skin is read afresh: a file edited or replaced meanwhile shows.
   const QString problem =
-      LoadSkinFileRepairing(*w_.store, QDir(w_.skinDir).filePath(QString::fromUtf8(c.file)));
+      LoadSkinFileRepairing(w_.store, QDir(w_.skinDir).filePath(QString::fromUtf8(c.file)));
   ApplySkin();
   if (w_.reskinAll) w_.reskinAll();
   if (w_.showList) w_.showList();

@@ -17,9 +17,9 @@ class SkinPage : public PageFrameWidget {
   Q_OBJECT
  public:
   struct Wiring {
-    SettingsStore *settings = nullptr;
-    SkinStore *store = nullptr;
-    SkinPainter *painter = nullptr;
+    SettingsStore &settings;
+    SkinStore &store;
+    SkinPainter &painter;
     QString skinDir;                                     // the home's Skin folder
     std::function<void()> reskinAll;                     // every open window and the tray menu
     std::function<void()> showList;                      // the reminder list page

@@ -2,11 +2,11 @@
 #include "MemoryLockDigestFiles.h"
 #include "RecordingDialogService.h"
 #include "RecordingPlatform.h"
+#include "ShellFixture.h"
 #include "TestEnvironment.h"
 #include "app/ControllerWindow.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
-#include "reminderui/ReminderListAccess.h"
 #include "settings/SettingsStore.h"
 
 #include <QPointer>
@@ -25,23 +25,22 @@ class ControllerWindowTest : public ::testing::Test {
   MemoryLockDigestFiles files{PasswordDigest(QStringLiteral("907381"))};
   PasswordLock lock{files};
   RecordingDialogService dialogs;
-  EmptyReminderList list;
+  test::ScriptedReminderList list;
+  test::ListOnlyPages pages{list};
   test::RecordingWorkingSet workingSet;
   test::RecordingSingleInstance instance;
   int reminderTicks = 0;
   QPointer<ControllerWindow> controller;
 
   void SetUp() override {
-    ControllerWindow::Context c;
-    c.settings = &settings;
-    c.lock = &lock;
-    c.dialogs = &dialogs;
-    c.reminders = &list;
-    c.workingSet = &workingSet;
-    c.instance = &instance;
-    c.home = paths.home;
-    c.initialPassword = QStringLiteral("907381");
-    controller = new ControllerWindow(std::move(c));
+    controller = new ControllerWindow({.settings = settings,
+                                       .lock = lock,
+                                       .dialogs = dialogs,
+                                       .pages = pages,
+                                       .home = paths.home,
+                                       .initialPassword = QStringLiteral("907381"),
+                                       .workingSet = &workingSet,
+                                       .instance = &instance});
     QObject::connect(controller, &ControllerWindow::ReminderTickDue, [this] { ++reminderTicks; });
   }
   void TearDown() override { delete controller.data(); }
@@ -178,14 +177,13 @@ TEST_F(ControllerWindowTest, EndingClosesEveryWindow) {
 TEST_F(ControllerWindowTest, EndingLeavesTheLoopBeforeAnyWindowIsDestroyed) {
   int leaves = 0;
   delete controller.data();
-  ControllerWindow::Context c;
-  c.settings = &settings;
-  c.lock = &lock;
-  c.dialogs = &dialogs;
-  c.reminders = &list;
-  c.home = paths.home;
-  c.leaveEventLoop = [&] { ++leaves; };
-  controller = new ControllerWindow(std::move(c));
+  controller = new ControllerWindow({.settings = settings,
+                                     .lock = lock,
+                                     .dialogs = dialogs,
+                                     .pages = pages,
+                                     .home = paths.home,
+                                     .initialPassword = {},
+                                     .leaveEventLoop = [&] { ++leaves; }});
   controller->StartTimers();
   controller->ShowMainWindow(MainWindowState::Normal);
   QPointer<MainWindow> main = controller->Main();
@@ -206,14 +204,14 @@ TEST_F(ControllerWindowTest, TerminationRequestEndsTheOrderlyWay) {
   delete controller.data();
   test::RecordingTerminationSignals termination;
   int leaves = 0;
-  ControllerWindow::Context c;
-  c.settings = &settings;
-  c.lock = &lock;
-  c.dialogs = &dialogs;
-  c.reminders = &list;
-  c.termination = &termination;
-  c.leaveEventLoop = [&] { ++leaves; };
-  controller = new ControllerWindow(std::move(c));
+  controller = new ControllerWindow({.settings = settings,
+                                     .lock = lock,
+                                     .dialogs = dialogs,
+                                     .pages = pages,
+                                     .home = {},
+                                     .initialPassword = {},
+                                     .termination = &termination,
+                                     .leaveEventLoop = [&] { ++leaves; }});
   ASSERT_TRUE(termination.Armed());
   termination.Request();
   EXPECT_EQ(leaves, 1);

@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "MemoryLockDigestFiles.h"
 #include "RecordingDialogService.h"
+#include "ShellFixture.h"
 #include "TestEnvironment.h"
 #include "app/ControllerWindow.h"
 #include "app/ProgramData.h"
@@ -10,7 +11,6 @@
 #include "common/PasswordDigest.h"
 #include "contacts/ContactStore.h"
 #include "maintenance/BackupRestore.h"
-#include "reminderui/ReminderListAccess.h"
 #include "settings/SettingsStore.h"
 
 #include <QSignalSpy>
@@ -44,13 +44,12 @@ class ProgramDataSetsTest : public ::testing::Test {
     QString error;
     ASSERT_TRUE(EnsureHomeFolders(paths, &error));
     ASSERT_TRUE(data.Open(paths, PasswordDigest(QStringLiteral("907381"))).isEmpty());
-    ControllerWindow::Context c;
-    c.settings = &settings;
-    c.lock = &lock;
-    c.dialogs = &dialogs;
-    c.reminders = &list;
-    c.home = paths.home;
-    controller = new ControllerWindow(std::move(c));
+    controller = new ControllerWindow({.settings = settings,
+                                       .lock = lock,
+                                       .dialogs = dialogs,
+                                       .pages = pages,
+                                       .home = paths.home,
+                                       .initialPassword = {}});
     QObject::connect(controller, &ControllerWindow::ReminderTickDue, [this] { ++ticks; });
     controller->StartTimers();
     sets = std::make_unique<ProgramDataSets>(data, paths, *controller);
@@ -76,7 +75,8 @@ class ProgramDataSetsTest : public ::testing::Test {
   MemoryLockDigestFiles files{PasswordDigest(QStringLiteral("907381"))};
   PasswordLock lock{files};
   RecordingDialogService dialogs;
-  EmptyReminderList list;
+  test::ScriptedReminderList list;
+  test::ListOnlyPages pages{list};
   OneFileDialogs fileDialogs;
   ControllerWindow *controller = nullptr;
   std::unique_ptr<ProgramDataSets> sets;

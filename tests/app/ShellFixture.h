@@ -36,10 +36,16 @@ class ScriptedReminderList : public ReminderListAccess {
   void ResetEditor() override { calls << QStringLiteral("reset"); }
   void LoadIntoEditor(qint64 id) override { calls << QStringLiteral("load %1").arg(id); }
   void DeleteSelected() override { calls << QStringLiteral("delete"); }
-  void ReloadRows() override { calls << QStringLiteral("reload"); }
-  void SetRowIcon(int id, RowIcon icon) override {
-    calls << QStringLiteral("icon %1 %2").arg(id).arg(static_cast<int>(icon));
-  }
+};
+
+// Installs no pages into a main window; the given list answers its reminder commands.
+class ListOnlyPages final : public MainWindowPages {
+ public:
+  explicit ListOnlyPages(ReminderListAccess &list) : list_(list) {}
+  ReminderListAccess &InstallPages(MainWindow &) override { return list_; }
+
+ private:
+  ReminderListAccess &list_;
 };
 
 // The program around the window: password settings set by the test, the rest counted.
@@ -64,13 +70,14 @@ class ShellFixture : public ::testing::Test {
   PasswordLock lock{files};
   RecordingDialogService dialogs;
   ScriptedReminderList list;
+  ListOnlyPages pages{list};
   RecordingProgram program;
   LockFlags &flags = program.flags;
   const int &ended = program.ended;
   std::unique_ptr<MainWindow> window;
 
   void SetUp() override {
-    window = std::make_unique<MainWindow>(lock, dialogs, list, program, kInitial);
+    window = std::make_unique<MainWindow>(lock, dialogs, pages, program, kInitial);
     window->ChooseFirstPage(FreshFolder(QStringLiteral("home")));
     window->show();
   }

@@ -130,7 +130,7 @@ TEST(WindowsOnScreenTest, CountdownsWrongPasswordNoticeStandsOnTopAndTheCountdow
   BackupCountdown backup(actor);
   WidgetDialogService dialogs;
   ShutdownCountdownControl countdown(
-      ShutdownCountdown::Wiring{&lock, &dialogs, &actor, &backup, QStringLiteral("907381")});
+      ShutdownCountdown::Wiring{lock, dialogs, actor, backup, QStringLiteral("907381")});
   countdown.Start(ReminderTask::Shutdown, 60, false);
   ShutdownCountdown *window = countdown.Window();
   ASSERT_NE(window, nullptr);

@@ -54,17 +54,15 @@ class CalendarViews : public ::testing::Test {
     settings = std::make_unique<SettingsStore>(folder + QStringLiteral("/config.ini"));
     host = std::make_unique<TodayWindowHost>(Services());
     page = std::make_unique<CalendarPage>(
-        painter, CalendarPage::Services{&calendar, &store, &clock, host.get(), nullptr}, nullptr);
+        painter, CalendarPage::Services{calendar, store, clock, *host, nullptr}, nullptr);
   }
 
   TodayWindowServices Services() {
-    TodayWindowServices s;
-    s.store = &store;
-    s.clock = &clock;
-    s.settings = settings.get();
-    s.dialogs = &dialogs;
-    s.openReader = [this](int id) { opened.push_back(id); };
-    return s;
+    return TodayWindowServices{.store = store,
+                               .clock = clock,
+                               .settings = *settings,
+                               .dialogs = dialogs,
+                               .openReader = [this](int id) { opened.push_back(id); }};
   }
 
   int AddDaily(const char *content, int hour, int protectedFlag = 0) {

@@ -58,10 +58,7 @@ class DesktopClockTest : public ::testing::Test {
                                                QStringLiteral("/config.ini"));
   }
   DesktopClockServices Services() {
-    DesktopClockServices s;
-    s.clock = &clock;
-    s.settings = settings.get();
-    return s;
+    return DesktopClockServices{.clock = clock, .settings = *settings};
   }
   ManualClock clock{DateTime::FromParts(2026, 3, 14, 9, 59, 59)};
   std::unique_ptr<SettingsStore> settings;

@@ -1,8 +1,10 @@
 #include "../reminderui/UiFixture.h"
 #include "PrivateBus.h"
+#include "app/MainView.h"
+#include "app/ProgramControl.h"
+#include "app/ShellCommands.h"
 #include "dbus/BusNames.h"
 #include "dbus/ReminderBusService.h"
-#include "reminderui/ReminderListAccess.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -14,31 +16,27 @@ namespace quellora::test {
 namespace {
 
 // The service over the list page's store, on a bus of its own, called from a second connection
-// as quellora-cli would call it. The page hears of changes through the relay the program wires.
+// as quellora-cli would call it. The page's rows are filled anew on each change, as the program
+// wires them.
 class BusServiceTest : public UiFixture {
  public:
   void SetUp() override {
     UiFixture::SetUp();
     ASSERT_FALSE(bus.Address().isEmpty()) << "no bus daemon";
-    relay.Attach(page);
-    ReminderBusWiring wiring;
-    wiring.store = &store;
-    wiring.calendar = &calendar;
-    wiring.home = QStringLiteral("/some/home");
-    wiring.showMainWindow = [this] { ++shown; };
-    wiring.openTodayWindow = [this] { ++todayOpened; };
-    service = std::make_unique<ReminderBusService>(std::move(wiring));
+    service = std::make_unique<ReminderBusService>(
+        ReminderBusWiring{.store = store,
+                          .calendar = calendar,
+                          .home = QStringLiteral("/some/home"),
+                          .showMainWindow = [this] { ++shown; },
+                          .openTodayWindow = [this] { ++todayOpened; }});
     QObject::connect(service.get(), &ReminderBusService::RemindersChanged, service.get(),
-                     [this] { relay.ReloadRows(); });
+                     [this] { rows.FillFrom(store); });
     QString problem;
     ASSERT_TRUE(service->Register(bus.Connect(QStringLiteral("program")), &problem))
         << problem.toStdString();
     client = bus.Connect(QStringLiteral("client"));
   }
-  void TearDown() override {
-    service.reset();
-    relay.Attach(nullptr);
-  }
+  void TearDown() override { service.reset(); }
 
   QDBusMessage Call(const char *method, const QVariantList &arguments = {}) {
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -55,7 +53,6 @@ class BusServiceTest : public UiFixture {
   }
 
   PrivateBus bus;
-  ReminderListRelay relay;
   std::unique_ptr<ReminderBusService> service;
   QDBusConnection client{QString()};
   int shown = 0;
@@ -172,6 +169,78 @@ TEST_F(BusServiceTest, DeleteRemovesTheRowAndRefusesAnUnknownId) {
   EXPECT_EQ(RowIds(), QList<int>({second}));
 }
 
+// A window that always shows the list and a program without password rules: what the delete
+// command needs around it.
+class ListShown final : public MainView {
+ public:
+  void ShowPage(PageKey) override {}
+  bool IsPageShown(PageKey key) const override { return key == PageKey::List; }
+  void FocusScratchBox() override {}
+  void SetLoggedInTitle(bool) override {}
+  void OpenAddressBook() override {}
+  void OpenNotebook() override {}
+  void OpenCalendar() override {}
+};
+class NoPasswords final : public ProgramControl {
+ public:
+  LockFlags PasswordFlags() const override { return {}; }
+  void EndProgram() override {}
+  void ShowHiddenMainWindow() override {}
+  void OpenHelp() override {}
+};
+
+// While the delete command's confirmation is up, its message loop runs and serves the bus: a
+// reminder deleted over the bus then is gone at once and the list is filled anew, which clears
+// the selection the box asked about. The confirmed delete then finds nothing selected and deletes
+// nothing more, so no reminder goes that the user did not see selected.
+TEST_F(BusServiceTest, ADeleteOverTheBusWhileTheDeleteConfirmationIsOpen) {
+  struct Case {
+    const char *what;
+    int selectedRow;  // of 一, 二, 三
+    int deletedByBus;
+  };
+  for (const Case c : {Case{"another reminder", 1, 0}, Case{"the selected one", 1, 1},
+                       Case{"one row above the selection", 2, 0}}) {
+    SCOPED_TRACE(c.what);
+    for (const ReminderRecord &r : std::vector<ReminderRecord>(store.Records())) {
+      ASSERT_TRUE(store.Delete(r.id));
+    }
+    const int ids[] = {Add("一", DateTime::FromParts(2026, 11, 20, 8, 0, 0)),
+                       Add("二", DateTime::FromParts(2026, 11, 21, 8, 0, 0)),
+                       Add("三", DateTime::FromParts(2026, 11, 22, 8, 0, 0))};
+    page->FillList();
+    SelectRows({c.selectedRow});
+
+    QDBusMessage busReply;
+    struct BusDuringConfirm final : RecordingDialogService {
+      std::function<void()> whileOpen;
+      bool AskConfirm(const QString &message, const QString &title) override {
+        whileOpen();
+        return RecordingDialogService::AskConfirm(message, title);
+      }
+    } confirm;
+    confirm.whileOpen = [&] { busReply = Call("DeleteReminder", {ids[c.deletedByBus]}); };
+    confirm.QueueAnswer(true);
+    ListShown view;
+    NoPasswords program;
+    ShellCommands commands(lock, confirm, view, *page, program);
+    commands.Delete();
+
+    EXPECT_EQ(confirm.Questions(), QStringList{QStringLiteral("是否真的要删除选中的提醒！")});
+    ASSERT_EQ(busReply.type(), QDBusMessage::ReplyMessage) << busReply.errorMessage().toStdString();
+    QList<int> left;
+    for (const int id : ids) {
+      if (id != ids[c.deletedByBus]) left << id;
+    }
+    EXPECT_EQ(RowIds(), left);
+    for (const int id : ids) {
+      EXPECT_EQ(store.LoadById(id).id != 0, left.contains(id)) << id;
+    }
+    EXPECT_TRUE(page->List()->isVisible());
+    EXPECT_TRUE(confirm.Notices().isEmpty());
+  }
+}
+
 TEST_F(BusServiceTest, WindowsAndHomeAnswerTheCaller) {
   EXPECT_EQ(Call("ShowMainWindow").type(), QDBusMessage::ReplyMessage);
   EXPECT_EQ(Call("OpenTodayWindow").type(), QDBusMessage::ReplyMessage);
@@ -201,7 +270,7 @@ TEST_F(BusServiceTest, TheCommandLineGivesUpOnAProgramThatDoesNotAnswer) {
 }
 
 TEST_F(BusServiceTest, ASecondServiceFindsTheNameTakenAndLeavesNothingBehind) {
-  ReminderBusService other(ReminderBusWiring{&store, &calendar, QStringLiteral("/other"), {}, {}});
+  ReminderBusService other(ReminderBusWiring{store, calendar, QStringLiteral("/other"), {}, {}});
   QString problem;
   EXPECT_FALSE(other.Register(bus.Connect(QStringLiteral("second")), &problem));
   EXPECT_TRUE(problem.contains(u"another owner")) << problem.toStdString();

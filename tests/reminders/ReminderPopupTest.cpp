@@ -29,17 +29,15 @@ class ReminderPopupTest : public test::TickFixture {
     TickFixture::SetUp();
     settings_ = std::make_unique<SettingsStore>(test::FreshFolder(QStringLiteral("popup")) +
                                                 QStringLiteral("/config.ini"));
-    ReminderPopup::Services s;
-    s.entries = &entries_;
-    s.store = &store_;
-    s.sound = &sound_;
-    s.shell = &shell_;
-    s.lock = &lock_;
-    s.dialogs = &dialogs_;
-    s.settings = settings_.get();
-    s.rowIcons = &rowIcons_;
-    s.clock = &clock_;
-    host_ = std::make_unique<ReminderPopupHost>(s);
+    host_ = std::make_unique<ReminderPopupHost>(ReminderPopup::Services{.entries = entries_,
+                                                                        .store = store_,
+                                                                        .sound = sound_,
+                                                                        .shell = shell_,
+                                                                        .lock = lock_,
+                                                                        .dialogs = dialogs_,
+                                                                        .settings = *settings_,
+                                                                        .rowIcons = rowIcons_,
+                                                                        .clock = clock_});
     tick_ = std::make_unique<ReminderTick>(Wiring(*host_));
     clock_.Set(At("2026-03-02 07:59:59"));
     tick_->Run();

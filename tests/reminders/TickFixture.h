@@ -87,17 +87,15 @@ class TickFixture : public ::testing::Test {
   }
 
   ReminderTick::Wiring Wiring(ReminderPopupControl &popup) {
-    ReminderTick::Wiring w;
-    w.store = &store_;
-    w.popupReminders = &entries_;
-    w.popup = &popup;
-    w.rowIcons = &rowIcons_;
-    w.countdown = &countdown_;
-    w.power = &power_;
-    w.sound = &sound_;
-    w.shell = &shell_;
-    w.clock = &clock_;
-    return w;
+    return ReminderTick::Wiring{.store = store_,
+                                .popupReminders = entries_,
+                                .popup = popup,
+                                .rowIcons = rowIcons_,
+                                .countdown = countdown_,
+                                .power = power_,
+                                .sound = sound_,
+                                .shell = shell_,
+                                .clock = clock_};
   }
 
   int Add(ReminderRecord r) {

@@ -69,7 +69,7 @@ TEST_F(ReminderListTest, AClickNeverScrollsTheListSideways) {
 TEST_F(ReminderListTest, PauseWhileThePopupIsOpenChangesNothing) {
   Add("a", At("2026-12-01 08:00:00"));
   page->FillList();
-  page->SetPopupCheck([] { return true; });
+  popup.open = true;
   SelectRows({0});
   page->SetSelectedPaused(PauseAction::Pause);
   EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请先关闭提醒窗口！")});
@@ -84,11 +84,7 @@ TEST_F(ReminderListTest, DeletingRowsTwoFiveAndSevenRemovesExactlyThoseReminders
   }
   page->FillList();
   const QList<int> before = RowIds();
-  int stoppedRuns = 0;
-  page->SetTickPause([&](const std::function<void()> &change) {
-    ++stoppedRuns;
-    change();
-  });
+  const int &stoppedRuns = tickPause.runs;
   SelectRows({1, 4, 6});
   page->DeleteSelected();
 

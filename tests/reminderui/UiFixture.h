@@ -8,7 +8,9 @@
 #include "db/DatabaseFiles.h"
 #include "lock/PasswordLock.h"
 #include "lunar/LunarCalendar.h"
+#include "reminders/ReminderPopupControl.h"
 #include "reminders/ReminderStore.h"
+#include "reminders/TickPause.h"
 #include "reminderui/ReminderEditorPage.h"
 #include "reminderui/ReminderListPage.h"
 #include "settings/SettingsStore.h"
@@ -26,6 +28,24 @@
 
 namespace quellora::test {
 
+// A popup that the test opens and closes by hand.
+class SwitchedPopup final : public ReminderPopupControl {
+ public:
+  bool open = false;
+  bool IsOpen() const override { return open; }
+  void ShowArrivals() override {}
+};
+
+// Runs each change at once, counting the runs.
+class CountingTickPause final : public TickPause {
+ public:
+  int runs = 0;
+  void WithTickStopped(const std::function<void()> &change) override {
+    ++runs;
+    change();
+  }
+};
+
 // The list page and the editor over a fresh reminder file, a recording dialog service, a
 // settings file of their own and a clock that stands still on 2026-11-15 10:00:00.
 class UiFixture : public ::testing::Test {
@@ -42,7 +62,7 @@ class UiFixture : public ::testing::Test {
     host = std::make_unique<QWidget>();
     host->resize(461, 301);
     editor = new ReminderEditorPage(store, calendar, clock, dialogs, *settings, lock, host.get());
-    page = new ReminderListPage(store, dialogs, editor, host.get());
+    page = new ReminderListPage(rows, store, dialogs, popup, tickPause, editor, host.get());
     QObject::connect(editor, &ReminderEditorPage::ShowPageRequested, host.get(),
                      [this](PageKey key) { shownPages << PageKeyText(key); });
     host->show();
@@ -120,6 +140,9 @@ class UiFixture : public ::testing::Test {
   MemoryLockDigestFiles digests;
   PasswordLock lock{digests};
   std::unique_ptr<SettingsStore> settings;
+  ReminderListModel rows;
+  SwitchedPopup popup;
+  CountingTickPause tickPause;
   std::unique_ptr<QWidget> host;
   ReminderEditorPage *editor = nullptr;
   ReminderListPage *page = nullptr;

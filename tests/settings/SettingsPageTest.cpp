@@ -39,12 +39,10 @@ class SettingsPageTest : public ::testing::Test {
   void SetUp() override { flags.ReadAtStart(); }
 
   std::unique_ptr<SettingsPage> MakePage(Autostart &autostart) {
-    SettingsPage::Wiring w;
-    w.flags = &flags;
-    w.autostart = &autostart;
-    w.icon = &icon;
-    w.painter = &painter;
-    return std::make_unique<SettingsPage>(w, nullptr);
+    return std::make_unique<SettingsPage>(
+        SettingsPage::Wiring{
+            .flags = flags, .autostart = autostart, .icon = icon, .painter = painter},
+        nullptr);
   }
   bool Ticked(SettingsPage &page, const char *box) {
     return SkinPainter::IsChecked(&page, FindControl<SkinButton>(&page, QString::fromUtf8(box)));
@@ -62,7 +60,7 @@ class SettingsPageTest : public ::testing::Test {
   test::RecordingHotKey hotKey;
   test::RecordingPowerControl power;
   test::RecordingSoundPlayer sound;
-  TrayIcon tray{{&store, &power, &sound, nullptr}};
+  TrayIcon tray{{store, power, sound, nullptr}};
   IconSwitch icon{store, hotKey, tray};
   SkinStore skins;
   SkinPainter painter{skins};

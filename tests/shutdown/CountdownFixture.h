@@ -29,8 +29,8 @@ struct CountdownFixture {
         lock(digests),
         actor(power, settings, [this] { ++programEnds; }),
         backup(actor),
-        countdown(ShutdownCountdown::Wiring{&lock, &dialogs, &actor, &backup,
-                                            QStringLiteral("907381")}) {}
+        countdown(
+            ShutdownCountdown::Wiring{lock, dialogs, actor, backup, QStringLiteral("907381")}) {}
 
   ShutdownCountdown &Window() { return *countdown.Window(); }
   // One second of both counts, the window's first when it is open.

@@ -32,14 +32,13 @@ struct PageFixture {
     EXPECT_TRUE(WriteBuiltInSkins(skinDir));
     WriteText(settings, settingkeys::kSkinName, QStringLiteral("紫色"));
     store.Load(skinDir + QStringLiteral("/purple.cskn"), kSkinVersionText);
-    SkinPage::Wiring w;
-    w.settings = &settings;
-    w.store = &store;
-    w.painter = &painter;
-    w.skinDir = skinDir;
-    w.reskinAll = [this] { ++reskins; };
-    w.showList = [this] { ++lists; };
-    w.notice = [this](const QString &message) { notices << message; };
+    SkinPage::Wiring w{.settings = settings,
+                       .store = store,
+                       .painter = painter,
+                       .skinDir = skinDir,
+                       .reskinAll = [this] { ++reskins; },
+                       .showList = [this] { ++lists; },
+                       .notice = [this](const QString &message) { notices << message; }};
     page = std::make_unique<SkinPage>(std::move(w), nullptr);
     page->show();
   }

@@ -1,0 +1,291 @@
+#include "app/Program.h"
+
+#include "app/InstallRecord.h"
+#include "app/ProgramPages.h"
+#include "common/PasswordDigest.h"
+#include "platform/MonitorPower.h"
+#include "reminderui/StarPainter.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+
+#include <utility>
+
+namespace quellora {
+namespace {
+
+constexpr int kEndAfterPowerRequestMs = 3000;
+
+// Tests and the start-up benchmark learn what the program showed from this file.
+std::function<void(const QString &)> TraceToFileFromEnvironment() {
+  const QString path = qEnvironmentVariable("QUELLORA_TRACE_FILE");
+  if (path.isEmpty()) return nullptr;
+  return [path](const QString &event) {
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+      file.write(
+          QStringLiteral("%1 %2\n").arg(event).arg(QDateTime::currentMSecsSinceEpoch()).toUtf8());
+    }
+  };
+}
+
+// A first start (or a new version) records itself and writes the built-in skins; a lost skin
+// file brings all three back, and the choice back to the one surely there.
+void CheckInstall(SettingsStore &settings, const HomePaths &paths) {
+  QSettings registry(QStringLiteral("Kelvane"), QStringLiteral("quelra"));
+  if (!InstallIsCurrent(registry, settings)) {
+    RecordInstall(registry, settings, QCoreApplication::applicationDirPath());
+    WriteBuiltInSkins(paths.skinDir);
+  } else if (!QFileInfo::exists(PurpleSkinFile(paths))) {
+    WriteBuiltInSkins(paths.skinDir);
+    WriteText(settings, settingkeys::kSkinName, QStringLiteral("紫色"));
+  }
+}
+
+}  // namespace
+
+Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance &instance,
+                 QStringList problems)
+    : paths_(paths),
+      settings_(settings),
+      instance_(instance),
+      problems_(std::move(problems)),
+      trace_(TraceToFileFromEnvironment()),
+      initialPassword_(ReadText(settings, settingkeys::kInitialPassword)),
+      data_(clock_),
+      flags_(settings_),
+      autostart_(QCoreApplication::applicationFilePath(), paths_.home),
+      power_(loginBus_, &MonitorOffIfX11),
+      tray_(TrayIcon::Wiring{settings_, power_, sound_, &workingSet_}),
+      icon_(settings_, hotKey_, tray_),
+      lock_(data_),
+      viewers_(ContentReaderAccess{
+                   [this](int id) { return data_.Reminders().IsProtected(id); },
+                   [this](int id) { return data_.Reminders().ContentOf(id); },
+                   [this] { return lock_.State().loggedIn; },
+                   [this](const QString &password) { return lock_.CheckPassword(password); }},
+               dialogs_),
+      popup_(ReminderPopup::Services{.entries = popupReminders_,
+                                     .store = data_.Reminders(),
+                                     .sound = sound_,
+                                     .shell = shell_,
+                                     .lock = lock_,
+                                     .dialogs = dialogs_,
+                                     .settings = settings_,
+                                     .rowIcons = reminderRows_,
+                                     .clock = clock_}),
+      notebookStore_(data_.Shared().notebookConnection, data_.Shared().notebookRecordset, clock_),
+      contactStore_(data_.Shared().addressBookConnection, data_.Shared().addressBookRecordset,
+                    clock_),
+      todayWindow_(
+          TodayWindowServices{.store = data_.Reminders(),
+                              .clock = clock_,
+                              .settings = settings_,
+                              .dialogs = dialogs_,
+                              .openReader = [this](int id) { viewers_.OpenContentReader(id); },
+                              .openCalendar =
+                                  [this] {
+                                    controller_.ShowMainWindow(MainWindowState::Restored);
+                                    if (MainWindow *main = controller_.Main())
+                                      main->Commands().Calendar();
+                                  },
+                              .trimWorkingSet = [this] { workingSet_.Trim(); },
+                              .statusIcon = [](RowIcon star) { return QIcon(StarPicture(star)); },
+                              .trayIconArea = [this] { return tray_.Geometry(); }}),
+      desktopClock_(DesktopClockServices{
+          .clock = clock_,
+          .settings = settings_,
+          .pictures =
+              [this] {
+                return std::pair{
+                    skins_.Painter().SkinPicture(QStringLiteral("时钟面板")).toImage(),
+                    skins_.Painter().SkinPicture(QStringLiteral("时钟数字")).toImage()};
+              },
+          .trayIconArea = [this] { return tray_.Geometry(); }}),
+      calendarPainter_(data_.Calendar(), clock_),
+      dataSets_(data_, paths_, *this),
+      backupRestore_(dataSets_, dialogs_, fileDialogs_, clock_),
+      conversion_(paths_.home, data_.Reminders(), data_.Shared(), data_.Calendar(), clock_,
+                  dataSets_, dialogs_, fileDialogs_),
+      // A shut-down or restart ends the program a few seconds after it was asked for, so that
+      // the request reaches the login manager (it is sent from the bus's own thread, and a reply
+      // may decide a second request) before the connection goes; a shut-down that does go ahead
+      // ends the program sooner through its signal.
+      countdownActor_(power_, settings_,
+                      [this] {
+                        QTimer::singleShot(kEndAfterPowerRequestMs, &controller_,
+                                           &ControllerWindow::EndProgram);
+                      }),
+      countdownBackup_(countdownActor_),
+      countdown_(ShutdownCountdown::Wiring{lock_, dialogs_, countdownActor_, countdownBackup_,
+                                           initialPassword_}),
+      automaticShutdown_(settings_, uptime_, &idleTime_, countdown_, power_),
+      tick_(ReminderTick::Wiring{.store = data_.Reminders(),
+                                 .popupReminders = popupReminders_,
+                                 .popup = popup_,
+                                 .rowIcons = reminderRows_,
+                                 .countdown = countdown_,
+                                 .power = power_,
+                                 .sound = sound_,
+                                 .shell = shell_,
+                                 .clock = clock_}),
+      busService_(ReminderBusWiring{
+          .store = data_.Reminders(),
+          .calendar = data_.Calendar(),
+          .home = paths_.home,
+          .showMainWindow = [this] { controller_.ShowMainWindow(MainWindowState::Normal); },
+          .openTodayWindow = [this] { todayWindow_.Open(); }}),
+      // Leaving every loop first, then destroying the controller, keeps a handler that opened a
+      // modal box from returning into a window that is already gone.
+      controller_({.settings = settings_,
+                   .lock = lock_,
+                   .dialogs = dialogs_,
+                   .pages = *this,
+                   .home = paths_.home,
+                   .initialPassword = initialPassword_,
+                   .workingSet = &workingSet_,
+                   .termination = &termination_,
+                   .instance = &instance_,
+                   .trace = trace_,
+                   .leaveEventLoop = [] { QCoreApplication::exit(0); }}) {
+  LoadSkin();
+  automaticShutdown_.LoadSettings();
+  ConnectTray();
+  ConnectWindows();
+}
+
+Program::~Program() = default;
+
+void Program::LoadSkin() {
+  CheckInstall(settings_, paths_);
+  if (const QString problem = skins_.LoadFile(ChooseSkinFile(settings_, paths_));
+      !problem.isEmpty()) {
+    problems_ << problem;
+  }
+  skins_.SkinWindowsAsTheyShow();
+  dialogs_.SetChromePainter(skins_.Chrome());
+  // Skinned before it first opens: skinning it as it shows would change its size after its
+  // place on the screen was chosen, and a menu opened at the screen's corner would run off it.
+  skins_.ApplyTo(tray_.Menu());
+}
+
+// The menu commands that act on the controller's windows, the today window and the clock.
+void Program::ConnectTray() {
+  ControllerWindow *controller = &controller_;
+  QObject::connect(&tray_, &TrayIcon::MainWindowRequested, controller,
+                   [controller] { controller->ShowMainWindow(MainWindowState::Normal); });
+  QObject::connect(&tray_, &TrayIcon::CalendarRequested, controller, [controller] {
+    if (controller->Main() == nullptr) {
+      controller->ShowMainWindow(MainWindowState::Normal);
+      controller->Main()->OpenCalendar();
+      return;
+    }
+    controller->Main()->OpenCalendar();
+    if (controller->Main()->isHidden()) controller->ShowMainWindow(MainWindowState::Restored);
+  });
+  QObject::connect(&tray_, &TrayIcon::AddReminderRequested, controller, [controller] {
+    if (controller->Main() == nullptr) {
+      controller->ShowMainWindow(MainWindowState::Normal);
+      controller->Main()->Commands().Add();
+      return;
+    }
+    controller->Main()->Commands().Add();
+    // Brought up to be used, so not minimised.
+    if (controller->Main()->isHidden()) controller->ShowMainWindow(MainWindowState::Restored);
+  });
+  QObject::connect(&tray_, &TrayIcon::HelpRequested, controller, &ControllerWindow::ToggleHelp);
+  QObject::connect(&tray_, &TrayIcon::AboutRequested, controller, &ControllerWindow::ShowAbout);
+  QObject::connect(&tray_, &TrayIcon::LogoutRequested, controller, &ControllerWindow::Logout);
+  QObject::connect(&tray_, &TrayIcon::ExitRequested, controller, &ControllerWindow::MenuExit);
+  QObject::connect(&tray_, &TrayIcon::TodayWindowRequested, &todayWindow_,
+                   &TodayWindowHost::Toggle);
+  // The clock and the tick of its menu item follow each other.
+  QObject::connect(&tray_, &TrayIcon::ClockShownChanged, &desktopClock_, [this](bool shown) {
+    if (shown != desktopClock_.IsOpen()) desktopClock_.Toggle();
+  });
+  QObject::connect(&desktopClock_, &DesktopClockHost::ShownChanged, &tray_, [this](bool shown) {
+    if (shown != tray_.ClockTicked()) tray_.ToggleClock();
+  });
+  QObject::connect(&tray_, &TrayIcon::ClosePopupRequested, &tray_, [this] { popup_.Close(); });
+}
+
+// The controller's timers drive the automatic shutdown and the reminder tick; a change made over
+// the bus reaches the reminder list and the today window.
+void Program::ConnectWindows() {
+  QObject::connect(&controller_, &ControllerWindow::AutomaticShutdownDue, &controller_,
+                   [this] { automaticShutdown_.MonitorTick(); });
+  QObject::connect(&controller_, &ControllerWindow::ReminderTickDue, &controller_,
+                   [this] { tick_.Run(); });
+  QObject::connect(&busService_, &ReminderBusService::RemindersChanged, &todayWindow_, [this] {
+    reminderRows_.FillFrom(data_.Reminders());
+    todayWindow_.Refresh();
+  });
+}
+
+void Program::Start(bool autostart) {
+  if (!autostart) controller_.ShowSplash();
+  // The digest only goes into templates of missing files; computing it costs the crypto
+  // library's start-up, which an ordinary start does without.
+  const bool anyMissing = !QFileInfo::exists(paths_.reminderDb) ||
+                          !QFileInfo::exists(paths_.addressBookDb) ||
+                          !QFileInfo::exists(paths_.notebookDb);
+  problems_ << data_.Open(paths_, anyMissing ? PasswordDigest(initialPassword_) : QString());
+  Trace(QStringLiteral("reminders-loaded %1").arg(data_.Reminders().Count()));
+  // Without a bus, or with the name held by a copy for another home, the program runs on
+  // without it.
+  if (!controller_.Ending()) {
+    QString busProblem;
+    const bool onBus = busService_.Register(QDBusConnection::sessionBus(), &busProblem);
+    Trace(onBus ? QStringLiteral("bus-registered") : QStringLiteral("bus ") + busProblem);
+    // The settings as start-up reads them: the flags (writing the defaults of a first start)
+    // and the autostart entry brought up to date when the program moved.
+    flags_.ReadAtStart();
+    autostart_.RefreshEntry();
+    controller_.StartTimers();
+    icon_.SetUpAtStart();
+    desktopClock_.OpenIfRemembered();
+    if (flags_.Flag(settingkeys::kShowTodayAtStart)) todayWindow_.Open();
+    // A start by autostart shows no window; without a notification area nothing would.
+    if (autostart && !TrayIcon::AreaAvailable()) {
+      controller_.ShowMainWindow(MainWindowState::Normal);
+    }
+  }
+  workingSet_.Trim();
+  Trace(QStringLiteral("started"));
+  ShowProblemsLater();
+}
+
+// The start-up messages wait for a click from the message loop, with the reminders' tick and the
+// bus service already running: after a start at log-in nothing may wait for the user.
+void Program::ShowProblemsLater() {
+  QTimer::singleShot(0, &controller_, [this] {
+    for (const QString &message : std::as_const(problems_)) {
+      if (controller_.Ending()) break;
+      Trace(QStringLiteral("notice ") + message);
+      dialogs_.ShowNotice(message);
+    }
+  });
+}
+
+ReminderListAccess &Program::InstallPages(MainWindow &window) {
+  return quellora::InstallPages(*this, window);
+}
+
+void Program::WithTickStopped(const std::function<void()> &change) {
+  controller_.WithReminderTickStopped(change);
+}
+
+void Program::Trace(const QString &event) const {
+  if (trace_) trace_(event);
+}
+
+}  // namespace quellora
