@@ -55,6 +55,7 @@
 #include "shutdown/ShutdownCountdownWindow.h"
 #include "skin/SkinPage.h"
 #include "skin/SkinService.h"
+#include "skin/SkinStore.h"
 #include "widgets/GraphicButton.h"
 
 #include <QApplication>
@@ -101,15 +102,18 @@ void SetUpFonts() {
 }
 
 // A first start (or a new version) records itself and writes the built-in skins; a lost skin
-// file brings all three back, and the choice back to the one surely there.
+// file brings all three back, and the choice back to the one surely there. Skins that cannot be
+// written are not told about here: loading the chosen skin repairs its files again, or falls back
+// to the program's own copy and says so.
 void CheckInstall(SettingsStore &settings, const HomePaths &paths) {
   QSettings registry(QStringLiteral("Kelvane"), QStringLiteral("quelra"));
   if (!InstallIsCurrent(registry, settings)) {
     RecordInstall(registry, settings, QCoreApplication::applicationDirPath());
-    WriteBuiltInSkins(paths.skinDir);
+    static_cast<void>(WriteBuiltInSkins(paths.skinDir));
   } else if (!QFileInfo::exists(PurpleSkinFile(paths))) {
-    WriteBuiltInSkins(paths.skinDir);
-    WriteText(settings, settingkeys::kSkinName, QStringLiteral("紫色"));
+    static_cast<void>(WriteBuiltInSkins(paths.skinDir));
+    WriteTextBestEffort(settings, settingkeys::kSkinName,
+                        QString::fromUtf8(kFirstBuiltInSkin.name));
   }
 }
 

@@ -91,7 +91,7 @@ class DesktopClock : public QWidget {
  private:
   void PlaceWindow();
 
-  DesktopClockServices s_;
+  DesktopClockServices services_;
   DigitClockPainter painter_;
   ClockPanel *panel_;
   QImage digits_;
