@@ -77,7 +77,7 @@ class ContactStore {
   // file and says so.
   bool NameExists(const QString &name);
   // Adds the contact with the current time and its name code; answers the stored row.
-  std::optional<ContactRow> AddContact(const Contact &contact);
+  [[nodiscard]] std::optional<ContactRow> AddContact(const Contact &contact);
   // Rewrites the contact `contact.id`; false when it is gone or the write failed.
   [[nodiscard]] bool ChangeContact(const Contact &contact);
   [[nodiscard]] bool DeleteContact(qint64 id);

@@ -184,9 +184,9 @@ class DbRecordset {
   void PutCell(size_t index, const Cell &cell);
   void AppendCell(const Cell &cell);
   bool HasCurrentRow() const;
-  bool SetCell(const DbField &field, const Cell &cell);
+  [[nodiscard]] bool SetCell(const DbField &field, const Cell &cell);
   bool FlushEdit();
-  bool WriteEdit();
+  [[nodiscard]] bool WriteEdit();
   bool ReloadRow(qint64 rowid, std::vector<Cell> &row);
   bool Fail(const QString &message) const;
   bool FindFrom(qint64 start);

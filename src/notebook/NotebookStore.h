@@ -49,10 +49,10 @@ class NotebookStore {
   // Nothing when the note is gone or cannot be read.
   std::optional<Note> ReadNote(qint64 id);
   // Stores a new note with the current time; answers its row as stored.
-  std::optional<NoteRow> AddNote(const Note &note);
+  [[nodiscard]] std::optional<NoteRow> AddNote(const Note &note);
   // Rewrites note `note.id`; answers its row as stored, nullopt when it is gone or the write
   // failed.
-  std::optional<NoteRow> ChangeNote(const Note &note);
+  [[nodiscard]] std::optional<NoteRow> ChangeNote(const Note &note);
   [[nodiscard]] bool DeleteNote(qint64 id);
 
  private:

@@ -79,7 +79,7 @@ class ReminderTable {
 
  private:
   bool ReadColumns(QStringList *present);
-  bool WriteColumns(const ReminderRecord &record, DateTime now);
+  [[nodiscard]] bool WriteColumns(const ReminderRecord &record, DateTime now);
 
   DbConnection connection_;
   DbRecordset cursor_;

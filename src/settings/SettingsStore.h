@@ -58,7 +58,7 @@ class SettingsStore {
   static FileStamp StampOf(const QByteArray &encodedPath);
   const IniDocument &Current() const;
   // Replaces the file with `doc` under the lock the caller holds.
-  bool Store(const IniDocument &doc);
+  [[nodiscard]] bool Store(const IniDocument &doc);
   void Replace(IniDocument document, const FileStamp &stamp) const;
 
   QString iniPath_;
