@@ -49,7 +49,11 @@ void BM_ReadSetting(benchmark::State &state) {
   QTemporaryDir dir;
   quellora::SettingsStore store(dir.filePath(QStringLiteral("config.ini")));
   for (int i = 0; i < 40; ++i) {
-    store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("key%1").arg(i), QStringLiteral("1"));
+    if (!store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("key%1").arg(i),
+                            QStringLiteral("1"))) {
+      state.SkipWithError("config.ini cannot be written");
+      return;
+    }
   }
   for (auto _ : state) {
     benchmark::DoNotOptimize(store.ReadSetting(QStringLiteral("cx"), QStringLiteral("yyx")));
@@ -62,7 +66,11 @@ void BM_WriteSetting(benchmark::State &state) {
   quellora::SettingsStore store(dir.filePath(QStringLiteral("config.ini")));
   int i = 0;
   for (auto _ : state) {
-    store.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QString::number(i++ % 2));
+    if (!store.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"),
+                            QString::number(i++ % 2))) {
+      state.SkipWithError("config.ini cannot be written");
+      return;
+    }
   }
 }
 BENCHMARK(BM_WriteSetting);

@@ -93,8 +93,12 @@ void BM_LoadNoteListStore(benchmark::State &state) {
   NotebookStore store(f.notebookConnection, f.notebookRecordset, f.clock);
   for (auto _ : state) {
     auto rows = store.LoadNoteList();
-    benchmark::DoNotOptimize(rows.data());
-    state.counters["rows"] = static_cast<double>(rows.size());
+    if (!rows) {
+      state.SkipWithError("the notebook cannot be read");
+      return;
+    }
+    benchmark::DoNotOptimize(rows->data());
+    state.counters["rows"] = static_cast<double>(rows->size());
   }
 }
 BENCHMARK(BM_LoadNoteListStore)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -133,8 +137,12 @@ void BM_LoadContactListStore(benchmark::State &state) {
   ContactStore store(f.contactsConnection, f.contactsRecordset, f.clock);
   for (auto _ : state) {
     auto rows = store.LoadContactList();
-    benchmark::DoNotOptimize(rows.data());
-    state.counters["rows"] = static_cast<double>(rows.size());
+    if (!rows) {
+      state.SkipWithError("the address book cannot be read");
+      return;
+    }
+    benchmark::DoNotOptimize(rows->data());
+    state.counters["rows"] = static_cast<double>(rows->size());
   }
 }
 BENCHMARK(BM_LoadContactListStore)->Unit(benchmark::kMillisecond)->Iterations(10);

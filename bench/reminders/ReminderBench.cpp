@@ -43,7 +43,9 @@ class ReminderFile {
   explicit ReminderFile(int count) {
     path_ = dir_.path() + QStringLiteral("/tx.dat");
     QString error;
-    WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error);
+    if (!WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error)) {
+      qFatal("cannot write the reminder file: %s", qPrintable(error));
+    }
     WriteMixedReminders(path_, count);
   }
   const QString &path() const { return path_; }

@@ -44,7 +44,9 @@ class ListOfReminders {
   explicit ListOfReminders(int count) {
     path_ = dir_.path() + QStringLiteral("/tx.dat");
     QString error;
-    WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error);
+    if (!WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error)) {
+      qFatal("cannot write the reminder file: %s", qPrintable(error));
+    }
     DbConnection db;
     db.OpenAccessFile(path_);
     db.BeginTransaction();

@@ -20,7 +20,7 @@ namespace quellora {
 
 ControllerWindow::ControllerWindow(Context context)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      c_(std::move(context)),
+      context_(std::move(context)),
       reminderTimer_(new QTimer(this)),
       monitorTimer_(new QTimer(this)) {
   setObjectName(QStringLiteral("ControllerWindow"));
@@ -31,9 +31,9 @@ ControllerWindow::ControllerWindow(Context context)
   monitorTimer_->setObjectName(QStringLiteral("监视时钟"));
   monitorTimer_->setInterval(1000);
   connect(monitorTimer_, &QTimer::timeout, this, &ControllerWindow::MonitorTick);
-  if (c_.termination != nullptr) {
+  if (context_.termination != nullptr) {
     QPointer<ControllerWindow> self(this);
-    c_.termination->OnTermination([self] {
+    context_.termination->OnTermination([self] {
       if (self != nullptr) self->EndProgram();
     });
   }
@@ -41,7 +41,7 @@ ControllerWindow::ControllerWindow(Context context)
 
 ControllerWindow::~ControllerWindow() {
   ending_ = true;
-  if (c_.termination != nullptr) c_.termination->OnTermination(nullptr);
+  if (context_.termination != nullptr) context_.termination->OnTermination(nullptr);
   reminderTimer_->stop();
   monitorTimer_->stop();
   // Every window of the program closes with the controller, whichever is open: the main window,
@@ -69,8 +69,8 @@ void ControllerWindow::WithReminderTickStopped(const std::function<void()> &chan
 void ControllerWindow::MonitorTick() {
   emit AutomaticShutdownDue();
   if (ending_) return;
-  const bool bySocket = c_.instance != nullptr && c_.instance->TakeShowRequests();
-  const bool byFlag = ReadFlag(c_.settings, settingkeys::kSecondCopySignal);
+  const bool bySocket = context_.instance != nullptr && context_.instance->TakeShowRequests();
+  const bool byFlag = ReadFlag(context_.settings, settingkeys::kSecondCopySignal);
   if (bySocket || byFlag) {
     if (main_ == nullptr) {
       CreateMainWindow()->show();
@@ -86,15 +86,15 @@ void ControllerWindow::MonitorTick() {
       KeepModalBoxOnTop();
       Trace(QStringLiteral("main-window-shown"));
     }
-    if (byFlag) WriteFlag(c_.settings, settingkeys::kSecondCopySignal, false);
+    if (byFlag) WriteFlagBestEffort(context_.settings, settingkeys::kSecondCopySignal, false);
   }
 }
 
 LockFlags ControllerWindow::PasswordFlags() const {
   LockFlags flags;
-  flags.add = ReadFlag(c_.settings, settingkeys::kPasswordToAdd);
-  flags.modify = ReadFlag(c_.settings, settingkeys::kPasswordToModify);
-  flags.remove = ReadFlag(c_.settings, settingkeys::kPasswordToDelete);
+  flags.add = ReadFlag(context_.settings, settingkeys::kPasswordToAdd);
+  flags.modify = ReadFlag(context_.settings, settingkeys::kPasswordToModify);
+  flags.remove = ReadFlag(context_.settings, settingkeys::kPasswordToDelete);
   return flags;
 }
 
@@ -112,13 +112,14 @@ void ControllerWindow::KeepModalBoxOnTop() {
 }
 
 MainWindow *ControllerWindow::CreateMainWindow() {
-  main_ = new MainWindow(c_.lock, c_.dialogs, c_.pages, *this, c_.initialPassword);
+  main_ = new MainWindow(context_.lock, context_.dialogs, context_.pages, *this,
+                         context_.initialPassword);
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     main_->move(screen->availableGeometry().center() - main_->rect().center());
   }
-  main_->ChooseFirstPage(c_.home);
-  if (c_.lock.State().loggedIn) main_->SetLoggedInTitle(true);
-  if (c_.workingSet != nullptr) c_.workingSet->Trim();
+  main_->ChooseFirstPage(context_.home);
+  if (context_.lock.State().loggedIn) main_->SetLoggedInTitle(true);
+  if (context_.workingSet != nullptr) context_.workingSet->Trim();
   return main_;
 }
 
@@ -174,7 +175,7 @@ void ControllerWindow::ToggleHelp() {
 }
 
 void ControllerWindow::Logout() {
-  c_.lock.Logout();
+  context_.lock.Logout();
   if (main_ != nullptr) main_->Commands().Logout();
 }
 
@@ -188,15 +189,15 @@ void ControllerWindow::EndProgram() {
   ending_ = true;
   reminderTimer_->stop();
   monitorTimer_->stop();
-  if (c_.leaveEventLoop) {
-    c_.leaveEventLoop();
+  if (context_.leaveEventLoop) {
+    context_.leaveEventLoop();
   } else {
     deleteLater();
   }
 }
 
 void ControllerWindow::Trace(const QString &event) const {
-  if (c_.trace) c_.trace(event);
+  if (context_.trace) context_.trace(event);
 }
 
 }  // namespace quellora

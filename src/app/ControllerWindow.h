@@ -113,7 +113,7 @@ class ControllerWindow : public QWidget, public ProgramControl, public TickPause
   void KeepModalBoxOnTop();
   void Trace(const QString &event) const;
 
-  Context c_;
+  Context context_;
   QTimer *reminderTimer_;
   QTimer *monitorTimer_;
   QPointer<MainWindow> main_;

@@ -4,6 +4,7 @@
 #include "common/Home.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "skin/SkinStore.h"
 
 #include <QDir>
 #include <QSettings>
@@ -15,8 +16,6 @@ namespace {
 const QString kRegistryPath = QStringLiteral("Path");
 const QString kRegistryName = QStringLiteral("name");
 const QString kRegistryVersion = QStringLiteral("Version");
-
-const QString kPurple = QStringLiteral("紫色");
 
 }  // namespace
 
@@ -32,12 +31,12 @@ void RecordInstall(QSettings &registry, SettingsStore &store, const QString &pro
   registry.setValue(kRegistryName, kProductName);
   registry.setValue(kRegistryVersion, kProgramVersion);
   registry.sync();
-  WriteText(store, settingkeys::kSkinName, kPurple);
-  WriteText(store, settingkeys::kInstalledVersion, kProgramVersion);
+  WriteTextBestEffort(store, settingkeys::kSkinName, QString::fromUtf8(kFirstBuiltInSkin.name));
+  WriteTextBestEffort(store, settingkeys::kInstalledVersion, kProgramVersion);
 }
 
 QString PurpleSkinFile(const HomePaths &paths) {
-  return QDir(paths.skinDir).filePath(QStringLiteral("purple.cskn"));
+  return QDir(paths.skinDir).filePath(QString::fromUtf8(kFirstBuiltInSkin.file));
 }
 
 QString ChooseSkinFile(SettingsStore &store, const HomePaths &paths) {
@@ -45,12 +44,9 @@ QString ChooseSkinFile(SettingsStore &store, const HomePaths &paths) {
   // Read as stored: a name that is none of the three leaves the skin file unset (the painters
   // keep their built-in look) instead of reading as the default.
   auto stored = [&] { return ReadStoredText(store, key); };
-  if (stored().isEmpty()) WriteText(store, key, kPurple);
-  const QString name = stored();
-  QString file;
-  if (name == kPurple) file = QStringLiteral("purple.cskn");
-  if (name == u"蓝色") file = QStringLiteral("blue.cskn");
-  if (name == u"橙色") file = QStringLiteral("orange.cskn");
+  if (stored().isEmpty())
+    WriteTextBestEffort(store, key, QString::fromUtf8(kFirstBuiltInSkin.name));
+  const QString file = BuiltInSkinFileOf(stored());
   return file.isEmpty() ? QString() : QDir(paths.skinDir).filePath(file);
 }
 

@@ -7,6 +7,7 @@
 #include "reminderui/StarPainter.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "skin/SkinStore.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -39,15 +40,18 @@ std::function<void(const QString &)> TraceToFileFromEnvironment() {
 }
 
 // A first start (or a new version) records itself and writes the built-in skins; a lost skin
-// file brings all three back, and the choice back to the one surely there.
+// file brings all three back, and the choice back to the one surely there. Skins that cannot be
+// written are not told about here: loading the chosen skin repairs its files again, or falls back
+// to the program's own copy and says so.
 void CheckInstall(SettingsStore &settings, const HomePaths &paths) {
   QSettings registry(QStringLiteral("Kelvane"), QStringLiteral("quelra"));
   if (!InstallIsCurrent(registry, settings)) {
     RecordInstall(registry, settings, QCoreApplication::applicationDirPath());
-    WriteBuiltInSkins(paths.skinDir);
+    static_cast<void>(WriteBuiltInSkins(paths.skinDir));
   } else if (!QFileInfo::exists(PurpleSkinFile(paths))) {
-    WriteBuiltInSkins(paths.skinDir);
-    WriteText(settings, settingkeys::kSkinName, QStringLiteral("紫色"));
+    static_cast<void>(WriteBuiltInSkins(paths.skinDir));
+    WriteTextBestEffort(settings, settingkeys::kSkinName,
+                        QString::fromUtf8(kFirstBuiltInSkin.name));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "calendar/CalendarPage.h"
 
 #include "calendar/TodayWindow.h"
+#include "common/CalendarYears.h"
 #include "common/Clock.h"
 #include "lunar/Festivals.h"
 #include "lunar/LunarCalendar.h"
@@ -12,13 +13,6 @@
 #include <QPainter>
 
 namespace quellora {
-namespace {
-
-constexpr int kFirstYear = 1901;
-constexpr int kLastYear = 2049;
-
-}  // namespace
-
 MonthCanvas::MonthCanvas(CalendarPainter &painter, QWidget *parent)
     : QWidget(parent), painter_(painter) {
   setObjectName(QStringLiteral("月历画板"));
@@ -60,7 +54,7 @@ void MonthCanvas::leaveEvent(QEvent *event) {
 CalendarPage::CalendarPage(CalendarPainter &painter, Services services, QWidget *parent)
     : PageFrameWidget(QStringLiteral("月历框"), parent),
       painter_(painter),
-      s_(std::move(services)) {
+      services_(std::move(services)) {
   canvas_ = new MonthCanvas(painter_, this);
   canvas_->setGeometry(1, 16, 306, 284);
   canvas_->Picture() = QImage(306, 284, QImage::Format_RGB32);
@@ -145,28 +139,23 @@ void CalendarPage::ShowMonth(int year, int month) {
 }
 
 void CalendarPage::Open() {
-  const DateTime now = s_.clock.Now();
+  const DateTime now = services_.clock.Now();
   ShowMonth(now.Year(), now.Month());
 }
 
 void CalendarPage::GoToToday() {
   Open();
-  s_.today.ShowDayIfOpen(DayShown());
+  services_.today.ShowDayIfOpen(DayShown());
 }
 
 void CalendarPage::Navigate(int years, int months) {
-  int year = painter_.ShownYear() + years;
-  int month = painter_.ShownMonth() + months;
-  if (month < 1) {
-    month = 12;
-    --year;
-  } else if (month > 12) {
-    month = 1;
-    ++year;
-  }
-  if (year < kFirstYear || year > kLastYear) year = s_.clock.Now().Year();
+  const DateTime first = DateTime::FromParts(painter_.ShownYear(), painter_.ShownMonth(), 1)
+                             .AddMonths(qint64{years} * 12 + months);
+  int year = first.Year();
+  const int month = first.Month();
+  if (!InCalendarYears(year)) year = services_.clock.Now().Year();
   ShowMonth(year, month);
-  s_.today.ShowDayIfOpen(DayShown());
+  services_.today.ShowDayIfOpen(DayShown());
 }
 
 DateTime CalendarPage::DayShown() const {
@@ -180,24 +169,26 @@ void CalendarPage::UpdatePanel() {
   yearMonth_->setText(QStringLiteral("%1年%2月").arg(year).arg(month));
   day_->setText(QString::number(day));
   weekday_->setText(QStringLiteral("星期") + WeekdayName(WeekdayOf({year, month, day})));
-  const std::optional<LunarDate> lunar = s_.calendar.ToLunar({year, month, day});
+  const std::optional<LunarDate> lunar = services_.calendar.ToLunar({year, month, day});
   // A leap month's long name does not fit the label in the interface font.
   SetTextShrunkToFit(
-      lunar_, QStringLiteral("农历 ") +
-                  (lunar ? s_.calendar.Format(*lunar, QStringLiteral("%Y%S年%M%D")) : QString()));
-  const std::size_t n = static_cast<std::size_t>(s_.store.CountOnDate(DayShown()));
+      lunar_,
+      QStringLiteral("农历 ") +
+          (lunar ? services_.calendar.Format(*lunar, QStringLiteral("%Y%S年%M%D")) : QString()));
+  const std::size_t n = static_cast<std::size_t>(services_.store.CountOnDate(DayShown()));
   count_->setText(QString::number(n) + QStringLiteral(" 条提醒"));
 }
 
 void CalendarPage::CanvasPressed() {
   UpdatePanel();
-  s_.today.ShowDayIfOpen(DayShown());
+  services_.today.ShowDayIfOpen(DayShown());
 }
 
 void CalendarPage::AddOnDay() {
-  if (s_.addOnDay) s_.addOnDay(painter_.ShownYear(), painter_.ShownMonth(), painter_.DayShown());
+  if (services_.addOnDay)
+    services_.addOnDay(painter_.ShownYear(), painter_.ShownMonth(), painter_.DayShown());
 }
 
-void CalendarPage::ToggleToday() { s_.today.ToggleOnDay(DayShown()); }
+void CalendarPage::ToggleToday() { services_.today.ToggleOnDay(DayShown()); }
 
 }  // namespace quellora

@@ -79,7 +79,7 @@ class CalendarPage : public PageFrameWidget {
   void ToggleToday();
 
   CalendarPainter &painter_;
-  Services s_;
+  Services services_;
   MonthCanvas *canvas_;
   QImage selectionBuffer_;
   QImage hoverBuffer_;

@@ -1,5 +1,6 @@
 #include "calendar/CalendarPainter.h"
 
+#include "common/CalendarYears.h"
 #include "common/Clock.h"
 #include "common/DateTime.h"
 #include "lunar/Festivals.h"
@@ -14,8 +15,9 @@
 namespace quellora {
 namespace {
 
-constexpr int kFirstYear = 1902;
-constexpr int kLastYear = 2049;
+// The month drawing starts a year after the calendar's first year; a month outside its years is
+// drawn in the current year instead.
+constexpr int kFirstYear = kFirstCalendarYear + 1;
 
 // The height a line of text takes in a cell: the em square, which Chinese characters fill. The
 // font's line height is much larger for CJK faces and would not leave room for two lines.
@@ -169,15 +171,12 @@ void CalendarPainter::DrawMonth(int year, int month) {
     p.fillRect(0, 0, canvas_->width(), headerTop_, background_);
   }
   Touch(canvas_->rect());
-  if (month < 1) {
-    month = 12;
-    --year;
-  } else if (month > 12) {
-    month = 1;
-    ++year;
-  }
+  // A month one past either end of the year is the first or last month of the next or last year.
+  const DateTime first = DateTime::FromParts(year, 1, 1).AddMonths(month - 1);
+  year = first.Year();
+  month = first.Month();
   const DateTime now = clock_.Now();
-  if (year < kFirstYear || year > kLastYear) year = now.Year();
+  if (year < kFirstYear || year > kLastCalendarYear) year = now.Year();
   shownYear_ = year;
   shownMonth_ = month;
   todayDay_ = now.Day();

@@ -60,7 +60,7 @@ int DesktopClock::OpacityOfLevel(int percent) {
 
 DesktopClock::DesktopClock(DesktopClockServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
-      s_(std::move(services)),
+      services_(std::move(services)),
       panel_(new ClockPanel(this)),
       timer_(new QTimer(this)),
       menu_(new QMenu(this)) {
@@ -90,13 +90,13 @@ DesktopClock::DesktopClock(DesktopClockServices services, QWidget *parent)
   connect(panel_, &ClockPanel::RightPressed, this, [this](QPoint at) { menu_->popup(at); });
 
   ApplySkin();
-  if (ReadFlag(s_.settings, settingkeys::kClockOnTop)) {
+  if (ReadFlag(services_.settings, settingkeys::kClockOnTop)) {
     onTopState_ = true;
     onTop_->setChecked(true);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   PlaceWindow();
-  WriteFlag(s_.settings, settingkeys::kClockOpen, true);
+  WriteFlagBestEffort(services_.settings, settingkeys::kClockOpen, true);
   timer_->setObjectName(QStringLiteral("时钟1"));
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &DesktopClock::Tick);
@@ -104,11 +104,13 @@ DesktopClock::DesktopClock(DesktopClockServices services, QWidget *parent)
   Tick();
 }
 
-DesktopClock::~DesktopClock() { WriteFlag(s_.settings, settingkeys::kClockOpen, false); }
+DesktopClock::~DesktopClock() {
+  WriteFlagBestEffort(services_.settings, settingkeys::kClockOpen, false);
+}
 
 void DesktopClock::ApplySkin() {
   std::pair<QImage, QImage> pictures;
-  if (s_.pictures) pictures = s_.pictures();
+  if (services_.pictures) pictures = services_.pictures();
   if (pictures.first.isNull() || pictures.second.isNull()) {
     painter_.SetClockPictures(&digits_, &panel_->Picture());
   } else {
@@ -121,7 +123,7 @@ void DesktopClock::ApplySkin() {
 }
 
 void DesktopClock::Tick() {
-  const DateTime now = s_.clock.Now();
+  const DateTime now = services_.clock.Now();
   QRect changed;
   painter_.DrawClockTime(digits_, &panel_->Picture(), now.Hour(), now.Minute(), now.Second(),
                          &changed);
@@ -132,32 +134,33 @@ void DesktopClock::PlaceWindow() {
   QScreen *screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   QPoint place;
-  if (ReadText(s_.settings, settingkeys::kClockX).isEmpty()) {
-    if (s_.defaultPlace) {
-      place = *s_.defaultPlace;
+  if (ReadText(services_.settings, settingkeys::kClockX).isEmpty()) {
+    if (services_.defaultPlace) {
+      place = *services_.defaultPlace;
     } else {
       const QRect free = screen ? screen->availableGeometry() : area;
       place = QPoint(free.right() - width() - 10, free.top() + 10);
       // A panel along the top that reserves no room has the notification icon in this corner.
-      if (s_.trayIconArea) place = PlaceClearOf(QRect(place, size()), s_.trayIconArea(), area);
+      if (services_.trayIconArea)
+        place = PlaceClearOf(QRect(place, size()), services_.trayIconArea(), area);
     }
   } else {
-    place = QPoint(ReadNumber(s_.settings, settingkeys::kClockX),
-                   ReadNumber(s_.settings, settingkeys::kClockY));
+    place = QPoint(ReadNumber(services_.settings, settingkeys::kClockX),
+                   ReadNumber(services_.settings, settingkeys::kClockY));
   }
   place.setX(std::clamp(place.x(), 0, std::max(0, area.width() - width())));
   place.setY(std::clamp(place.y(), 0, std::max(0, area.height() - height())));
   move(place);
   placed_ = true;
-  WriteNumber(s_.settings, settingkeys::kClockX, x());
-  WriteNumber(s_.settings, settingkeys::kClockY, y());
+  WriteNumberBestEffort(services_.settings, settingkeys::kClockX, x());
+  WriteNumberBestEffort(services_.settings, settingkeys::kClockY, y());
 }
 
 void DesktopClock::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
   if (!placed_) return;
-  WriteNumber(s_.settings, settingkeys::kClockX, x());
-  WriteNumber(s_.settings, settingkeys::kClockY, y());
+  WriteNumberBestEffort(services_.settings, settingkeys::kClockX, x());
+  WriteNumberBestEffort(services_.settings, settingkeys::kClockY, y());
 }
 
 bool DesktopClock::event(QEvent *event) {
@@ -191,7 +194,7 @@ void DesktopClock::ToggleOnTop() {
   const bool visible = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, onTopState_);
   if (visible) show();
-  WriteFlag(s_.settings, settingkeys::kClockOnTop, onTopState_);
+  WriteFlagBestEffort(services_.settings, settingkeys::kClockOnTop, onTopState_);
 }
 
 DesktopClockHost::DesktopClockHost(DesktopClockServices services, QObject *parent)
@@ -210,12 +213,12 @@ void DesktopClockHost::Open() {
 
 void DesktopClockHost::Toggle() {
   if (clock_ != nullptr) {
-    WriteFlag(services_.settings, settingkeys::kDesktopClockShown, false);
+    WriteFlagBestEffort(services_.settings, settingkeys::kDesktopClockShown, false);
     clock_->close();
     clock_ = nullptr;
     emit ShownChanged(false);
   } else {
-    WriteFlag(services_.settings, settingkeys::kDesktopClockShown, true);
+    WriteFlagBestEffort(services_.settings, settingkeys::kDesktopClockShown, true);
     Open();
     emit ShownChanged(true);
   }

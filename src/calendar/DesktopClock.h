@@ -92,7 +92,7 @@ class DesktopClock : public QWidget {
  private:
   void PlaceWindow();
 
-  DesktopClockServices s_;
+  DesktopClockServices services_;
   DigitClockPainter painter_;
   ClockPanel *panel_;
   QImage digits_;

@@ -70,7 +70,7 @@ void CaptionLabel::mousePressEvent(QMouseEvent *event) {
 
 TodayWindow::TodayWindow(TodayWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
-      s_(std::move(services)),
+      services_(std::move(services)),
       fader_(new WindowFader(this, QStringLiteral("时钟1"), QStringLiteral("时钟2"))) {
   setObjectName(QStringLiteral("TodayWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -96,11 +96,11 @@ TodayWindow::TodayWindow(TodayWindowServices services, QWidget *parent)
     const int offset = c.x == 232 ? -1 : c.x == 274 ? 0 : 1;
     if (c.x == 356) {
       connect(label, &CaptionLabel::Pressed, this, [this] {
-        if (s_.openCalendar) s_.openCalendar();
+        if (services_.openCalendar) services_.openCalendar();
       });
     } else {
       connect(label, &CaptionLabel::Pressed, this,
-              [this, offset] { ShowDay(s_.clock.Now().AddDays(offset), true); });
+              [this, offset] { ShowDay(services_.clock.Now().AddDays(offset), true); });
     }
   }
 
@@ -129,13 +129,13 @@ TodayWindow::TodayWindow(TodayWindowServices services, QWidget *parent)
   connect(closeButton, &QAbstractButton::clicked, this, &TodayWindow::BeginClose);
 
   connect(fader_, &WindowFader::FadedOut, this, [this] {
-    if (s_.trimWorkingSet) s_.trimWorkingSet();
+    if (services_.trimWorkingSet) services_.trimWorkingSet();
     close();
   });
   fader_->SetOpacity(0);
-  ShowDay(s_.clock.Now(), true);
+  ShowDay(services_.clock.Now(), true);
   fader_->FadeIn();
-  if (ReadFlag(s_.settings, settingkeys::kTodayOnTop)) {
+  if (ReadFlag(services_.settings, settingkeys::kTodayOnTop)) {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   PlaceWindow();
@@ -152,7 +152,7 @@ void TodayWindow::FadeInTick() { fader_->FadeInStep(); }
 void TodayWindow::FadeOutTick() { fader_->FadeOutStep(); }
 
 void TodayWindow::Reopen() {
-  ShowDay(s_.clock.Now(), true);
+  ShowDay(services_.clock.Now(), true);
   fader_->FadeIn();
 }
 
@@ -166,29 +166,29 @@ QPoint TodayWindow::DefaultPlace() const {
 
 QPoint TodayWindow::ClearOfTrayIcon(QPoint place) const {
   QScreen *screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr || !s_.trayIconArea) return place;
+  if (screen == nullptr || !services_.trayIconArea) return place;
   // Over the icon the window would take the clicks meant for it.
-  return PlaceClearOf(QRect(place, size()), s_.trayIconArea(), screen->geometry());
+  return PlaceClearOf(QRect(place, size()), services_.trayIconArea(), screen->geometry());
 }
 
 void TodayWindow::PlaceWindow() {
   const QPoint place = DefaultPlace();
   remembering_ = false;
-  if (!ReadFlag(s_.settings, settingkeys::kTodayRememberPosition)) {
+  if (!ReadFlag(services_.settings, settingkeys::kTodayRememberPosition)) {
     move(place);
     return;
   }
-  if (ReadText(s_.settings, settingkeys::kTodayX).isEmpty()) {
+  if (ReadText(services_.settings, settingkeys::kTodayX).isEmpty()) {
     move(place);
-    WriteNumber(s_.settings, settingkeys::kTodayX, place.x());
-    WriteNumber(s_.settings, settingkeys::kTodayY, place.y());
+    WriteNumberBestEffort(services_.settings, settingkeys::kTodayX, place.x());
+    WriteNumberBestEffort(services_.settings, settingkeys::kTodayY, place.y());
   } else {
     // Pulled back so that the whole window stays on the screen.
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const int x = std::clamp(ReadNumber(s_.settings, settingkeys::kTodayX), 0,
+    const int x = std::clamp(ReadNumber(services_.settings, settingkeys::kTodayX), 0,
                              std::max(0, area.width() - width()));
-    const int y = std::clamp(ReadNumber(s_.settings, settingkeys::kTodayY), 0,
+    const int y = std::clamp(ReadNumber(services_.settings, settingkeys::kTodayY), 0,
                              std::max(0, area.height() - height()));
     move(ClearOfTrayIcon({x, y}));
   }
@@ -198,8 +198,8 @@ void TodayWindow::PlaceWindow() {
 void TodayWindow::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
   if (!remembering_ || isMinimized()) return;
-  WriteNumber(s_.settings, settingkeys::kTodayX, x());
-  WriteNumber(s_.settings, settingkeys::kTodayY, y());
+  WriteNumberBestEffort(services_.settings, settingkeys::kTodayX, x());
+  WriteNumberBestEffort(services_.settings, settingkeys::kTodayY, y());
 }
 
 bool TodayWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -221,7 +221,7 @@ void TodayWindow::ShowDay(DateTime day, bool remember) {
   } else {
     day = shownDay_;
   }
-  const DateTime now = s_.clock.Now();
+  const DateTime now = services_.clock.Now();
   const qint64 d = day.DayNumber();
   QString title = QStringLiteral("提醒");
   if (d == now.AddDays(1).DayNumber()) {
@@ -236,15 +236,15 @@ void TodayWindow::ShowDay(DateTime day, bool remember) {
 
   list_->clear();
   std::vector<QTreeWidgetItem *> rows;
-  for (const ReminderRecord &r : s_.store.RemindersOnDate(day)) {
+  for (const ReminderRecord &r : services_.store.RemindersOnDate(day)) {
     auto *item = new QTreeWidgetItem;
     item->setData(0, Qt::UserRole, r.id);
     item->setText(1, FormatDateTime(r.ksdate, DateTimeFormat::Time));
     item->setText(2, QStringLiteral("(") + ModeText(r.txfs) + QStringLiteral(")") +
                          (r.txjm == 1 ? QStringLiteral("********") : r.txnr));
-    const int index = s_.store.IndexOf(r.id);
-    const RowIcon icon = index >= 0 ? s_.store.StatusIcon(index) : RowIcon::Active;
-    item->setIcon(0, s_.statusIcon ? s_.statusIcon(icon) : DrawnStatusIcon(icon));
+    const int index = services_.store.IndexOf(r.id);
+    const RowIcon icon = index >= 0 ? services_.store.StatusIcon(index) : RowIcon::Active;
+    item->setIcon(0, services_.statusIcon ? services_.statusIcon(icon) : DrawnStatusIcon(icon));
     rows.push_back(item);
   }
   std::stable_sort(rows.begin(), rows.end(),
@@ -255,10 +255,10 @@ void TodayWindow::ShowDay(DateTime day, bool remember) {
 void TodayWindow::OpenRow() {
   QTreeWidgetItem *item = list_->currentItem();
   if (item == nullptr) {
-    s_.dialogs.ShowNotice(QStringLiteral("请选择要查看的提醒！"));
+    services_.dialogs.ShowNotice(QStringLiteral("请选择要查看的提醒！"));
     return;
   }
-  if (s_.openReader) s_.openReader(item->data(0, Qt::UserRole).toInt());
+  if (services_.openReader) services_.openReader(item->data(0, Qt::UserRole).toInt());
 }
 
 TodayWindowHost::TodayWindowHost(TodayWindowServices services, QObject *parent)

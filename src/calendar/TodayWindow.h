@@ -85,7 +85,7 @@ class TodayWindow : public QWidget {
   void PlaceWindow();
   void OpenRow();
 
-  TodayWindowServices s_;
+  TodayWindowServices services_;
   WindowChrome *chrome_;
   WindowFader *fader_;
   QLabel *dateLabel_;

@@ -27,10 +27,7 @@ class AddBuilder {
       : options_(options), clock_(clock), calendar_(calendar) {}
 
   std::optional<ReminderRecord> Build() {
-    ReminderRecord r;
-    r.txlx = QStringLiteral("普通提醒");
-    r.gjys = 30;
-    r.cfdw = LoopUnit::Minutes;
+    ReminderRecord r = NewReminderDefaults();
     const DateTime now = DateTime::FromTotalSeconds(clock_.Now().TotalSeconds());
 
     int mode = 0, task = 0, unit = static_cast<int>(r.cfdw);

@@ -88,8 +88,7 @@ void AppendClock(QByteArray *out, int second) {
 
 // yyyy-MM-dd of a moment's day, as FormatDateTime writes it.
 void AppendDate(QByteArray *out, DateTime moment) {
-  const civil::Date c =
-      civil::CivilFromDays(moment.DayNumber() + civil::DaysFromCivil(1899, 12, 30));
+  const civil::Date c = civil::CivilFromDays(moment.DayNumber() + civil::kDateTimeDayZero);
   if (c.year < 1000 || c.year > 9999) {
     AppendUtf8(out, FormatDateTime(moment, DateTimeFormat::Date));
     return;

@@ -50,8 +50,12 @@ constexpr Date CivilFromDays(qint64 days) {
   return Date{static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0)), month, day};
 }
 
+// Day 0 of DateTime's day numbers, 1899-12-30, in days from 1970-01-01: a DateTime day number
+// plus this is a day count CivilFromDays takes.
+inline constexpr qint64 kDateTimeDayZero = DaysFromCivil(1899, 12, 30);
+
 static_assert(DaysFromCivil(1970, 1, 1) == 0);
-static_assert(DaysFromCivil(1899, 12, 30) == -25569);
+static_assert(kDateTimeDayZero == -25569);
 static_assert(DaysFromCivil(-1, 12, 31) == -719529);
 static_assert(CivilFromDays(-719529).year == -1 && CivilFromDays(-719529).day == 31);
 static_assert(CivilFromDays(DaysFromCivil(2024, 2, 29)).month == 2);

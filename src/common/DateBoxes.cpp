@@ -1,26 +1,14 @@
 #include "common/DateBoxes.h"
 
+#include "common/CalendarYears.h"
+#include "common/Numbers.h"
+
 namespace quellora {
-namespace {
-
-// Leading digits as a number, the way the boxes' texts were always read: "" and "x" are 0.
-int LeadingNumber(const QString &text) {
-  int value = 0;
-  for (const QChar c : text) {
-    if (c < u'0' || c > u'9') break;
-    value = value * 10 + (c.unicode() - u'0');
-    if (value > 99999) break;  // far outside every valid range already
-  }
-  return value;
-}
-
-}  // namespace
-
 DateBoxTexts NormaliseDateBoxes(const DateBoxTexts &boxes, DateTime now) {
   int year = LeadingNumber(boxes.year);
   int month = LeadingNumber(boxes.month);
   int day = LeadingNumber(boxes.day);
-  if (year < 1901 || year > 2049) year = now.Year();
+  if (!InCalendarYears(year)) year = now.Year();
   if (month < 1 || month > 12) month = now.Month();
   const int days = DaysInMonth(year, month);
   if (day < 1 || day > days) day = days;

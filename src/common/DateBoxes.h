@@ -13,8 +13,8 @@ struct DateBoxTexts {
   QString day;
 };
 
-// The Gregorian correction of the date boxes: a year outside 1901..2049 becomes the year of
-// `now`, a month outside 1..12 the month of `now`, a day below 1 or beyond the length of the
+// The Gregorian correction of the date boxes: a year outside the calendar's years becomes the year
+// of `now`, a month outside 1..12 the month of `now`, a day below 1 or beyond the length of the
 // (corrected) month the last day of that month. Month and day come back with two digits; the
 // year is not padded. A text that is not a number counts as 0.
 DateBoxTexts NormaliseDateBoxes(const DateBoxTexts &boxes, DateTime now);

@@ -17,16 +17,16 @@ using Civil = civil::Date;
 using civil::FloorDiv;
 using civil::FloorMod;
 
-constexpr qint64 kEpochOffset = civil::DaysFromCivil(1899, 12, 30);
-
 qint64 DayNumberOfCivil(qint64 year, qint64 month, qint64 day) {
   const qint64 monthIndex = year * 12 + (month - 1);
   const qint64 y = FloorDiv(monthIndex, 12);
   const int m = static_cast<int>(FloorMod(monthIndex, 12)) + 1;
-  return civil::DaysFromCivil(y, m, 1) - kEpochOffset + (day - 1);
+  return civil::DaysFromCivil(y, m, 1) - civil::kDateTimeDayZero + (day - 1);
 }
 
-Civil CivilOfDayNumber(qint64 dayNumber) { return civil::CivilFromDays(dayNumber + kEpochOffset); }
+Civil CivilOfDayNumber(qint64 dayNumber) {
+  return civil::CivilFromDays(dayNumber + civil::kDateTimeDayZero);
+}
 
 const qint64 kMinDay = static_cast<qint64>(DateTime::kMinValue);
 const qint64 kMaxDay = static_cast<qint64>(DateTime::kMaxValue);

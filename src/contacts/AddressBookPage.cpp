@@ -341,7 +341,7 @@ QTreeWidgetItem *AddressBookPage::NewRow(const ContactRow &row) const {
   return item;
 }
 
-void AddressBookPage::FillList(const std::vector<ContactRow> &rows) {
+void AddressBookPage::FillList(const ContactRows &rows) {
   list_->clear();
   QList<QTreeWidgetItem *> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
@@ -354,18 +354,31 @@ QTreeWidgetItem *AddressBookPage::SelectedRow() const {
   return selected.isEmpty() ? nullptr : selected.front();
 }
 
-void AddressBookPage::LoadContactList() { FillList(store_.LoadContactList()); }
+const ContactRows *AddressBookPage::ReadOrTell(const std::optional<ContactRows> &rows) {
+  if (rows) return &*rows;
+  TellReadFailed();
+  return nullptr;
+}
+
+void AddressBookPage::TellReadFailed() {
+  dialogs_.ShowNotice(QStringLiteral("读取联系人信息失败！"));
+}
+
+void AddressBookPage::LoadContactList() {
+  const std::optional<ContactRows> rows = store_.LoadContactList();
+  if (const ContactRows *read = ReadOrTell(rows)) FillList(*read);
+}
 
 void AddressBookPage::SearchContacts() {
   if (search_->text().isEmpty()) {
     dialogs_.ShowNotice(QStringLiteral("请输入联系人姓名!"));
     return;
   }
-  const std::vector<ContactRow> rows = store_.SearchContacts(search_->text());
-  if (rows.empty()) {
+  const std::optional<ContactRows> found = store_.SearchContacts(search_->text());
+  if (const ContactRows *rows = ReadOrTell(found); rows != nullptr && rows->empty()) {
     dialogs_.ShowNotice(QStringLiteral("没有找到该联系人的信息!"));
-  } else {
-    FillList(rows);
+  } else if (rows != nullptr) {
+    FillList(*rows);
     // The list would otherwise open the hits where the old rows were scrolled to.
     list_->scrollToTop();
   }
@@ -386,11 +399,15 @@ void AddressBookPage::ResetContactEditor() {
 }
 
 void AddressBookPage::LoadGroupChoices() {
-  const QStringList groups = store_.Groups();
+  const std::optional<QStringList> groups = store_.Groups();
   QComboBox *choices = editor_->GroupChoices();
   choices->clear();
-  if (groups.isEmpty()) return;
-  choices->addItems(groups);
+  if (!groups) {
+    TellReadFailed();
+    return;
+  }
+  if (groups->isEmpty()) return;
+  choices->addItems(*groups);
   choices->setCurrentIndex(0);
   editor_->Field(QStringLiteral("分组框"))->setText(choices->itemText(0));
 }
@@ -517,16 +534,23 @@ void AddressBookPage::ChooseMobileColumn(int index) {
 void AddressBookPage::OpenGroupFilter() {
   groupFilter_->clear();
   groupFilter_->addItem(QStringLiteral("全部"));
-  groupFilter_->addItems(store_.Groups());
+  const std::optional<QStringList> groups = store_.Groups();
+  if (!groups) {
+    TellReadFailed();
+    return;
+  }
+  groupFilter_->addItems(*groups);
   groupFilter_->showPopup();
 }
 
 void AddressBookPage::FilterByGroup(int index) {
   if (index < 0) return;
-  const std::vector<ContactRow> rows =
+  const std::optional<ContactRows> read =
       index == 0 ? store_.LoadContactList() : store_.ContactsInGroup(groupFilter_->itemText(index));
+  const ContactRows *rows = ReadOrTell(read);
+  if (rows == nullptr) return;
   list_->hide();
-  FillList(rows);
+  FillList(*rows);
   list_->show();
   list_->setFocus();
 }

@@ -85,7 +85,10 @@ class AddressBookPage : public PageFrameWidget {
   void CaptionChanged(const QString &caption);
 
  private:
-  void FillList(const std::vector<ContactRow> &rows);
+  void FillList(const ContactRows &rows);
+  // The rows read, or nothing after telling that the read failed.
+  const ContactRows *ReadOrTell(const std::optional<ContactRows> &rows);
+  void TellReadFailed();
   QTreeWidgetItem *NewRow(const ContactRow &row) const;
   void WriteRow(QTreeWidgetItem *item, const ContactRow &row) const;
   QTreeWidgetItem *SelectedRow() const;

@@ -10,80 +10,113 @@
 namespace quellora {
 namespace {
 
-// The text columns the editor writes, with the member that holds each.
-struct TextColumn {
-  const char *column;
+// The columns of txlsj the store reads and writes from a Contact, in table order, each with the
+// member that holds it and the list cell that shows it (none for -1). The editor's writes, the
+// read of one contact, the list's select and its rows are all made from this one table.
+struct ContactColumn {
+  const char *name;
   QString Contact::*member;
+  int listCell;
 };
-const TextColumn kTextColumns[] = {
-    {"xm", &Contact::xm},     {"xb", &Contact::xb},     {"fz", &Contact::fz},
-    {"QQ", &Contact::qq},     {"MSN", &Contact::msn},   {"sj", &Contact::sj},
-    {"dh", &Contact::dh},     {"cz", &Contact::cz},     {"yb", &Contact::yb},
-    {"yx", &Contact::yx},     {"dz", &Contact::dz},     {"bz", &Contact::bz},
-    {"gsmc", &Contact::gsmc}, {"bm", &Contact::bm},     {"zw", &Contact::zw},
-    {"gsdh", &Contact::gsdh}, {"gscz", &Contact::gscz}, {"gsdz", &Contact::gsdz},
+constexpr int kNotListed = -1;
+constexpr int CellOf(ContactCell cell) { return static_cast<int>(cell); }
+const ContactColumn kColumns[] = {
+    {"xm", &Contact::xm, CellOf(ContactCell::Name)},
+    {"xb", &Contact::xb, kNotListed},
+    {"fz", &Contact::fz, CellOf(ContactCell::Group)},
+    {"QQ", &Contact::qq, kNotListed},
+    {"MSN", &Contact::msn, kNotListed},
+    {"sj", &Contact::sj, CellOf(ContactCell::Mobile)},
+    {"dh", &Contact::dh, CellOf(ContactCell::Telephone)},
+    {"cz", &Contact::cz, CellOf(ContactCell::Fax)},
+    {"yb", &Contact::yb, kNotListed},
+    {"yx", &Contact::yx, kNotListed},
+    {"dz", &Contact::dz, kNotListed},
+    {"bz", &Contact::bz, kNotListed},
+    {"gsmc", &Contact::gsmc, kNotListed},
+    {"bm", &Contact::bm, kNotListed},
+    {"zw", &Contact::zw, kNotListed},
+    {"gsdh", &Contact::gsdh, CellOf(ContactCell::CompanyTelephone)},
+    {"gscz", &Contact::gscz, CellOf(ContactCell::CompanyFax)},
+    {"gsdz", &Contact::gsdz, kNotListed},
 };
 
-// The list's cells 1..7 in order.
-const char *const kRowColumns[kContactCells] = {"xm", "dh", "gsdh", "sj", "cz", "gscz", "fz"};
-
-const QString kListColumns =
-    QStringLiteral("select id, xm, dh, gsdh, sj, cz, gscz, fz from txlsj ");
+// "select id, <the listed columns> from txlsj ", for a condition and an order to follow.
+const QString &ListSelect() {
+  static const QString select = [] {
+    QString text = QStringLiteral("select id");
+    for (const ContactColumn &column : kColumns) {
+      if (column.listCell != kNotListed) text += QStringLiteral(", ") + QLatin1String(column.name);
+    }
+    return text + QStringLiteral(" from txlsj ");
+  }();
+  return select;
+}
 
 }  // namespace
 
-ContactRow RowOfContact(const Contact &c) {
-  return {c.id, {c.xm, c.dh, c.gsdh, c.sj, c.cz, c.gscz, c.fz}};
+ContactRow RowOfContact(const Contact &contact) {
+  ContactRow row;
+  row.id = contact.id;
+  for (const ContactColumn &column : kColumns) {
+    if (column.listCell != kNotListed) {
+      row.cells[static_cast<size_t>(column.listCell)] = contact.*column.member;
+    }
+  }
+  return row;
 }
 
 ContactStore::ContactStore(DbConnection &connection, DbRecordset &recordset, const Clock &clock)
-    : connection_(connection), rs_(recordset), clock_(clock) {}
+    : connection_(connection), recordset_(recordset), clock_(clock) {}
 
-std::vector<ContactRow> ContactStore::ReadRows() {
-  std::vector<ContactRow> rows;
-  const int count = rs_.RecordCount();
+ContactRows ContactStore::ReadRows() {
+  ContactRows rows;
+  const int count = recordset_.RecordCount();
   rows.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     ContactRow row;
-    row.id = rs_.GetInt64("id");
-    for (int c = 0; c < kContactCells; ++c)
-      row.cells[static_cast<size_t>(c)] = rs_.GetText(kRowColumns[c]);
+    row.id = recordset_.GetInt64("id");
+    for (const ContactColumn &column : kColumns) {
+      if (column.listCell != kNotListed) {
+        row.cells[static_cast<size_t>(column.listCell)] = recordset_.GetText(column.name);
+      }
+    }
     rows.push_back(std::move(row));
-    rs_.MoveNext();
+    recordset_.MoveNext();
   }
   // By name in the reading order of Chinese; contacts of the same name by age.
   SortByChineseText(rows, [](const ContactRow &row) { return row.Cell(ContactCell::Name); });
   return rows;
 }
 
-std::vector<ContactRow> ContactStore::LoadContactList() {
-  rs_.OpenSql(kListColumns + QStringLiteral("order by id"));
+std::optional<ContactRows> ContactStore::ListWhere(const QString &rest,
+                                                   const QVariantList &params) {
+  if (!recordset_.OpenSql(ListSelect() + rest, params)) return std::nullopt;
   return ReadRows();
 }
 
-std::vector<ContactRow> ContactStore::ContactsInGroup(const QString &group) {
+std::optional<ContactRows> ContactStore::LoadContactList() {
+  return ListWhere(QStringLiteral("order by id"));
+}
+
+std::optional<ContactRows> ContactStore::ContactsInGroup(const QString &group) {
   // A contact without a group is listed under the empty group, whether its group is Null or "".
-  if (group.isEmpty()) {
-    rs_.OpenSql(kListColumns + QStringLiteral("where fz is null or fz = '' order by id"));
-  } else {
-    rs_.OpenSql(kListColumns + QStringLiteral("where fz = ? order by id"), {group});
-  }
-  return ReadRows();
+  if (group.isEmpty()) return ListWhere(QStringLiteral("where fz is null or fz = '' order by id"));
+  return ListWhere(QStringLiteral("where fz = ? order by id"), {group});
 }
 
-std::vector<ContactRow> ContactStore::SearchContacts(const QString &text) {
-  rs_.OpenSql(kListColumns + QStringLiteral("where xm like ? escape '\\' order by id"),
-              {LikeContains(text)});
-  return ReadRows();
+std::optional<ContactRows> ContactStore::SearchContacts(const QString &text) {
+  return ListWhere(QStringLiteral("where xm like ? escape '\\' order by id"), {LikeContains(text)});
 }
 
-QStringList ContactStore::Groups() {
+std::optional<QStringList> ContactStore::Groups() {
   QStringList groups;
-  rs_.OpenSql(QStringLiteral("select distinct fz as aa from txlsj"));
-  const int count = rs_.RecordCount();
+  if (!recordset_.OpenSql(QStringLiteral("select distinct fz as aa from txlsj")))
+    return std::nullopt;
+  const int count = recordset_.RecordCount();
   for (int i = 0; i < count; ++i) {
-    groups << rs_.GetText("aa");
-    rs_.MoveNext();
+    groups << recordset_.GetText("aa");
+    recordset_.MoveNext();
   }
   // Null and "" both read as the empty group; it is offered once, first.
   groups.removeDuplicates();
@@ -92,47 +125,53 @@ QStringList ContactStore::Groups() {
 }
 
 std::optional<Contact> ContactStore::ReadContact(qint64 id) {
-  rs_.OpenSql(QStringLiteral("select * from txlsj where id = ?"), {id});
-  if (rs_.RecordCount() < 1) return std::nullopt;
+  if (!recordset_.OpenSql(QStringLiteral("select * from txlsj where id = ?"), {id}) ||
+      recordset_.RecordCount() < 1) {
+    return std::nullopt;
+  }
   Contact contact;
   contact.id = id;
-  for (const TextColumn &t : kTextColumns) contact.*t.member = rs_.GetText(t.column);
-  contact.sr = rs_.GetDateTime("sr");
+  for (const ContactColumn &column : kColumns)
+    contact.*column.member = recordset_.GetText(column.name);
+  contact.sr = recordset_.GetDateTime("sr");
   return contact;
 }
 
 bool ContactStore::NameExists(const QString &name) {
-  rs_.OpenSql(QStringLiteral("select id from txlsj where xm = ?"), {name});
-  return rs_.RecordCount() > 0;
+  return recordset_.OpenSql(QStringLiteral("select id from txlsj where xm = ?"), {name}) &&
+         recordset_.RecordCount() > 0;
 }
 
 bool ContactStore::WriteCurrent(const Contact &contact) {
-  for (const TextColumn &t : kTextColumns) {
-    if (!rs_.SetText(t.column, contact.*t.member)) return false;
+  for (const ContactColumn &column : kColumns) {
+    if (!recordset_.SetText(column.name, contact.*column.member)) return false;
   }
-  return rs_.SetDateTime("sr", contact.sr.DatePart()) && rs_.SetDateTime("gxdate", clock_.Now()) &&
-         rs_.SetText("xmdm", NameCode(contact.xm)) && rs_.Update();
+  return recordset_.SetDateTime("sr", contact.sr.DatePart()) &&
+         recordset_.SetDateTime("gxdate", clock_.Now()) &&
+         recordset_.SetText("xmdm", NameCode(contact.xm)) && recordset_.Update();
 }
 
 std::optional<ContactRow> ContactStore::AddContact(const Contact &contact) {
   // An empty result is enough to insert through: AddNew needs the table's columns, not its rows.
-  if (!rs_.OpenSql(QStringLiteral("select * from txlsj where id is null"))) return std::nullopt;
-  if (!rs_.AddNew() || !WriteCurrent(contact)) {
-    rs_.CancelUpdate();
+  if (!recordset_.OpenSql(QStringLiteral("select * from txlsj where id is null")))
+    return std::nullopt;
+  if (!recordset_.AddNew() || !WriteCurrent(contact)) {
+    recordset_.CancelUpdate();
     return std::nullopt;
   }
-  const qint64 id = rs_.LastInsertId();
-  rs_.OpenSql(kListColumns + QStringLiteral("where id = ?"), {id});
-  std::vector<ContactRow> rows = ReadRows();
-  if (rows.empty()) return std::nullopt;
-  return rows.front();
+  const std::optional<ContactRows> rows =
+      ListWhere(QStringLiteral("where id = ?"), {recordset_.LastInsertId()});
+  if (!rows || rows->empty()) return std::nullopt;
+  return rows->front();
 }
 
 bool ContactStore::ChangeContact(const Contact &contact) {
-  rs_.OpenSql(QStringLiteral("select * from txlsj where id = ?"), {contact.id});
-  if (rs_.RecordCount() < 1) return false;
+  if (!recordset_.OpenSql(QStringLiteral("select * from txlsj where id = ?"), {contact.id}) ||
+      recordset_.RecordCount() < 1) {
+    return false;
+  }
   if (!WriteCurrent(contact)) {
-    rs_.CancelUpdate();
+    recordset_.CancelUpdate();
     return false;
   }
   return true;

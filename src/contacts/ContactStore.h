@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <array>
 #include <optional>
@@ -49,40 +50,46 @@ struct ContactRow {
 
   const QString &Cell(ContactCell c) const { return cells[static_cast<size_t>(c)]; }
 };
+using ContactRows = std::vector<ContactRow>;
 
 // The row of a contact as the list shows it.
 ContactRow RowOfContact(const Contact &contact);
 
 // The address book's work on its file, through the program's address-book connection and
-// cursor. Every value is bound, so names and search texts may hold any character. Failures
-// answer empty lists, nullopt or false.
+// cursor. Every value is bound, so names and search texts may hold any character. A read that
+// fails answers nullopt, never an empty list; a failed write answers nullopt or false.
 class ContactStore {
  public:
   ContactStore(DbConnection &connection, DbRecordset &recordset, const Clock &clock);
 
   // Every contact, by name.
-  std::vector<ContactRow> LoadContactList();
+  std::optional<ContactRows> LoadContactList();
   // The contacts of one group, by name. The empty group takes the contacts without a group.
-  std::vector<ContactRow> ContactsInGroup(const QString &group);
+  std::optional<ContactRows> ContactsInGroup(const QString &group);
   // The contacts whose name contains `text`, by name.
-  std::vector<ContactRow> SearchContacts(const QString &text);
+  std::optional<ContactRows> SearchContacts(const QString &text);
   // The distinct groups, in order; a contact without a group gives an empty text.
-  QStringList Groups();
+  std::optional<QStringList> Groups();
 
+  // Nothing when the contact is gone or cannot be read.
   std::optional<Contact> ReadContact(qint64 id);
+  // A name that cannot be looked up counts as new: the write that follows fails on the same
+  // file and says so.
   bool NameExists(const QString &name);
   // Adds the contact with the current time and its name code; answers the stored row.
-  std::optional<ContactRow> AddContact(const Contact &contact);
+  [[nodiscard]] std::optional<ContactRow> AddContact(const Contact &contact);
   // Rewrites the contact `contact.id`; false when it is gone or the write failed.
-  bool ChangeContact(const Contact &contact);
-  bool DeleteContact(qint64 id);
+  [[nodiscard]] bool ChangeContact(const Contact &contact);
+  [[nodiscard]] bool DeleteContact(qint64 id);
 
  private:
-  std::vector<ContactRow> ReadRows();
-  bool WriteCurrent(const Contact &contact);
+  // The list rows of the list's select followed by `rest` (a condition, an order).
+  std::optional<ContactRows> ListWhere(const QString &rest, const QVariantList &params = {});
+  ContactRows ReadRows();
+  [[nodiscard]] bool WriteCurrent(const Contact &contact);
 
   DbConnection &connection_;
-  DbRecordset &rs_;
+  DbRecordset &recordset_;
   const Clock &clock_;
 };
 

@@ -25,8 +25,8 @@ QString DatabasePathOf(const HomePaths &paths, DataSet set);
 // Writes the empty database of a data set (its table, the lock table with one row holding the
 // digest) to path. The file appears whole or not at all, and an existing file is never
 // replaced. The folder is not created: without it the write fails.
-bool WriteDatabaseTemplate(DataSet set, const QString &path, const QString &lockDigest,
-                           QString *error);
+[[nodiscard]] bool WriteDatabaseTemplate(DataSet set, const QString &path,
+                                         const QString &lockDigest, QString *error);
 
 // Writes the template of each of the three files that is missing. Files that exist, damaged
 // or not, are left as they are. Problems are added to *problems when given.

@@ -87,24 +87,24 @@ class DbRecordset {
   bool IsOpen() const;
 
   // Starts a new row that becomes the current row; Update inserts it.
-  bool AddNew();
+  [[nodiscard]] bool AddNew();
   // Writes the new or changed current row. True with nothing to write.
-  bool Update();
+  [[nodiscard]] bool Update();
   // Drops the changes made to the current row since the last Update.
   void CancelUpdate();
   bool IsEditing() const;
   // Deletes the current row from its table; a following MoveNext lands on the row after it.
-  bool DeleteCurrent(int affect = 1);
+  [[nodiscard]] bool DeleteCurrent(int affect = 1);
 
-  bool SetText(const DbField &field, const QString &value);
-  bool SetDouble(const DbField &field, double value);
-  bool SetFloat(const DbField &field, float value);
-  bool SetInt(const DbField &field, int value);
-  bool SetInt64(const DbField &field, qint64 value);
-  bool SetBool(const DbField &field, bool value);
-  bool SetDateTime(const DbField &field, DateTime value);
-  bool SetBytes(const DbField &field, const QByteArray &value);
-  bool SetNull(const DbField &field);
+  [[nodiscard]] bool SetText(const DbField &field, const QString &value);
+  [[nodiscard]] bool SetDouble(const DbField &field, double value);
+  [[nodiscard]] bool SetFloat(const DbField &field, float value);
+  [[nodiscard]] bool SetInt(const DbField &field, int value);
+  [[nodiscard]] bool SetInt64(const DbField &field, qint64 value);
+  [[nodiscard]] bool SetBool(const DbField &field, bool value);
+  [[nodiscard]] bool SetDateTime(const DbField &field, DateTime value);
+  [[nodiscard]] bool SetBytes(const DbField &field, const QByteArray &value);
+  [[nodiscard]] bool SetNull(const DbField &field);
 
   QString GetText(const DbField &field) const;
   double GetDouble(const DbField &field) const;
@@ -184,9 +184,9 @@ class DbRecordset {
   void PutCell(size_t index, const Cell &cell);
   void AppendCell(const Cell &cell);
   bool HasCurrentRow() const;
-  bool SetCell(const DbField &field, const Cell &cell);
+  [[nodiscard]] bool SetCell(const DbField &field, const Cell &cell);
   bool FlushEdit();
-  bool WriteEdit();
+  [[nodiscard]] bool WriteEdit();
   bool ReloadRow(qint64 rowid, std::vector<Cell> &row);
   bool Fail(const QString &message) const;
   bool FindFrom(qint64 start);

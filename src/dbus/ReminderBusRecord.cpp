@@ -69,10 +69,7 @@ QVariantMap ReminderToBusMap(const ReminderRecord &record) {
 }
 
 std::optional<ReminderRecord> ReminderFromBusMap(const QVariantMap &map, QString *problem) {
-  ReminderRecord r;
-  r.txlx = QStringLiteral("普通提醒");
-  r.gjys = 30;
-  r.cfdw = LoopUnit::Minutes;
+  ReminderRecord r = NewReminderDefaults();
   for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
     const QByteArray key = it.key().toLatin1();
     const ReminderColumn *column = FindReminderColumn(key.constData());

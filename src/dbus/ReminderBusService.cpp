@@ -14,7 +14,7 @@
 namespace quellora {
 
 ReminderBusService::ReminderBusService(ReminderBusWiring wiring, QObject *parent)
-    : QObject(parent), w_(std::move(wiring)), bus_(QString()) {
+    : QObject(parent), wiring_(std::move(wiring)), bus_(QString()) {
   RegisterReminderBusTypes();
 }
 
@@ -80,7 +80,7 @@ bool ReminderBusService::Accepted(const ReminderChangeResult &result) {
 
 QString ReminderBusService::Home() {
   if (!CallerAllowed()) return {};
-  return w_.home;
+  return wiring_.home;
 }
 
 int ReminderBusService::AddReminder(const QVariantMap &record) {
@@ -103,7 +103,7 @@ QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &maps) {
     }
     records.push_back(std::move(*record));
   }
-  if (!Accepted(AddCheckedReminders(w_.store, w_.calendar, records))) return {};
+  if (!Accepted(AddCheckedReminders(wiring_.store, wiring_.calendar, records))) return {};
   QList<int> ids;
   for (const ReminderRecord &record : records) ids << record.id;
   if (!ids.isEmpty()) emit RemindersChanged();
@@ -112,13 +112,13 @@ QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &maps) {
 
 void ReminderBusService::DeleteReminder(int id) {
   if (!CallerAllowed()) return;
-  if (Accepted(DeleteReminderById(w_.store, id))) emit RemindersChanged();
+  if (Accepted(DeleteReminderById(wiring_.store, id))) emit RemindersChanged();
 }
 
 ReminderBusRows ReminderBusService::ListReminders() {
   if (!CallerAllowed()) return {};
   ReminderRows rows;
-  w_.store.FillList(rows);
+  wiring_.store.FillList(rows);
   ReminderBusRows out;
   out.reserve(static_cast<qsizetype>(rows.size()));
   for (const ReminderRow &row : rows) {
@@ -130,12 +130,12 @@ ReminderBusRows ReminderBusService::ListReminders() {
 
 void ReminderBusService::ShowMainWindow() {
   if (!CallerAllowed()) return;
-  if (w_.showMainWindow) w_.showMainWindow();
+  if (wiring_.showMainWindow) wiring_.showMainWindow();
 }
 
 void ReminderBusService::OpenTodayWindow() {
   if (!CallerAllowed()) return;
-  if (w_.openTodayWindow) w_.openTodayWindow();
+  if (wiring_.openTodayWindow) wiring_.openTodayWindow();
 }
 
 }  // namespace quellora

@@ -57,7 +57,7 @@ class ReminderBusService : public QObject, protected QDBusContext {
   // Sends the bus error that matches a refused change; true when the change was made.
   bool Accepted(const ReminderChangeResult &result);
 
-  ReminderBusWiring w_;
+  ReminderBusWiring wiring_;
   QDBusConnection bus_;
   bool registered_ = false;
 };

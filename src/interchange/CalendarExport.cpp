@@ -220,7 +220,7 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
   if (!r.txcx.isEmpty()) AddText(event, "X-QUELLORA-PROGRAM", r.txcx);
   if (!r.txwy.isEmpty()) AddText(event, "X-QUELLORA-WEB", r.txwy);
   if (!r.txgl.isEmpty()) AddText(event, "X-QUELLORA-SKIP-WEEKDAYS", r.txgl);
-  if (r.txlx != QString::fromUtf8(kImportedKind)) AddText(event, "X-QUELLORA-KIND", r.txlx);
+  if (r.txlx != QString::fromUtf8(kPlainReminderKind)) AddText(event, "X-QUELLORA-KIND", r.txlx);
   if (r.txbt != ReminderTitleOf(r.txnr)) AddText(event, "X-QUELLORA-TITLE", r.txbt);
   if (r.nltx != 0 || !r.nlsj.isEmpty()) {
     AddText(event, "X-QUELLORA-LUNAR", Number(r.nltx));

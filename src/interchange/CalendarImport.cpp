@@ -139,10 +139,7 @@ class ItemReader {
         steps_(steps) {}
 
   std::optional<ReminderRecord> Read() {
-    ReminderRecord r;
-    r.txlx = QString::fromUtf8(kImportedKind);
-    r.gjys = kImportedShutdownDelay;
-    r.cfdw = LoopUnit::Minutes;
+    ReminderRecord r = NewReminderDefaults();
     ours_ = XValue(item_, "X-QUELLORA-VERSION").has_value();
     if (ours_) ReadExactTexts();
     const bool todo = icalcomponent_isa(item_) == ICAL_VTODO_COMPONENT;

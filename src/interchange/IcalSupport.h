@@ -14,10 +14,6 @@
 
 namespace quellora {
 
-// What a reminder made from a calendar item starts with, as the editor starts a new one.
-inline constexpr char kImportedKind[] = "普通提醒";
-inline constexpr int kImportedShutdownDelay = 30;
-
 namespace ical {
 
 // Our own properties that carry a number of the record as it stands; the export leaves out the
@@ -29,7 +25,7 @@ struct OwnNumber {
 };
 inline constexpr OwnNumber kOwnNumbers[] = {
     {"X-QUELLORA-FORCE", &ReminderRecord::qzzx, 0},
-    {"X-QUELLORA-SHUTDOWN-DELAY", &ReminderRecord::gjys, kImportedShutdownDelay},
+    {"X-QUELLORA-SHUTDOWN-DELAY", &ReminderRecord::gjys, kNewShutdownDelay},
     {"X-QUELLORA-PAUSED", &ReminderRecord::txzt, 0},
     {"X-QUELLORA-PROTECTED", &ReminderRecord::txjm, 0},
     {"X-QUELLORA-NO-POPUP", &ReminderRecord::txdz, 0},

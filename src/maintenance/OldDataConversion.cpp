@@ -166,7 +166,7 @@ std::optional<ReminderRecord> NewReminderOf(FieldReader &f, DateTime now,
   if (task == 6) task = 4;
   if (task == 7) task = 5;
   const auto code = [](int value, int most) { return value >= 0 && value <= most ? value : 0; };
-  ReminderRecord r;
+  ReminderRecord r = NewReminderDefaults();
   r.txrw = static_cast<ReminderTask>(code(task, 5));
   r.txfs = static_cast<ReminderMode>(code(f.Number("提醒方式"), 5));
   // A loop only reminds; the editor turns a loop with another task back into a once.
@@ -186,7 +186,6 @@ std::optional<ReminderRecord> NewReminderOf(FieldReader &f, DateTime now,
       if (const QString own = LunarTextOf(moment, calendar); !own.isEmpty()) r.nlsj = own;
     }
   }
-  r.txlx = QStringLiteral("普通提醒");
   r.txnr = f.Text("提醒内容");
   r.txbt = ReminderTitleOf(r.txnr);
   r.txyy = GbkCut(f.Text("提醒音乐"), ReminderTextLimit(QStringLiteral("txyy")));
@@ -196,7 +195,6 @@ std::optional<ReminderRecord> NewReminderOf(FieldReader &f, DateTime now,
   // The editor's loop starts at one minute.
   if (r.txfs == ReminderMode::Loop && r.cfsj == 0) r.cfsj = 1;
   r.xhcs = 0;
-  r.cfdw = LoopUnit::Minutes;
   r.gbsj = 0;
   r.txjm = f.Flag("密码查看");
   // Forced execution belongs to shutting down, logging off and restarting only.

@@ -108,7 +108,7 @@ void NotebookPage::WriteRow(QTreeWidgetItem *item, const NoteRow &row) {
   item->setText(2, row.title);
 }
 
-void NotebookPage::FillList(const std::vector<NoteRow> &rows) {
+void NotebookPage::FillList(const NoteRows &rows) {
   list_->clear();
   QList<QTreeWidgetItem *> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
@@ -127,16 +127,27 @@ QTreeWidgetItem *NotebookPage::SelectedRow() const {
   return selected.isEmpty() ? nullptr : selected.front();
 }
 
-void NotebookPage::LoadNoteList() { FillList(store_.LoadNoteList()); }
+const NoteRows *NotebookPage::ReadOrTell(const std::optional<NoteRows> &rows) {
+  if (rows) return &*rows;
+  dialogs_.ShowNotice(QStringLiteral("读取记事失败！"));
+  return nullptr;
+}
+
+void NotebookPage::LoadNoteList() {
+  const std::optional<NoteRows> rows = store_.LoadNoteList();
+  if (const NoteRows *read = ReadOrTell(rows)) FillList(*read);
+}
 
 void NotebookPage::SearchNotes() {
   if (search_->text().isEmpty()) {
     dialogs_.ShowNotice(QStringLiteral("请输入记事标题！"));
     return;
   }
-  const std::vector<NoteRow> rows = store_.SearchNotes(search_->text());
-  if (!rows.empty()) {
-    FillList(rows);
+  const std::optional<NoteRows> found = store_.SearchNotes(search_->text());
+  const NoteRows *rows = ReadOrTell(found);
+  if (rows == nullptr) return;
+  if (!rows->empty()) {
+    FillList(*rows);
     // The list would otherwise open the hits where the old rows were scrolled to.
     list_->scrollToTop();
     search_->selectAll();

@@ -64,7 +64,9 @@ class NotebookPage : public PageFrameWidget {
   void CaptionChanged(const QString &caption);
 
  private:
-  void FillList(const std::vector<NoteRow> &rows);
+  void FillList(const NoteRows &rows);
+  // The rows read, or nothing after telling that the read failed.
+  const NoteRows *ReadOrTell(const std::optional<NoteRows> &rows);
   QTreeWidgetItem *AppendRow(const NoteRow &row);
   void WriteRow(QTreeWidgetItem *item, const NoteRow &row);
   QTreeWidgetItem *SelectedRow() const;

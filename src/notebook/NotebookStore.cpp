@@ -11,77 +11,132 @@ namespace quellora {
 namespace {
 
 constexpr int kTitleFromContentBytes = 50;
-const QString kListColumns = QStringLiteral("select id, jsdate, bt from jsbsj ");
+
+// The columns of jsbsj the store reads and writes from a Note, each with the member that holds
+// it: a text or a date (stored at 00:00:00). The list shows the listed ones; the editor's
+// writes, the read of one note and the list's select are all made from this one table.
+struct NoteColumn {
+  const char *name;
+  QString Note::*text = nullptr;
+  DateTime Note::*date = nullptr;
+  bool listed = false;
+};
+const NoteColumn kColumns[] = {
+    {"bt", &Note::title, nullptr, true},
+    {"nr", &Note::content, nullptr, false},
+    {"jsdate", nullptr, &Note::date, true},
+};
+
+// "select id, <the listed columns> from jsbsj ", for a condition and an order to follow.
+const QString &ListSelect() {
+  static const QString select = [] {
+    QString text = QStringLiteral("select id");
+    for (const NoteColumn &column : kColumns) {
+      if (column.listed) text += QStringLiteral(", ") + QLatin1String(column.name);
+    }
+    return text + QStringLiteral(" from jsbsj ");
+  }();
+  return select;
+}
+
+// A list row of the cursor's current row: the date as the list writes it.
+NoteRow RowOf(const DbRecordset &recordset) {
+  NoteRow row;
+  row.id = recordset.GetInt64("id");
+  for (const NoteColumn &column : kColumns) {
+    if (!column.listed) continue;
+    if (column.date) {
+      row.date = FormatDateTime(recordset.GetDateTime(column.name), DateTimeFormat::ChineseDate);
+    } else {
+      row.title = recordset.GetText(column.name);
+    }
+  }
+  return row;
+}
 
 }  // namespace
 
 QString TitleFromContent(const QString &content) { return GbkCut(content, kTitleFromContentBytes); }
 
 NotebookStore::NotebookStore(DbConnection &connection, DbRecordset &recordset, const Clock &clock)
-    : connection_(connection), rs_(recordset), clock_(clock) {}
+    : connection_(connection), recordset_(recordset), clock_(clock) {}
 
-std::vector<NoteRow> NotebookStore::ReadRows() {
-  std::vector<NoteRow> rows;
-  const int count = rs_.RecordCount();
+std::optional<NoteRows> NotebookStore::ListWhere(const QString &rest, const QVariantList &params) {
+  if (!recordset_.OpenSql(ListSelect() + rest, params)) return std::nullopt;
+  NoteRows rows;
+  const int count = recordset_.RecordCount();
   rows.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    rows.push_back({rs_.GetInt64("id"),
-                    FormatDateTime(rs_.GetDateTime("jsdate"), DateTimeFormat::ChineseDate),
-                    rs_.GetText("bt")});
-    rs_.MoveNext();
+    rows.push_back(RowOf(recordset_));
+    recordset_.MoveNext();
   }
   return rows;
 }
 
-std::vector<NoteRow> NotebookStore::LoadNoteList() {
-  rs_.OpenSql(kListColumns + QStringLiteral("order by jsdate, id"));
-  return ReadRows();
+std::optional<NoteRows> NotebookStore::LoadNoteList() {
+  return ListWhere(QStringLiteral("order by jsdate, id"));
 }
 
-std::vector<NoteRow> NotebookStore::SearchNotes(const QString &text) {
-  rs_.OpenSql(kListColumns + QStringLiteral("where bt like ? escape '\\' order by id"),
-              {LikeContains(text)});
-  std::vector<NoteRow> rows = ReadRows();
+std::optional<NoteRows> NotebookStore::SearchNotes(const QString &text) {
+  std::optional<NoteRows> rows =
+      ListWhere(QStringLiteral("where bt like ? escape '\\' order by id"), {LikeContains(text)});
   // By title in the reading order of Chinese; notes of the same title by age.
-  SortByChineseText(rows, [](const NoteRow &row) { return row.title; });
+  if (rows) SortByChineseText(*rows, [](const NoteRow &row) { return row.title; });
   return rows;
 }
 
 std::optional<Note> NotebookStore::ReadNote(qint64 id) {
-  rs_.OpenSql(QStringLiteral("select * from jsbsj where id = ?"), {id});
-  if (rs_.RecordCount() < 1) return std::nullopt;
-  return Note{id, rs_.GetText("bt"), rs_.GetText("nr"), rs_.GetDateTime("jsdate")};
+  if (!recordset_.OpenSql(QStringLiteral("select * from jsbsj where id = ?"), {id}) ||
+      recordset_.RecordCount() < 1) {
+    return std::nullopt;
+  }
+  Note note;
+  note.id = id;
+  for (const NoteColumn &column : kColumns) {
+    if (column.date) {
+      note.*column.date = recordset_.GetDateTime(column.name);
+    } else {
+      note.*column.text = recordset_.GetText(column.name);
+    }
+  }
+  return note;
 }
 
 bool NotebookStore::WriteCurrent(const Note &note) {
-  return rs_.SetText("bt", note.title) && rs_.SetText("nr", note.content) &&
-         rs_.SetText("lx", QStringLiteral("普通记事")) &&
-         rs_.SetDateTime("jsdate", note.date.DatePart()) &&
-         rs_.SetDateTime("gxdate", clock_.Now()) && rs_.Update();
+  for (const NoteColumn &column : kColumns) {
+    const bool written = column.date
+                             ? recordset_.SetDateTime(column.name, (note.*column.date).DatePart())
+                             : recordset_.SetText(column.name, note.*column.text);
+    if (!written) return false;
+  }
+  return recordset_.SetText("lx", QStringLiteral("普通记事")) &&
+         recordset_.SetDateTime("gxdate", clock_.Now()) && recordset_.Update();
 }
 
 std::optional<NoteRow> NotebookStore::RowById(qint64 id) {
-  rs_.OpenSql(kListColumns + QStringLiteral("where id = ?"), {id});
-  std::vector<NoteRow> rows = ReadRows();
-  if (rows.empty()) return std::nullopt;
-  return rows.front();
+  const std::optional<NoteRows> rows = ListWhere(QStringLiteral("where id = ?"), {id});
+  if (!rows || rows->empty()) return std::nullopt;
+  return rows->front();
 }
 
 std::optional<NoteRow> NotebookStore::AddNote(const Note &note) {
   // An empty result is enough to insert through: AddNew needs the table's columns, not its rows.
-  if (!rs_.OpenSql(QStringLiteral("select * from jsbsj where id is null"))) return std::nullopt;
-  if (!rs_.AddNew() || !WriteCurrent(note)) {
-    rs_.CancelUpdate();
+  if (!recordset_.OpenSql(QStringLiteral("select * from jsbsj where id is null")))
+    return std::nullopt;
+  if (!recordset_.AddNew() || !WriteCurrent(note)) {
+    recordset_.CancelUpdate();
     return std::nullopt;
   }
-  return RowById(rs_.LastInsertId());
+  return RowById(recordset_.LastInsertId());
 }
 
 std::optional<NoteRow> NotebookStore::ChangeNote(const Note &note) {
-  rs_.OpenSql(QStringLiteral("select * from jsbsj where id = ?"), {note.id});
-  if (rs_.RecordCount() < 1) return std::nullopt;
+  if (!recordset_.OpenSql(QStringLiteral("select * from jsbsj where id = ?"), {note.id}) ||
+      recordset_.RecordCount() < 1) {
+    return std::nullopt;
+  }
   if (!WriteCurrent(note)) {
-    rs_.CancelUpdate();
+    recordset_.CancelUpdate();
     return std::nullopt;
   }
   return RowById(note.id);

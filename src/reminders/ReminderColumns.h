@@ -60,8 +60,8 @@ void ReadReminderRow(sqlite3_stmt *statement, unsigned use, ReminderRecord &reco
 
 // Writes the record's field to the cursor's current row; false with the cursor's reason when
 // the value was refused.
-bool WriteReminderColumn(DbRecordset &cursor, const ReminderColumn &column,
-                         const ReminderRecord &record);
+[[nodiscard]] bool WriteReminderColumn(DbRecordset &cursor, const ReminderColumn &column,
+                                       const ReminderRecord &record);
 
 // The integer of a Number, Flag, Mode, Task or Unit column, and setting it; the value is not
 // checked (CheckReminder judges it).
@@ -73,8 +73,8 @@ void SetReminderColumnInt(ReminderRecord &record, const ReminderColumn &column, 
 QVariant ReminderColumnValue(const ReminderRecord &record, const ReminderColumn &column);
 // Sets the column from that text form; false, with the record unchanged, when the text is no
 // moment in the exact form or no whole number.
-bool SetReminderColumnFromText(ReminderRecord &record, const ReminderColumn &column,
-                               const QString &text);
+[[nodiscard]] bool SetReminderColumnFromText(ReminderRecord &record, const ReminderColumn &column,
+                                             const QString &text);
 
 // A stored 64-bit number as the record's int: clamped to the int range.
 int ClampedInt(qint64 value);

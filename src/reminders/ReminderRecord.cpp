@@ -1,5 +1,6 @@
 #include "reminders/ReminderRecord.h"
 
+#include "common/Gbk.h"
 #include "common/Numbers.h"
 
 #include <QStringList>
@@ -25,6 +26,31 @@ int ForEachPiece(QStringView text, Visit visit) {
 }
 
 }  // namespace
+
+// Most contents are ASCII and common Chinese, whose GBK sizes are known without encoding: ASCII
+// takes 1 byte and the CJK ideographs of GBK 2. Anything else may take 4 in GB18030 (Hangul,
+// kana, most accented letters), so it is counted as 4; a text that fits even so needs no cut.
+QString CutReminderContent(const QString &text, int bytes) {
+  int most = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    most += u < 0x80 ? 1 : (u >= 0x4E00 && u <= 0x9FA5) ? 2 : 4;
+    if (most > bytes) return GbkCut(text, bytes);
+  }
+  return text;
+}
+
+QString ReminderTitleOf(const QString &content) {
+  return CutReminderContent(content, kMemoryContentBytes);
+}
+
+ReminderRecord NewReminderDefaults() {
+  ReminderRecord r;
+  r.txlx = QString::fromUtf8(kPlainReminderKind);
+  r.gjys = kNewShutdownDelay;
+  r.cfdw = LoopUnit::Minutes;
+  return r;
+}
 
 std::uint8_t WeekdayFilterMask(const QString &txgl) {
   std::uint8_t mask = 0;

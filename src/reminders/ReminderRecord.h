@@ -58,6 +58,16 @@ inline constexpr int kSetAside = 1;
 // Bytes of content kept in memory; the full text stays in the table.
 inline constexpr int kMemoryContentBytes = 60;
 
+// The first `bytes` GBK bytes of a content, cut on a character boundary.
+QString CutReminderContent(const QString &text, int bytes);
+// The first 60 GBK bytes of a content, cut on a character boundary: the title the editor stores.
+QString ReminderTitleOf(const QString &content);
+
+// Whether moment `a` is not earlier than `b`, to the second, as the reminder rules compare.
+inline bool NotBefore(DateTime a, DateTime b) {
+  return ElapsedUnits(a, b, IntervalUnit::Seconds) >= 0;
+}
+
 // One reminder: the columns of txsj the program uses, plus in-memory state. Field names are the
 // column names so that the table, the record and the rules read alike.
 struct ReminderRecord {
@@ -100,6 +110,13 @@ struct ReminderRecord {
   bool HasDateRange() const { return ksdate.Value() != jsdate.Value(); }
   bool IsLunar() const { return nltx != 0; }
 };
+
+// What every new reminder starts with, wherever it is made (the editor, the command line, the
+// session bus, an old data file, a calendar file): its kind, the shutdown countdown and the loop
+// unit. The maker sets the moment and whatever else it was given.
+inline constexpr char kPlainReminderKind[] = "普通提醒";  // txlx, UTF-8
+inline constexpr int kNewShutdownDelay = 30;              // gjys, seconds
+ReminderRecord NewReminderDefaults();
 
 // What the timing rules need of a record's texts (the weekday filter txgl and the lunar date
 // nlsj), parsed once when the record is taken into memory instead of every second. Only the

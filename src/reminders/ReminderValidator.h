@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CalendarYears.h"
 #include "reminders/ReminderRecord.h"
 
 #include <QString>
@@ -9,13 +10,6 @@
 namespace quellora {
 
 class LunarCalendar;
-
-// The years the calendar covers; a date outside them is refused wherever it is entered.
-inline constexpr int kFirstCalendarYear = 1901;
-inline constexpr int kLastCalendarYear = 2049;
-inline bool InCalendarYears(int year) {
-  return year >= kFirstCalendarYear && year <= kLastCalendarYear;
-}
 
 // The largest value of the editor's four-digit number boxes (close after, shutdown delay).
 inline constexpr int kMostBoxSeconds = 9999;

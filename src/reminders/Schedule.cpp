@@ -177,7 +177,7 @@ DueMoment::DueMoment(DateTime now, qint64 second, const LunarCalendar &calendar)
   // Every rule of the second reads these: one split of the moment and one civil conversion.
   const qint64 dayNumber = FloorDiv(second_, kSecondsPerDay);
   secondOfDay_ = static_cast<int>(second_ - dayNumber * kSecondsPerDay);
-  const civil::Date date = civil::CivilFromDays(dayNumber + civil::DaysFromCivil(1899, 12, 30));
+  const civil::Date date = civil::CivilFromDays(dayNumber + civil::kDateTimeDayZero);
   year_ = date.year;
   month_ = date.month;
   day_ = date.day;

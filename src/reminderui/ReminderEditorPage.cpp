@@ -416,7 +416,7 @@ void ReminderEditorPage::RestoreSound() {
 }
 
 void ReminderEditorPage::ResetReminderEditor(bool fromCalendar) {
-  record_ = ReminderRecord();
+  record_ = NewReminderDefaults();
   const DateTime now = clock_.Now();
   year_->setText(QString::number(now.Year()));
   month_->setText(Two(now.Month()));
@@ -436,7 +436,7 @@ void ReminderEditorPage::ResetReminderEditor(bool fromCalendar) {
   modeBox_->setText(QStringLiteral("一次"));
   taskBox_->setText(QStringLiteral("提醒"));
   closeAfter_->setText(QStringLiteral("0"));
-  delay_->setText(QStringLiteral("30"));
+  delay_->setText(QString::number(record_.gjys));
   count_->setText(QStringLiteral("0"));
   repeat_->setText(QStringLiteral("0"));
   for (QLineEdit *box : {content_, sound_, program_, web_}) box->clear();
@@ -738,7 +738,7 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
   r.jsdate = r.ksdate;
   r.txfs = mode;
   r.txrw = Chosen<ReminderTask>(task_);
-  r.txlx = QStringLiteral("普通提醒");
+  r.txlx = QString::fromUtf8(kPlainReminderKind);
   r.txbt = ReminderTitleOf(content_->text());
   r.txnr = content_->text();
   r.txyy = sound_->text();
@@ -768,11 +768,11 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
   record_ = r;
   emit Saved(r.id, added);
   emit ShowPageRequested(PageKey::List);
-  WriteText(settings_, settingkeys::kLastAddSound, sound_->text());
-  WriteNumber(settings_, settingkeys::kLastAddTimeKind, timeKind_->currentIndex());
-  WriteNumber(settings_, settingkeys::kLastAddDateKind, dateKind_->currentIndex());
-  WriteNumber(settings_, settingkeys::kLastAddMode, mode_->currentIndex());
-  WriteNumber(settings_, settingkeys::kLastAddTask, task_->currentIndex());
+  WriteTextBestEffort(settings_, settingkeys::kLastAddSound, sound_->text());
+  WriteNumberBestEffort(settings_, settingkeys::kLastAddTimeKind, timeKind_->currentIndex());
+  WriteNumberBestEffort(settings_, settingkeys::kLastAddDateKind, dateKind_->currentIndex());
+  WriteNumberBestEffort(settings_, settingkeys::kLastAddMode, mode_->currentIndex());
+  WriteNumberBestEffort(settings_, settingkeys::kLastAddTask, task_->currentIndex());
   return true;
 }
 

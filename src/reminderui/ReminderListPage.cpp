@@ -158,10 +158,13 @@ void ReminderListPage::SetSelectedPaused(PauseAction action) {
     dialogs_.ShowNotice(QStringLiteral("请先关闭提醒窗口！"));
     return;
   }
-  // A row whose state cannot be stored keeps its icon; the others go on.
+  // A row whose state cannot be stored keeps its icon and is not told about; the others go on.
   for (int row : SelectedRows()) {
     model_.ChangeInPlace(
-        [&](ReminderRows &rows) { store_.SetPaused(rows, model_.IdAt(row), row, action); }, row);
+        [&](ReminderRows &rows) {
+          static_cast<void>(store_.SetPaused(rows, model_.IdAt(row), row, action));
+        },
+        row);
   }
 }
 

@@ -87,7 +87,7 @@ QString MissedText(const PopupEntry &e) {
 
 ReminderPopup::ReminderPopup(Services services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      s_(services),
+      services_(services),
       closeTimer_(new QTimer(this)),
       clockTimer_(new QTimer(this)),
       positionWrite_(new QTimer(this)) {
@@ -117,8 +117,8 @@ ReminderPopup::ReminderPopup(Services services, QWidget *parent)
     placing_ = false;
   }
   Fill();
-  if (s_.entries.Count() > 0) {
-    SetRepeatButton(RepeatButtonFor(PopupStep::Opened, s_.entries.At(page_ - 1).record));
+  if (services_.entries.Count() > 0) {
+    SetRepeatButton(RepeatButtonFor(PopupStep::Opened, services_.entries.At(page_ - 1).record));
   }
   ClockTick();
   clockTimer_->start();
@@ -243,13 +243,13 @@ ReminderPopup::~ReminderPopup() { Finish(); }
 
 void ReminderPopup::Fill() {
   closeTimer_->stop();
-  const int count = s_.entries.Count();
+  const int count = services_.entries.Count();
   if (count == 0) return;
   shown_ = count;
   page_ = count;
   Render(page_);
-  PopupEntry &newest = s_.entries.At(count - 1);
-  if (!newest.missed) RunArrivalItems(newest, s_.sound, s_.shell);
+  PopupEntry &newest = services_.entries.At(count - 1);
+  if (!newest.missed) RunArrivalItems(newest, services_.sound, services_.shell);
   ShowCounts();
   minutes_->setText(QStringLiteral("0"));
   SetRepeatButton(RepeatButtonFor(PopupStep::Filled, newest.record));
@@ -260,9 +260,9 @@ void ReminderPopup::Fill() {
 }
 
 void ReminderPopup::Render(int page, bool unlocked) {
-  const PopupEntry &e = s_.entries.At(page - 1);
+  const PopupEntry &e = services_.entries.At(page - 1);
   const ReminderRecord &r = e.record;
-  if (r.txjm == 1 && !unlocked && !s_.lock.State().passwordAccepted) {
+  if (r.txjm == 1 && !unlocked && !services_.lock.State().passwordAccepted) {
     strip_->show();
     strip_->raise();
     content_->clear();
@@ -273,7 +273,7 @@ void ReminderPopup::Render(int page, bool unlocked) {
     return;
   }
   strip_->hide();
-  QString text = s_.store.ContentOf(r.id);
+  QString text = services_.store.ContentOf(r.id);
   if (e.missed) text = MissedText(e) + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
   content_->setPlainText(text);
   if (e.missed) {
@@ -313,19 +313,19 @@ void ReminderPopup::ShowCounts() {
 }
 
 void ReminderPopup::PlaceAndRaise() {
-  const bool onTop = ReadFlag(s_.settings, settingkeys::kPopupOnTop);
+  const bool onTop = ReadFlag(services_.settings, settingkeys::kPopupOnTop);
   if (onTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
     // Changing the flags of a window that shows hides it.
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (visible) show();
   }
-  rememberPosition_ = ReadFlag(s_.settings, settingkeys::kPopupRememberPosition);
+  rememberPosition_ = ReadFlag(services_.settings, settingkeys::kPopupRememberPosition);
   // No position is remembered before the window was first moved: it stays where it opened.
-  if (rememberPosition_ && !ReadText(s_.settings, settingkeys::kPopupX).isEmpty() &&
-      !ReadText(s_.settings, settingkeys::kPopupY).isEmpty()) {
-    int x = ReadNumber(s_.settings, settingkeys::kPopupX);
-    int y = ReadNumber(s_.settings, settingkeys::kPopupY);
+  if (rememberPosition_ && !ReadText(services_.settings, settingkeys::kPopupX).isEmpty() &&
+      !ReadText(services_.settings, settingkeys::kPopupY).isEmpty()) {
+    int x = ReadNumber(services_.settings, settingkeys::kPopupX);
+    int y = ReadNumber(services_.settings, settingkeys::kPopupY);
     // Kept wholly on the screen, which may have become smaller since.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
       const QRect area = screen->geometry();
@@ -346,13 +346,13 @@ void ReminderPopup::moveEvent(QMoveEvent *event) {
 
 void ReminderPopup::WritePosition() {
   positionWrite_->stop();
-  if (ReadNumber(s_.settings, settingkeys::kPopupX) != x() ||
-      ReadText(s_.settings, settingkeys::kPopupX).isEmpty()) {
-    WriteNumber(s_.settings, settingkeys::kPopupX, x());
+  if (ReadNumber(services_.settings, settingkeys::kPopupX) != x() ||
+      ReadText(services_.settings, settingkeys::kPopupX).isEmpty()) {
+    WriteNumberBestEffort(services_.settings, settingkeys::kPopupX, x());
   }
-  if (ReadNumber(s_.settings, settingkeys::kPopupY) != y() ||
-      ReadText(s_.settings, settingkeys::kPopupY).isEmpty()) {
-    WriteNumber(s_.settings, settingkeys::kPopupY, y());
+  if (ReadNumber(services_.settings, settingkeys::kPopupY) != y() ||
+      ReadText(services_.settings, settingkeys::kPopupY).isEmpty()) {
+    WriteNumberBestEffort(services_.settings, settingkeys::kPopupY, y());
   }
 }
 
@@ -367,7 +367,7 @@ void ReminderPopup::CloseCountdownTick() {
 }
 
 void ReminderPopup::ClockTick() {
-  clock_->setText(FormatDateTime(s_.clock.Now(), DateTimeFormat::Time));
+  clock_->setText(FormatDateTime(services_.clock.Now(), DateTimeFormat::Time));
 }
 
 void ReminderPopup::PreviousPage() {
@@ -375,7 +375,7 @@ void ReminderPopup::PreviousPage() {
   --page_;
   ShowCounts();
   Render(page_);
-  SetRepeatButton(RepeatButtonFor(PopupStep::Paged, s_.entries.At(page_ - 1).record));
+  SetRepeatButton(RepeatButtonFor(PopupStep::Paged, services_.entries.At(page_ - 1).record));
 }
 
 void ReminderPopup::NextPage() {
@@ -383,11 +383,11 @@ void ReminderPopup::NextPage() {
   ++page_;
   ShowCounts();
   Render(page_);
-  SetRepeatButton(RepeatButtonFor(PopupStep::Paged, s_.entries.At(page_ - 1).record));
+  SetRepeatButton(RepeatButtonFor(PopupStep::Paged, services_.entries.At(page_ - 1).record));
 }
 
 void ReminderPopup::RefreshRowIcon(int id) {
-  s_.rowIcons.SetRowIcon(id, s_.store.StatusIcon(s_.store.IndexOf(id)));
+  services_.rowIcons.SetRowIcon(id, services_.store.StatusIcon(services_.store.IndexOf(id)));
 }
 
 void ReminderPopup::ConfirmSnooze() {
@@ -396,50 +396,50 @@ void ReminderPopup::ConfirmSnooze() {
     close();
     return;
   }
-  const int id = s_.entries.At(page_ - 1).record.id;
-  s_.store.Snooze(id, minutes);
+  const int id = services_.entries.At(page_ - 1).record.id;
+  services_.store.Snooze(id, minutes);
   RefreshRowIcon(id);
   if (shown_ < 2) {
     close();
     return;
   }
-  s_.entries.RemoveAt(page_ - 1);
+  services_.entries.RemoveAt(page_ - 1);
   --shown_;
   page_ = std::min(page_, shown_);
   Render(page_);
   ShowCounts();
-  SetRepeatButton(RepeatButtonFor(PopupStep::Snoozed, s_.entries.At(page_ - 1).record));
+  SetRepeatButton(RepeatButtonFor(PopupStep::Snoozed, services_.entries.At(page_ - 1).record));
   minutes_->setText(QStringLiteral("0"));
 }
 
 void ReminderPopup::CancelRepeat() {
   if (shown_ < 1) return;
-  ReminderRecord &r = s_.entries.At(page_ - 1).record;
+  ReminderRecord &r = services_.entries.At(page_ - 1).record;
   const bool loop = r.txfs == ReminderMode::Loop;
   if (!(r.cftx >= kRepeatPending && r.txzt == kNotPaused) && !loop) {
-    s_.dialogs.ShowNotice(QStringLiteral("此条提醒没有设置重复时间或者已取消重复提醒！"));
+    services_.dialogs.ShowNotice(QStringLiteral("此条提醒没有设置重复时间或者已取消重复提醒！"));
     return;
   }
   SetRepeatButton(RepeatButton::Disabled);
-  const int index = s_.store.CancelRepeat(r.id);
+  const int index = services_.store.CancelRepeat(r.id);
   // The copy follows the store: a loop is paused, any other reminder has no repeat pending.
   if (loop) {
     r.txzt = kPaused;
   } else {
     r.cftx = kNoRepeatPending;
   }
-  s_.rowIcons.SetRowIcon(r.id, s_.store.StatusIcon(index));
+  services_.rowIcons.SetRowIcon(r.id, services_.store.StatusIcon(index));
 }
 
 void ReminderPopup::ConfirmPassword() {
   const QString entered = password_->text();
   password_->clear();
-  if (s_.lock.CheckPassword(entered)) {
+  if (services_.lock.CheckPassword(entered)) {
     // For this display only: paging away and back asks again.
     Render(page_, true);
     return;
   }
-  s_.dialogs.ShowNotice(QStringLiteral("密码错误，请重新输入！"));
+  services_.dialogs.ShowNotice(QStringLiteral("密码错误，请重新输入！"));
 }
 
 bool ReminderPopup::eventFilter(QObject *watched, QEvent *event) {
@@ -468,8 +468,8 @@ void ReminderPopup::Finish() {
   closeTimer_->stop();
   clockTimer_->stop();
   if (positionWrite_->isActive()) WritePosition();
-  s_.sound.StopSound();
-  s_.entries.Clear();
+  services_.sound.StopSound();
+  services_.entries.Clear();
   shown_ = 0;
 }
 

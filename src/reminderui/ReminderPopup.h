@@ -91,7 +91,7 @@ class ReminderPopup : public QWidget {
   void Finish();
   void RefreshRowIcon(int id);
 
-  Services s_;
+  Services services_;
   WindowChrome *chrome_;
   QPlainTextEdit *content_;
   QWidget *strip_;

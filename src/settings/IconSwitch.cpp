@@ -24,7 +24,7 @@ void IconSwitch::SetUpAtStart() {
 
 void IconSwitch::SetHiddenBySettings(bool hidden) {
   hidden_ = hidden;
-  WriteNumber(store_, settingkeys::kIconHidden, hidden ? 1 : 0);
+  WriteNumberBestEffort(store_, settingkeys::kIconHidden, hidden ? 1 : 0);
   if (hidden) {
     view_.HideTrayIcon();
     TakeHotKey();

@@ -103,6 +103,18 @@ bool WriteNumber(SettingsStore &store, const SettingKey &key, int value) {
   return WriteText(store, key, QString::number(value));
 }
 
+void WriteTextBestEffort(SettingsStore &store, const SettingKey &key, const QString &value) {
+  static_cast<void>(WriteText(store, key, value));  // unchecked on purpose: see the declaration
+}
+
+void WriteFlagBestEffort(SettingsStore &store, const SettingKey &key, bool value) {
+  WriteTextBestEffort(store, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void WriteNumberBestEffort(SettingsStore &store, const SettingKey &key, int value) {
+  WriteTextBestEffort(store, key, QString::number(value));
+}
+
 bool WriteStartupDefaults(SettingsStore &store) {
   bool ok = true;
   for (const SettingKey &key : kAllKeys) {

@@ -96,12 +96,21 @@ bool ReadFlag(const SettingsStore &store, const SettingKey &key);
 QString ReadStoredText(const SettingsStore &store, const SettingKey &key);
 int ReadNumber(const SettingsStore &store, const SettingKey &key);
 
-bool WriteText(SettingsStore &store, const SettingKey &key, const QString &value);
-bool WriteFlag(SettingsStore &store, const SettingKey &key, bool value);  // "1" / "0"
-bool WriteNumber(SettingsStore &store, const SettingKey &key, int value);
+// Typed writes; false when the file could not be replaced (SettingsStore::WriteSetting).
+[[nodiscard]] bool WriteText(SettingsStore &store, const SettingKey &key, const QString &value);
+[[nodiscard]] bool WriteFlag(SettingsStore &store, const SettingKey &key,
+                             bool value);  // "1" / "0"
+[[nodiscard]] bool WriteNumber(SettingsStore &store, const SettingKey &key, int value);
+
+// The same writes for a setting the program can do without: a window's place, the editor's last
+// choices, the state a switch or a window was left in. The program goes on as it is whether the
+// value was kept or not, so a failed write is not told; any other write is checked.
+void WriteTextBestEffort(SettingsStore &store, const SettingKey &key, const QString &value);
+void WriteFlagBestEffort(SettingsStore &store, const SettingKey &key, bool value);
+void WriteNumberBestEffort(SettingsStore &store, const SettingKey &key, int value);
 
 // As start-up does: every key that has a default and reads empty gets its default written.
 // False when a write failed.
-bool WriteStartupDefaults(SettingsStore &store);
+[[nodiscard]] bool WriteStartupDefaults(SettingsStore &store);
 
 }  // namespace quellora

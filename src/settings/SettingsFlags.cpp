@@ -10,8 +10,10 @@ namespace {
 // As stored, not through the typed read: a value such as "2" is kept and simply counts as off.
 QString ReadWithDefault(SettingsStore &store, const SettingKey &key) {
   QString value = store.ReadSetting(key.Section(), key.Key());
-  if (value.isEmpty() && key.HasDefault()) {
-    store.WriteSetting(key.Section(), key.Key(), key.Default());
+  // A default that could not be written reads back empty and counts as off, as it would have
+  // without the write; the read after it is what tells.
+  if (value.isEmpty() && key.HasDefault() &&
+      store.WriteSetting(key.Section(), key.Key(), key.Default())) {
     value = store.ReadSetting(key.Section(), key.Key());
   }
   return value;

@@ -32,7 +32,7 @@ class SettingsFlags {
   bool Flag(const SettingKey &key) const;
   // Sets the flag and writes "1" or "0"; false when the file could not be written (the flag
   // changes anyway, as the box the user clicked does).
-  bool SetFlag(const SettingKey &key, bool on);
+  [[nodiscard]] bool SetFlag(const SettingKey &key, bool on);
 
  private:
   static int IndexOf(const SettingKey &key);

@@ -27,11 +27,11 @@ class SettingsStore {
   // break, "]" in a section name, "=" in a key, a value longer than any setting holds). A file
   // that is no text (binary, or lines too long to be settings) is kept beside it as
   // config.ini.bad before the first rewrite, which leaves out what could not be read.
-  bool WriteSetting(const QString &section, const QString &key, const QString &value);
+  [[nodiscard]] bool WriteSetting(const QString &section, const QString &key, const QString &value);
 
   // Rewrites a file that is no text at once, keeping it as config.ini.bad, rather than at the
   // first change of a setting. False when it cannot be rewritten.
-  bool RepairDamagedFile();
+  [[nodiscard]] bool RepairDamagedFile();
   // The copy of a file that was no text, kept by a write of this object ("" when none was): the
   // user must learn that their settings went back to the defaults.
   const QString &DamagedFileKept() const { return damagedFileKept_; }
@@ -58,7 +58,7 @@ class SettingsStore {
   static FileStamp StampOf(const QByteArray &encodedPath);
   const IniDocument &Current() const;
   // Replaces the file with `doc` under the lock the caller holds.
-  bool Store(const IniDocument &doc);
+  [[nodiscard]] bool Store(const IniDocument &doc);
   void Replace(IniDocument document, const FileStamp &stamp) const;
 
   QString iniPath_;

@@ -41,15 +41,15 @@ const QString kHideIconBox = QStringLiteral("隐藏图标选择框");
 }  // namespace
 
 SettingsPage::SettingsPage(Wiring wiring, QWidget *parent)
-    : PageFrameWidget(QStringLiteral("高级设置框"), parent), w_(wiring) {
+    : PageFrameWidget(QStringLiteral("高级设置框"), parent), wiring_(wiring) {
   for (const FlagBox &b : kFlagBoxes) {
     AddBox(b.name, b.label, kLeft[b.column], kTop + b.row * kRowStep, kColumnWidth,
-           w_.flags.Flag(*b.key));
+           wiring_.flags.Flag(*b.key));
   }
   AddBox("开机运行选择框", "开机自动运行", kLeft[0], kTop + 4 * kRowStep, kColumnWidth,
-         w_.autostart.IsEnabled());
+         wiring_.autostart.IsEnabled());
   AddBox("隐藏图标选择框", "隐藏本程序任务栏图标( Ctrl+F9  隐藏/显示)", kLeft[0],
-         kTop + 5 * kRowStep, 2 * kColumnWidth + 20, w_.icon.IconHidden());
+         kTop + 5 * kRowStep, 2 * kColumnWidth + 20, wiring_.icon.IconHidden());
 
   shutdownArea_ = new QWidget(this);
   shutdownArea_->setGeometry(kShutdownRowsArea);
@@ -64,7 +64,7 @@ SkinButton *SettingsPage::AddBox(const char *name, const char *label, int x, int
   auto *box =
       new SkinButton(objectName, checked ? QStringLiteral("S1") : QStringLiteral("S0"), this);
   box->setText(QString::fromUtf8(label));
-  w_.painter.SetChecked(window(), box, checked);
+  wiring_.painter.SetChecked(window(), box, checked);
   box->setGeometry(x, y, width, box->sizeHint().height());
   boxes_.insert(objectName, box);
   connect(box, &QAbstractButton::clicked, this, [this, objectName] { ClickBox(objectName); });
@@ -85,7 +85,7 @@ void SettingsPage::PlaceBackupRow(QWidget *row) {
 
 void SettingsPage::ApplySkin() {
   QPalette pal = palette();
-  pal.setColor(QPalette::WindowText, w_.painter.SkinColour(QStringLiteral("标签文本颜色")));
+  pal.setColor(QPalette::WindowText, wiring_.painter.SkinColour(QStringLiteral("标签文本颜色")));
   for (SkinButton *box : std::as_const(boxes_)) box->setPalette(pal);
 }
 
@@ -99,13 +99,15 @@ bool SettingsPage::IsTicked(const QString &name) const {
 }
 
 void SettingsPage::SetTicked(const QString &name, bool ticked) {
-  w_.painter.SetChecked(window(), boxes_.value(name), ticked);
+  wiring_.painter.SetChecked(window(), boxes_.value(name), ticked);
 }
 
 void SettingsPage::FlipFlag(const QString &name, const SettingKey &key) {
   const bool ticked = !IsTicked(name);
   SetTicked(name, ticked);
-  w_.flags.SetFlag(key, ticked);
+  // The flag holds for this run whatever becomes of the file, as the box shows; like the other
+  // switches the program remembers, a file that cannot be written is not told about here.
+  static_cast<void>(wiring_.flags.SetFlag(key, ticked));
 }
 
 void SettingsPage::ClickBox(const QString &name) {
@@ -132,19 +134,19 @@ void SettingsPage::ClickBox(const QString &name) {
 
 void SettingsPage::ClickAutostart() {
   if (IsTicked(kAutostartBox)) {
-    w_.autostart.Disable();
+    wiring_.autostart.Disable();
   } else {
-    w_.autostart.Enable();
+    wiring_.autostart.Enable();
   }
   // The box shows what is really set up: an entry that could not be written or removed leaves
   // it as it was.
-  SetTicked(kAutostartBox, w_.autostart.IsEnabled());
+  SetTicked(kAutostartBox, wiring_.autostart.IsEnabled());
 }
 
 void SettingsPage::ClickHideIcon() {
   const bool hide = !IsTicked(kHideIconBox);
   SetTicked(kHideIconBox, hide);
-  w_.icon.SetHiddenBySettings(hide);
+  wiring_.icon.SetHiddenBySettings(hide);
 }
 
 }  // namespace quellora

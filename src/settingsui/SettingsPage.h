@@ -57,7 +57,7 @@ class SettingsPage : public PageFrameWidget {
   void ClickAutostart();
   void ClickHideIcon();
 
-  Wiring w_;
+  Wiring wiring_;
   QHash<QString, SkinButton *> boxes_;
   QWidget *shutdownArea_ = nullptr;
   QWidget *backupArea_ = nullptr;

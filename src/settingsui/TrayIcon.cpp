@@ -41,7 +41,7 @@ QIcon ProgramIcon() {
 }  // namespace
 
 TrayIcon::TrayIcon(Wiring wiring, QObject *parent)
-    : QObject(parent), w_(wiring), icon_(new QSystemTrayIcon(this)), menu_(new QMenu) {
+    : QObject(parent), wiring_(wiring), icon_(new QSystemTrayIcon(this)), menu_(new QMenu) {
   menu_->setObjectName(QStringLiteral("菜单"));
   icon_->setIcon(ProgramIcon());
   icon_->setToolTip(IconSwitch::kToolTip);
@@ -58,9 +58,9 @@ TrayIcon::TrayIcon(Wiring wiring, QObject *parent)
   clock_ = AddItem(menu_, QStringLiteral("时钟"));
   clock_->setCheckable(true);
   connect(clock_, &QAction::triggered, this, [this](bool shown) {
-    WriteFlag(w_.settings, settingkeys::kDesktopClockShown, shown);
+    WriteFlagBestEffort(wiring_.settings, settingkeys::kDesktopClockShown, shown);
     emit ClockShownChanged(shown);
-    if (w_.workingSet != nullptr) w_.workingSet->Trim();
+    if (wiring_.workingSet != nullptr) wiring_.workingSet->Trim();
   });
   connect(AddItem(menu_, QStringLiteral("月历")), &QAction::triggered, this,
           &TrayIcon::CalendarRequested);
@@ -80,7 +80,7 @@ TrayIcon::TrayIcon(Wiring wiring, QObject *parent)
     const ExitKind kind = item.kind;
     const bool force = item.force;
     connect(AddItem(power, QString::fromUtf8(item.text)), &QAction::triggered, this,
-            [this, kind, force] { w_.power.ExitSystem(kind, force); });
+            [this, kind, force] { wiring_.power.ExitSystem(kind, force); });
   }
   menu_->addSeparator();
 
@@ -90,7 +90,7 @@ TrayIcon::TrayIcon(Wiring wiring, QObject *parent)
   connect(AddItem(reminders, QStringLiteral("关闭提醒窗口")), &QAction::triggered, this,
           &TrayIcon::ClosePopupRequested);
   connect(AddItem(reminders, QStringLiteral("停止提醒音乐")), &QAction::triggered, this,
-          [this] { w_.sound.StopSound(); });
+          [this] { wiring_.sound.StopSound(); });
   menu_->addSeparator();
 
   QMenu *help = menu_->addMenu(QStringLiteral("帮助"));

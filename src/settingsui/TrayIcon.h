@@ -69,7 +69,7 @@ class TrayIcon : public QObject, public TrayIconView {
  private:
   QAction *AddItem(QMenu *menu, const QString &text);
 
-  Wiring w_;
+  Wiring wiring_;
   QSystemTrayIcon *icon_;
   QMenu *menu_;
   QAction *clock_ = nullptr;

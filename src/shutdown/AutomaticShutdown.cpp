@@ -92,8 +92,8 @@ void AutomaticShutdown::ActOnIdle() {
 void AutomaticShutdown::SwitchUptimeShutdownOff() {
   uptimeOn_ = false;
   uptimeDone_ = false;
-  WriteNumber(settings_, settingkeys::kShutdownAfterStart, 0);
-  WriteNumber(settings_, settingkeys::kShutdownAfterStartMinutes, 0);
+  WriteNumberBestEffort(settings_, settingkeys::kShutdownAfterStart, 0);
+  WriteNumberBestEffort(settings_, settingkeys::kShutdownAfterStartMinutes, 0);
 }
 
 bool AutomaticShutdown::SwitchUptimeShutdownOn(int minutes) {
@@ -101,14 +101,14 @@ bool AutomaticShutdown::SwitchUptimeShutdownOn(int minutes) {
   if (minutes < 1) return false;
   uptimeOn_ = true;
   uptimeMinutes_ = minutes;
-  WriteNumber(settings_, settingkeys::kShutdownAfterStart, 1);
-  WriteNumber(settings_, settingkeys::kShutdownAfterStartMinutes, minutes);
+  WriteNumberBestEffort(settings_, settingkeys::kShutdownAfterStart, 1);
+  WriteNumberBestEffort(settings_, settingkeys::kShutdownAfterStartMinutes, minutes);
   return true;
 }
 
 void AutomaticShutdown::SwitchIdleActionOff() {
   idleOn_ = false;
-  WriteNumber(settings_, settingkeys::kIdleAction, 0);
+  WriteNumberBestEffort(settings_, settingkeys::kIdleAction, 0);
 }
 
 bool AutomaticShutdown::SwitchIdleActionOn(int minutes, IdleActionKind action) {
@@ -116,15 +116,15 @@ bool AutomaticShutdown::SwitchIdleActionOn(int minutes, IdleActionKind action) {
   idleOn_ = true;
   idleMinutes_ = minutes;
   idleAction_ = action;
-  WriteNumber(settings_, settingkeys::kIdleAction, 1);
-  WriteNumber(settings_, settingkeys::kIdleActionMinutes, minutes);
-  WriteNumber(settings_, settingkeys::kIdleActionKind, static_cast<int>(action));
+  WriteNumberBestEffort(settings_, settingkeys::kIdleAction, 1);
+  WriteNumberBestEffort(settings_, settingkeys::kIdleActionMinutes, minutes);
+  WriteNumberBestEffort(settings_, settingkeys::kIdleActionKind, static_cast<int>(action));
   return true;
 }
 
 void AutomaticShutdown::ChooseIdleAction(IdleActionKind action) {
   idleAction_ = action;
-  WriteNumber(settings_, settingkeys::kIdleActionKind, static_cast<int>(action));
+  WriteNumberBestEffort(settings_, settingkeys::kIdleActionKind, static_cast<int>(action));
 }
 
 int MinutesOfBoxes(const QString &hours, const QString &minutes) {

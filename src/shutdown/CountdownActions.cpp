@@ -35,7 +35,8 @@ void CountdownActor::Act(const CountdownInputs &inputs, bool markClosing) {
   // nothing at zero.
   if (action == ReminderTask::Remind || action == ReminderTask::MonitorOff) return;
   const bool leavesSession = action != ReminderTask::Lock;
-  if (markClosing && leavesSession) WriteFlag(settings_, settingkeys::kClosingOnItsOwn, true);
+  if (markClosing && leavesSession)
+    WriteFlagBestEffort(settings_, settingkeys::kClosingOnItsOwn, true);
   CarryOutTask(power_, action, inputs.forced);
   const bool endsComputer = action == ReminderTask::Shutdown || action == ReminderTask::Restart;
   if (endsComputer && endProgram_) endProgram_();

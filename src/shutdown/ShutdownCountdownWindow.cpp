@@ -33,7 +33,7 @@ QLabel *Label(const QString &text, QWidget *parent, const QRect &geometry,
 
 ShutdownCountdown::ShutdownCountdown(const Wiring &wiring, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      w_(wiring),
+      wiring_(wiring),
       timer_(new QTimer(this)) {
   setObjectName(QStringLiteral("ShutdownCountdown"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -63,7 +63,7 @@ ShutdownCountdown::ShutdownCountdown(const Wiring &wiring, QWidget *parent)
   connect(cancel, &QAbstractButton::clicked, this, &ShutdownCountdown::Cancel);
 
   auto *hint =
-      Label(QStringLiteral("初始密码：") + w_.initialPassword, this, QRect(62, 106, 170, 20));
+      Label(QStringLiteral("初始密码：") + wiring_.initialPassword, this, QRect(62, 106, 170, 20));
   hint->setObjectName(QStringLiteral("初始密码标签"));
 
   auto *close = new GraphicButton(QStringLiteral("关闭按钮"), QString(), this, ChromeIcon::Close);
@@ -94,7 +94,7 @@ void ShutdownCountdown::Open(const CountdownInputs &inputs) {
   activateWindow();
   count_ = inputs.seconds;
   QPointer<ShutdownCountdown> self(this);
-  w_.backup.Start(inputs, [self] { return self != nullptr && self->isVisible(); });
+  wiring_.backup.Start(inputs, [self] { return self != nullptr && self->isVisible(); });
   timer_->start();
   ShowCount();
   password_->setFocus();
@@ -108,17 +108,18 @@ void ShutdownCountdown::Tick() {
   if (count_ > 0) return;
   // Both counts stop before the action, so neither acts a second time while the program ends.
   timer_->stop();
-  w_.backup.Stop();
-  w_.actor.Act(inputs_, true);
+  wiring_.backup.Stop();
+  wiring_.actor.Act(inputs_, true);
   close();
 }
 
 void ShutdownCountdown::Cancel() {
-  const LockState &state = w_.lock.State();
-  if (!(state.loggedIn && state.passwordAccepted) && !w_.lock.CheckPassword(password_->text())) {
+  const LockState &state = wiring_.lock.State();
+  if (!(state.loggedIn && state.passwordAccepted) &&
+      !wiring_.lock.CheckPassword(password_->text())) {
     // The count goes on under the message and may end with this window gone.
     QPointer<ShutdownCountdown> self(this);
-    w_.dialogs.ShowNotice(QStringLiteral("密码错误！"));
+    wiring_.dialogs.ShowNotice(QStringLiteral("密码错误！"));
     if (self != nullptr && isVisible()) {
       activateWindow();
       password_->setFocus();
@@ -127,7 +128,7 @@ void ShutdownCountdown::Cancel() {
     return;
   }
   timer_->stop();
-  w_.backup.Stop();
+  wiring_.backup.Stop();
   close();
 }
 

@@ -55,7 +55,7 @@ class ShutdownCountdown : public QWidget {
  private:
   void ShowCount();
 
-  Wiring w_;
+  Wiring wiring_;
   WindowChrome *chrome_;
   QLabel *announcement_;
   QLabel *seconds_;

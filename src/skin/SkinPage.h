@@ -34,7 +34,7 @@ class SkinPage : public PageFrameWidget {
   void ApplySkin();
 
  private:
-  Wiring w_;
+  Wiring wiring_;
   SkinButton *boxes_[3] = {};
 };
 

@@ -1,5 +1,6 @@
 #include "skin/SkinStore.h"
 
+#include "settings/SettingKeys.h"
 #include "skin/SkinFile.h"
 
 #include <QDir>
@@ -7,9 +8,33 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <iterator>
+#include <string_view>
+
 static void InitSkinResources() { Q_INIT_RESOURCE(skins); }
 
 namespace quellora {
+namespace {
+
+// The setting that stores the choice offers the built-in skins in their order, the first as its
+// default: a skin added to one list and not the other fails the build.
+constexpr bool SettingOffersBuiltInSkins() {
+  std::string_view choices = settingkeys::kSkinName.choices;
+  for (std::size_t i = 0; i < std::size(kBuiltInSkins); ++i) {
+    if (i > 0) {
+      if (!choices.starts_with('|')) return false;
+      choices.remove_prefix(1);
+    }
+    const std::string_view name = kBuiltInSkins[i].name;
+    if (!choices.starts_with(name)) return false;
+    choices.remove_prefix(name.size());
+  }
+  return choices.empty() &&
+         std::string_view(settingkeys::kSkinName.defaultValue) == kFirstBuiltInSkin.name;
+}
+static_assert(SettingOffersBuiltInSkins());
+
+}  // namespace
 
 SkinLoadResult SkinStore::Load(const QString &file, const QString &expectedVersion) {
   QFile in(file);
@@ -34,15 +59,27 @@ SkinLoadResult SkinStore::LoadBytes(const QByteArray &bytes, const QString &expe
 }
 
 QByteArray SkinStore::Item(const QString &name) {
-  if (names_.isEmpty()) LoadBytes(BuiltInSkin(QStringLiteral("purple.cskn")), kSkinVersionText);
+  if (names_.isEmpty()) {
+    LoadBytes(BuiltInSkin(QString::fromUtf8(kFirstBuiltInSkin.file)), kSkinVersionText);
+  }
   const qsizetype i = names_.indexOf(name);
   return i < 0 ? QByteArray() : values_.at(i);
 }
 
 const QStringList &BuiltInSkinFileNames() {
-  static const QStringList names{QStringLiteral("purple.cskn"), QStringLiteral("blue.cskn"),
-                                 QStringLiteral("orange.cskn")};
+  static const QStringList names = [] {
+    QStringList files;
+    for (const BuiltInSkinName &skin : kBuiltInSkins) files << QString::fromUtf8(skin.file);
+    return files;
+  }();
   return names;
+}
+
+QString BuiltInSkinFileOf(const QString &name) {
+  for (const BuiltInSkinName &skin : kBuiltInSkins) {
+    if (name == QString::fromUtf8(skin.name)) return QString::fromUtf8(skin.file);
+  }
+  return QString();
 }
 
 QByteArray BuiltInSkin(const QString &fileName) {

@@ -39,17 +39,31 @@ class SkinStore {
 // The version text every skin of this program carries in "皮肤版本".
 inline const QString kSkinVersionText = QStringLiteral("Quellora");
 
-// The skin files built into the program, by file name ("purple.cskn", "blue.cskn",
-// "orange.cskn"); empty for any other name.
+// The skins built into the program: the name [pf] pfys stores for it and its file in the skin
+// folder. The first is the one a new home starts with and the one drawn while nothing is loaded.
+struct BuiltInSkinName {
+  const char *name;  // UTF-8
+  const char *file;
+};
+inline constexpr BuiltInSkinName kBuiltInSkins[] = {
+    {"紫色", "purple.cskn"},
+    {"蓝色", "blue.cskn"},
+    {"橙色", "orange.cskn"},
+};
+inline constexpr const BuiltInSkinName &kFirstBuiltInSkin = kBuiltInSkins[0];
+// The file of the built-in skin stored under `name`; empty for any other name.
+QString BuiltInSkinFileOf(const QString &name);
+
+// The skin files built into the program, by file name; empty for any other name.
 QByteArray BuiltInSkin(const QString &fileName);
 const QStringList &BuiltInSkinFileNames();
 // Writes the three built-in skins into `skinDir`, replacing what is there. False when one could
 // not be written.
-bool WriteBuiltInSkins(const QString &skinDir);
+[[nodiscard]] bool WriteBuiltInSkins(const QString &skinDir);
 // Writes afresh each built-in skin file of `skinDir` that is missing or does not load as a skin,
 // leaving sound ones (and skins edited by hand that still load) alone. False when one could not
 // be written.
-bool RepairBuiltInSkins(const QString &skinDir);
+[[nodiscard]] bool RepairBuiltInSkins(const QString &skinDir);
 
 // Loads a skin file of the home. When it is missing, damaged or holds too few items, the built-in
 // skin files beside it are repaired and it is read again; when that fails too (a folder that

@@ -1,8 +1,8 @@
 #include "widgets/PageParts.h"
 
 #include "common/Clock.h"
-#include "common/Gbk.h"
 #include "widgets/ChromePainter.h"
+#include "widgets/GbkLengthValidator.h"
 #include "widgets/GraphicButton.h"
 
 #include <QHeaderView>
@@ -10,46 +10,18 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
-#include <QValidator>
 
 namespace quellora {
-namespace {
-
-class LimitValidator : public QValidator {
- public:
-  LimitValidator(int maxBytes, bool digitsOnly, QObject *parent)
-      : QValidator(parent), maxBytes_(maxBytes), digitsOnly_(digitsOnly) {}
-
-  State validate(QString &input, int &pos) const override {
-    if (digitsOnly_) {
-      for (const QChar c : input) {
-        if (c < u'0' || c > u'9') return Invalid;
-      }
-    }
-    if (maxBytes_ > 0 && GbkByteCount(input) > maxBytes_) {
-      input = GbkCut(input, maxBytes_);
-      pos = std::min(pos, static_cast<int>(input.size()));
-    }
-    return Acceptable;
-  }
-
- private:
-  int maxBytes_;
-  bool digitsOnly_;
-};
-
-}  // namespace
-
 LimitedTextBox::LimitedTextBox(const QString &objectName, QWidget *parent, int maxBytes)
     : QLineEdit(parent), maxBytes_(maxBytes) {
   setObjectName(objectName);
-  if (maxBytes > 0) setValidator(new LimitValidator(maxBytes, false, this));
+  if (maxBytes > 0) setValidator(new GbkLengthValidator(maxBytes, this));
 }
 
 LimitedTextBox *LimitedTextBox::Digits(const QString &objectName, QWidget *parent, int maxDigits) {
   auto *box = new LimitedTextBox(objectName, parent);
   box->setMaxLength(maxDigits);
-  box->setValidator(new LimitValidator(0, true, box));
+  box->setValidator(new GbkLengthValidator(0, box, GbkLengthValidator::Accepts::DigitsOnly));
   box->setInputMethodHints(Qt::ImhDigitsOnly);
   return box;
 }

@@ -76,7 +76,8 @@ TEST_F(ControllerWindowTest, SecondCopySignalShowsTheMainWindowAndIsReset) {
   controller->MonitorTick();
   EXPECT_EQ(controller->Main(), nullptr);
 
-  settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
+  EXPECT_TRUE(
+      settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1")));
   controller->MonitorTick();
   ASSERT_NE(controller->Main(), nullptr);
   EXPECT_TRUE(controller->Main()->isVisible());
@@ -84,7 +85,8 @@ TEST_F(ControllerWindowTest, SecondCopySignalShowsTheMainWindowAndIsReset) {
 
   MainWindow *main = controller->Main();
   main->Minimise();
-  settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
+  EXPECT_TRUE(
+      settings.WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1")));
   controller->MonitorTick();
   EXPECT_EQ(controller->Main(), main);  // the same window, shown again
   EXPECT_TRUE(main->isVisible());

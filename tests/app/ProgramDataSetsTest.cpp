@@ -131,7 +131,7 @@ TEST_F(ProgramDataSetsTest, TheAddressBookCursorReadsTheRestoredFile) {
   fileDialogs.answers.push_back(backup);
   dialogs.QueueAnswer(true);
   EXPECT_EQ(maintenance->RestoreDataSet(DataSet::AddressBook), RestoreOutcome::Restored);
-  const std::vector<ContactRow> rows = contacts.LoadContactList();
+  const std::vector<ContactRow> rows = contacts.LoadContactList().value();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Cell(ContactCell::Name), QStringLiteral("张三"));
   EXPECT_EQ(ticks, 0);

@@ -191,7 +191,8 @@ TEST(InstallRecordTest, FirstStartRecordsTheVersionInBothPlaces) {
             QStringLiteral("紫色"));
 
   // An older config.ini beside a current registry entry is not current.
-  store.WriteSetting(QStringLiteral("qlra"), QStringLiteral("bbh"), QStringLiteral("4.04"));
+  EXPECT_TRUE(
+      store.WriteSetting(QStringLiteral("qlra"), QStringLiteral("bbh"), QStringLiteral("4.04")));
   EXPECT_FALSE(InstallIsCurrent(registry, store));
 }
 
@@ -207,7 +208,8 @@ TEST(InstallRecordTest, SkinChoiceByName) {
                {"橙色", "orange.cskn"},
                {"绿色", nullptr}};
   for (const auto &c : cases) {
-    store.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QString::fromUtf8(c.name));
+    EXPECT_TRUE(store.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"),
+                                   QString::fromUtf8(c.name)));
     const QString expected =
         c.file ? QDir(paths.skinDir).filePath(QString::fromUtf8(c.file)) : QString();
     EXPECT_EQ(ChooseSkinFile(store, paths), expected) << c.name;

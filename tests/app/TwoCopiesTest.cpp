@@ -121,7 +121,8 @@ TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram)
   QFile blue(skins.filePath(QStringLiteral("blue.cskn")));
   ASSERT_TRUE(blue.resize(100));
   QFile::remove(skins.filePath(QStringLiteral("purple.cskn")));
-  settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色"));
+  EXPECT_TRUE(
+      settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色")));
   runOnce();
   EXPECT_EQ(settings.ReadSetting(QStringLiteral("pf"), QStringLiteral("pfys")), u"紫色");
   EXPECT_GT(QFileInfo(skins.filePath(QStringLiteral("blue.cskn"))).size(), 1000);
@@ -129,7 +130,8 @@ TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram)
   // A damaged chosen skin is written afresh from the program's copy and the user is told; the
   // choice stays.
   ASSERT_TRUE(blue.resize(100));
-  settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色"));
+  EXPECT_TRUE(
+      settings.WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("蓝色")));
   QFile::remove(trace);
   QProcess *copy = StartCopy(home, trace, &owner);
   EXPECT_TRUE(WaitFor([&] {

@@ -359,9 +359,9 @@ TEST_F(CalendarViews, TodayWindowKeepsOffTheNotificationIcon) {
   services.trayIconArea = [icon] { return icon; };
   for (const bool remember : {false, true}) {
     SCOPED_TRACE(remember);
-    WriteFlag(*settings, settingkeys::kTodayRememberPosition, remember);
-    WriteNumber(*settings, settingkeys::kTodayX, screen.right());
-    WriteNumber(*settings, settingkeys::kTodayY, screen.bottom());
+    EXPECT_TRUE(WriteFlag(*settings, settingkeys::kTodayRememberPosition, remember));
+    EXPECT_TRUE(WriteNumber(*settings, settingkeys::kTodayX, screen.right()));
+    EXPECT_TRUE(WriteNumber(*settings, settingkeys::kTodayY, screen.bottom()));
     host = std::make_unique<TodayWindowHost>(services);
     host->Open();
     const QRect window = host->Window()->geometry();
@@ -373,7 +373,7 @@ TEST_F(CalendarViews, TodayWindowKeepsOffTheNotificationIcon) {
 }
 
 TEST_F(CalendarViews, TodayWindowPlace) {
-  WriteFlag(*settings, settingkeys::kTodayRememberPosition, true);
+  EXPECT_TRUE(WriteFlag(*settings, settingkeys::kTodayRememberPosition, true));
   host->Open();
   const QPoint place = host->Window()->DefaultPlace();
   EXPECT_EQ(host->Window()->pos(), place);
@@ -384,8 +384,8 @@ TEST_F(CalendarViews, TodayWindowPlace) {
   EXPECT_EQ(place.y() + TodayWindow::kHeight + 5, free.bottom() + 1);
   host.reset();
 
-  WriteNumber(*settings, settingkeys::kTodayX, -50);
-  WriteNumber(*settings, settingkeys::kTodayY, 99999);
+  EXPECT_TRUE(WriteNumber(*settings, settingkeys::kTodayX, -50));
+  EXPECT_TRUE(WriteNumber(*settings, settingkeys::kTodayY, 99999));
   host = std::make_unique<TodayWindowHost>(Services());
   host->Open();
   EXPECT_EQ(host->Window()->x(), 0);

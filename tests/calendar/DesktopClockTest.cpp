@@ -65,8 +65,8 @@ class DesktopClockTest : public ::testing::Test {
 };
 
 TEST_F(DesktopClockTest, PlaceIsClampedAndRemembered) {
-  WriteText(*settings, settingkeys::kClockX, QStringLiteral("5000"));
-  WriteText(*settings, settingkeys::kClockY, QStringLiteral("-20"));
+  EXPECT_TRUE(WriteText(*settings, settingkeys::kClockX, QStringLiteral("5000")));
+  EXPECT_TRUE(WriteText(*settings, settingkeys::kClockY, QStringLiteral("-20")));
   {
     DesktopClock clock(Services());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

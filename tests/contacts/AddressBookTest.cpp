@@ -153,7 +153,7 @@ TEST_F(AddressBookTest, EmptyNameIsRefused) {
   Box("电话框")->setText(QStringLiteral("1"));
   Click("确定按钮1");
   EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请输入姓名!")});
-  EXPECT_TRUE(store.LoadContactList().empty());
+  EXPECT_TRUE(store.LoadContactList().value().empty());
 }
 
 TEST_F(AddressBookTest, AddingADuplicateNameAsksFirst) {
@@ -170,13 +170,13 @@ TEST_F(AddressBookTest, AddingADuplicateNameAsksFirst) {
   EXPECT_TRUE(page->Editor()->isVisible());
   EXPECT_EQ(Box("姓名框")->text(), QStringLiteral("O'Hara"));  // the input stays
   EXPECT_EQ(Box("手机框")->text(), QStringLiteral("138"));
-  EXPECT_EQ(store.LoadContactList().size(), 1u);
+  EXPECT_EQ(store.LoadContactList().value().size(), 1u);
 
   dialogs.Clear();
   dialogs.QueueAnswer(true);
   Click("确定按钮1");
   EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("添加联系人信息成功！")});
-  EXPECT_EQ(store.LoadContactList().size(), 2u);
+  EXPECT_EQ(store.LoadContactList().value().size(), 2u);
 }
 
 TEST_F(AddressBookTest, RenamingAsksOnlyForAnotherExistingName) {
@@ -271,6 +271,27 @@ TEST_F(AddressBookTest, SearchMessagesKeepTheListAndTheText) {
   }
 }
 
+// A read that fails is told, never shown as an empty address book: the store answers no list
+// at all, and the page keeps the rows it had.
+TEST_F(AddressBookTest, FailedReadIsToldRatherThanShownEmpty) {
+  Insert(QStringLiteral("张三"), QStringLiteral("朋友"));
+  page->Open();
+  ASSERT_EQ(Names(), QStringList{QStringLiteral("张三")});
+  ASSERT_TRUE(connection.Execute(QStringLiteral("alter table txlsj rename to gone")));
+
+  EXPECT_FALSE(store.LoadContactList());
+  EXPECT_FALSE(store.ContactsInGroup(QStringLiteral("朋友")));
+  EXPECT_FALSE(store.SearchContacts(QStringLiteral("张")));
+  EXPECT_FALSE(store.Groups());
+
+  dialogs.Clear();
+  page->LoadContactList();
+  Box("通讯录查询框")->setText(QStringLiteral("张"));
+  Click("通讯录_查询按钮");
+  EXPECT_EQ(dialogs.Notices(), QStringList(2, QStringLiteral("读取联系人信息失败！")));
+  EXPECT_EQ(Names(), QStringList{QStringLiteral("张三")});
+}
+
 // With enough rows for the vertical scroll bar, a click on the group cell at the right edge leaves
 // the star column and the others under their headers; the hits of a search open at their first
 // row, not where the list was.
@@ -357,7 +378,7 @@ TEST_F(AddressBookTest, DeletingAsksAndRemovesTheRow) {
   Click("通讯录_删除按钮");
   EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("删除联系人成功！")});
   EXPECT_EQ(Names(), QStringList{QStringLiteral("甲")});
-  EXPECT_EQ(store.LoadContactList().size(), 1u);
+  EXPECT_EQ(store.LoadContactList().value().size(), 1u);
 }
 
 TEST_F(AddressBookTest, EnterMovesThroughEveryFieldAndTheCompanyPanel) {

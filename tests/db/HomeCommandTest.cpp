@@ -22,8 +22,9 @@ TEST(HomeCommandTest, CreatesEverythingWithTheConfiguredInitialPassword) {
   const QString home = FreshFolder(QStringLiteral("home")) + QStringLiteral("/new");
   const HomePaths paths = PathsOf(home);
   QDir().mkpath(home);
-  SettingsStore(paths.configFile)
-      .WriteSetting(QStringLiteral("sz"), QStringLiteral("csmm"), QStringLiteral("24680"));
+  ASSERT_TRUE(
+      SettingsStore(paths.configFile)
+          .WriteSetting(QStringLiteral("sz"), QStringLiteral("csmm"), QStringLiteral("24680")));
   EXPECT_EQ(cli::RunHomeCommand({home, {}}), 0);
   for (const QString &path : {paths.reminderDb, paths.addressBookDb, paths.notebookDb}) {
     EXPECT_EQ(DigestIn(path), PasswordDigest(QStringLiteral("24680")));

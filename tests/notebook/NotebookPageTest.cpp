@@ -30,7 +30,7 @@ TEST_F(NotebookPageTest, EmptyContentIsRefusedEvenWithATitle) {
   Write(QStringLiteral("标题"), QString());
   Click("确定按钮2");
   EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("请输入内容!")});
-  EXPECT_TRUE(store.LoadNoteList().empty());
+  EXPECT_TRUE(store.LoadNoteList().value().empty());
   EXPECT_EQ(Box("标题框")->text(), QStringLiteral("标题"));  // the input stays
   EXPECT_TRUE(page->Editor()->isVisible());
 }
@@ -113,6 +113,25 @@ TEST_F(NotebookPageTest, SearchThatFindsNothingEmptiesTheBoxAndKeepsTheList) {
 
 // With enough rows for the vertical scroll bar, a click on the wide title cell leaves the columns
 // under their headers; the hits of a search open at their first row, not where the list was.
+// A read that fails is told, never shown as an empty notebook: the store answers no list at
+// all, and the page keeps the rows it had and the search text.
+TEST_F(NotebookPageTest, FailedReadIsToldRatherThanShownEmpty) {
+  Insert(QStringLiteral("a"), DateTime::FromParts(2026, 1, 2));
+  page->LoadNoteList();
+  ASSERT_EQ(Titles(), QStringList{QStringLiteral("a")});
+  ASSERT_TRUE(connection.Execute(QStringLiteral("alter table jsbsj rename to gone")));
+
+  EXPECT_FALSE(store.LoadNoteList());
+  EXPECT_FALSE(store.SearchNotes(QStringLiteral("a")));
+
+  page->LoadNoteList();
+  Box("记事本查询框")->setText(QStringLiteral("a"));
+  Click("记事_查询按钮");
+  EXPECT_EQ(dialogs.Notices(), QStringList(2, QStringLiteral("读取记事失败！")));
+  EXPECT_EQ(Titles(), QStringList{QStringLiteral("a")});
+  EXPECT_EQ(Box("记事本查询框")->text(), QStringLiteral("a"));
+}
+
 TEST_F(NotebookPageTest, ListNeverScrollsSidewaysAndSearchHitsOpenAtTheTop) {
   for (int i = 0; i < 60; ++i) {
     Insert(QStringLiteral("记事%1").arg(i), DateTime::FromParts(2026, 1, 1 + i % 28));
@@ -184,7 +203,7 @@ TEST_F(NotebookPageTest, DeletingAsksAndRemovesTheRow) {
   Click("记事_删除按钮");
   EXPECT_EQ(dialogs.Notices(), QStringList{QStringLiteral("删除记事成功！")});
   EXPECT_EQ(Titles(), QStringList{QStringLiteral("b")});
-  EXPECT_EQ(store.LoadNoteList().size(), 1u);
+  EXPECT_EQ(store.LoadNoteList().value().size(), 1u);
 }
 
 TEST_F(NotebookPageTest, DateBoxesAreCorrectedWhenTheyLoseTheFocus) {
@@ -226,7 +245,7 @@ TEST_F(NotebookPageTest, CancelClosesTheEditorAndEmptiesItsText) {
   EXPECT_EQ(caption, QStringLiteral("记事本"));
   EXPECT_TRUE(Box("标题框")->text().isEmpty());
   EXPECT_TRUE(Content()->toPlainText().isEmpty());
-  EXPECT_TRUE(store.LoadNoteList().empty());
+  EXPECT_TRUE(store.LoadNoteList().value().empty());
 }
 
 }  // namespace

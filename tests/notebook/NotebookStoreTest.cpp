@@ -58,12 +58,13 @@ TEST_F(NotebookStoreTest, QuotesAndPatternCharactersAreStoredAndSearchedLiterall
     for (const NoteRow &r : rows) t << r.title;
     return t;
   };
-  EXPECT_EQ(titles(store.SearchNotes(QStringLiteral("'"))), QStringList{quoted});
-  EXPECT_EQ(titles(store.SearchNotes(QStringLiteral("%"))), QStringList{quoted});
-  EXPECT_EQ(titles(store.SearchNotes(QStringLiteral("_"))), QStringList{QStringLiteral("a_b")});
-  EXPECT_EQ(titles(store.SearchNotes(QStringLiteral("O'Brien"))), QStringList{quoted});
+  EXPECT_EQ(titles(store.SearchNotes(QStringLiteral("'")).value()), QStringList{quoted});
+  EXPECT_EQ(titles(store.SearchNotes(QStringLiteral("%")).value()), QStringList{quoted});
+  EXPECT_EQ(titles(store.SearchNotes(QStringLiteral("_")).value()),
+            QStringList{QStringLiteral("a_b")});
+  EXPECT_EQ(titles(store.SearchNotes(QStringLiteral("O'Brien")).value()), QStringList{quoted});
 
-  const std::vector<NoteRow> all = store.LoadNoteList();
+  const std::vector<NoteRow> all = store.LoadNoteList().value();
   ASSERT_EQ(all.size(), 4u);
   const std::optional<Note> read = store.ReadNote(all.front().id);
   ASSERT_TRUE(read);
@@ -75,12 +76,12 @@ TEST_F(NotebookStoreTest, ListIsByDateAndSearchByTitle) {
   Insert(QStringLiteral("c"), DateTime::FromParts(2026, 3, 1));
   Insert(QStringLiteral("a"), DateTime::FromParts(2026, 5, 1));
   Insert(QStringLiteral("b"), DateTime::FromParts(2025, 1, 9));
-  const std::vector<NoteRow> rows = store.LoadNoteList();
+  const std::vector<NoteRow> rows = store.LoadNoteList().value();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].title, QStringLiteral("b"));
   EXPECT_EQ(rows[0].date, QStringLiteral("2025年01月09日"));
   EXPECT_EQ(rows[2].title, QStringLiteral("a"));
-  const std::vector<NoteRow> found = store.SearchNotes(QString());
+  const std::vector<NoteRow> found = store.SearchNotes(QString()).value();
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].title, QStringLiteral("a"));
   EXPECT_EQ(found[2].title, QStringLiteral("c"));

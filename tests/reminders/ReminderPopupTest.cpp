@@ -240,10 +240,10 @@ TEST_F(ReminderPopupTest, CancellingARepeatThatIsNotThereSaysSo) {
 }
 
 TEST_F(ReminderPopupTest, ARememberedPositionIsUsedWhollyOnTheScreenAndMovesAreWritten) {
-  WriteFlag(*settings_, settingkeys::kPopupOnTop, true);
-  WriteFlag(*settings_, settingkeys::kPopupRememberPosition, true);
-  WriteNumber(*settings_, settingkeys::kPopupX, 100000);
-  WriteNumber(*settings_, settingkeys::kPopupY, -50);
+  EXPECT_TRUE(WriteFlag(*settings_, settingkeys::kPopupOnTop, true));
+  EXPECT_TRUE(WriteFlag(*settings_, settingkeys::kPopupRememberPosition, true));
+  EXPECT_TRUE(WriteNumber(*settings_, settingkeys::kPopupX, 100000));
+  EXPECT_TRUE(WriteNumber(*settings_, settingkeys::kPopupY, -50));
   Add(Reminder(ReminderMode::Once, "2026-03-02 08:00:00"));
   RunTo("2026-03-02 08:00:00");
   const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -304,7 +304,8 @@ TEST_F(ReminderEditorTest, TheLastAddSettingsComeBackOnlyForAnAddWhenKept) {
   EXPECT_EQ(Box("提醒方式框")->text(), QStringLiteral("一次"));
   EXPECT_TRUE(Box("提醒音乐框")->text().isEmpty());
 
-  settings->WriteSetting(QStringLiteral("gjsz"), QStringLiteral("zdbcxz"), QStringLiteral("1"));
+  EXPECT_TRUE(settings->WriteSetting(QStringLiteral("gjsz"), QStringLiteral("zdbcxz"),
+                                     QStringLiteral("1")));
   editor->ResetReminderEditor(false);
   EXPECT_EQ(Label("提醒时间标签")->text(), QStringLiteral("倒计时间："));
   EXPECT_EQ(Box("提醒方式框")->text(), QStringLiteral("循环"));

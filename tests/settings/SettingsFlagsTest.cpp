@@ -44,11 +44,15 @@ TEST(SettingsFlagsTest, FirstStartWritesExactlyTheDefaults) {
 TEST(SettingsFlagsTest, StoredValuesAreKeptAndOnlyOneIsOn) {
   const QString path = ConfigIn(test::FreshFolder());
   SettingsStore store(path);
-  store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("mmtjxz"), QStringLiteral("1"));
-  store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("txckzd"), QStringLiteral("0"));
+  EXPECT_TRUE(
+      store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("mmtjxz"), QStringLiteral("1")));
+  EXPECT_TRUE(
+      store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("txckzd"), QStringLiteral("0")));
   // Not "1", so off, but left as the user's file has it.
-  store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("jttxzd"), QStringLiteral("2"));
-  store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("dzjcys"), QStringLiteral("1"));
+  EXPECT_TRUE(
+      store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("jttxzd"), QStringLiteral("2")));
+  EXPECT_TRUE(
+      store.WriteSetting(QStringLiteral("gjsz"), QStringLiteral("dzjcys"), QStringLiteral("1")));
   SettingsFlags flags(store);
   flags.ReadAtStart();
   EXPECT_TRUE(flags.Flag(settingkeys::kPasswordToAdd));
@@ -62,10 +66,10 @@ TEST(SettingsFlagsTest, SetFlagChangesMemoryAndFileTogether) {
   SettingsStore store(ConfigIn(test::FreshFolder()));
   SettingsFlags flags(store);
   flags.ReadAtStart();
-  flags.SetFlag(settingkeys::kKeepAddSettings, true);
+  EXPECT_TRUE(flags.SetFlag(settingkeys::kKeepAddSettings, true));
   EXPECT_TRUE(flags.Flag(settingkeys::kKeepAddSettings));
   EXPECT_EQ(store.ReadSetting(QStringLiteral("gjsz"), QStringLiteral("zdbcxz")), u"1");
-  flags.SetFlag(settingkeys::kKeepAddSettings, false);
+  EXPECT_TRUE(flags.SetFlag(settingkeys::kKeepAddSettings, false));
   EXPECT_FALSE(flags.Flag(settingkeys::kKeepAddSettings));
   EXPECT_EQ(store.ReadSetting(QStringLiteral("gjsz"), QStringLiteral("zdbcxz")), u"0");
 }
@@ -91,7 +95,7 @@ class IconSwitchTest : public ::testing::Test {
 };
 
 TEST_F(IconSwitchTest, HiddenIconTakesTheKeyWhichTogglesItWithoutRecording) {
-  WriteNumber(store, settingkeys::kIconHidden, 1);
+  EXPECT_TRUE(WriteNumber(store, settingkeys::kIconHidden, 1));
   icon.SetUpAtStart();
   EXPECT_FALSE(view.shown);
   ASSERT_EQ(icon.HotKeyId(), 1);

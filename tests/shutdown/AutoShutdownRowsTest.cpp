@@ -107,11 +107,11 @@ TEST(AutoShutdownRowsTest, IdleBoxStoresTimeAndActionAndTheListIsLockedWhileOn) 
 
 TEST(AutoShutdownRowsTest, RowsShowTheStoredOptions) {
   RowsFixture f;
-  WriteNumber(f.settings, settingkeys::kShutdownAfterStart, 1);
-  WriteNumber(f.settings, settingkeys::kShutdownAfterStartMinutes, 125);
-  WriteNumber(f.settings, settingkeys::kIdleAction, 1);
-  WriteNumber(f.settings, settingkeys::kIdleActionMinutes, 61);
-  WriteNumber(f.settings, settingkeys::kIdleActionKind, 4);
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kShutdownAfterStart, 1));
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kShutdownAfterStartMinutes, 125));
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kIdleAction, 1));
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kIdleActionMinutes, 61));
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kIdleActionKind, 4));
   EXPECT_TRUE(f.Button("启动关机选择框")->isChecked());
   EXPECT_EQ(f.Box("时框5")->text(), QStringLiteral("2"));
   EXPECT_EQ(f.Box("分框5")->text(), QStringLiteral("5"));

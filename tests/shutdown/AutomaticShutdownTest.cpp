@@ -144,10 +144,10 @@ TEST(AutomaticShutdownTest, WithoutAnIdleSourceTheIdleRuleDoesNothing) {
 
 TEST(AutomaticShutdownTest, SettingsAreReadAsStartUpLeavesThem) {
   AutomaticFixture f;
-  WriteNumber(f.settings, settingkeys::kShutdownAfterStart, 1);
-  WriteNumber(f.settings, settingkeys::kShutdownAfterStartMinutes, 45);
-  WriteNumber(f.settings, settingkeys::kIdleAction, 0);
-  WriteNumber(f.settings, settingkeys::kIdleActionMinutes, 12);
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kShutdownAfterStart, 1));
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kShutdownAfterStartMinutes, 45));
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kIdleAction, 0));
+  EXPECT_TRUE(WriteNumber(f.settings, settingkeys::kIdleActionMinutes, 12));
   ASSERT_TRUE(WriteStartupDefaults(f.settings));
   f.automatic.LoadSettings();
   EXPECT_TRUE(f.automatic.UptimeShutdownOn());

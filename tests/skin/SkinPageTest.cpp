@@ -30,7 +30,7 @@ struct PageFixture {
 
   PageFixture() {
     EXPECT_TRUE(WriteBuiltInSkins(skinDir));
-    WriteText(settings, settingkeys::kSkinName, QStringLiteral("紫色"));
+    EXPECT_TRUE(WriteText(settings, settingkeys::kSkinName, QStringLiteral("紫色")));
     store.Load(skinDir + QStringLiteral("/purple.cskn"), kSkinVersionText);
     SkinPage::Wiring w{.settings = settings,
                        .store = store,
