@@ -36,6 +36,9 @@ std::optional<QString> DecodeLine(QByteArrayView line) {
   if (std::optional<QString> utf8 = DecodeUtf8(line)) return utf8;
   QString text = FromGbk(line.toByteArray());
   if (text.contains(QChar::ReplacementCharacter)) return std::nullopt;
+  // Written back in UTF-8 a GBK line grows by half: one over the limit then would be left out
+  // of the file we wrote ourselves.
+  if (text.toUtf8().size() > IniDocument::kMaxLineBytes) return std::nullopt;
   return text;
 }
 

@@ -72,6 +72,23 @@ TEST(IniDocument, DecodesUtf8OrGbk) {
   EXPECT_EQ(rewritten.Value(S("tjtx"), S("txyy")), S("C:\\声音\\闹钟.mp3"));
 }
 
+// A GBK line grows by half in UTF-8: the limit holds for the line as it would be written, so
+// that the file a write makes always reads whole.
+TEST(IniDocument, LineLimitHoldsForTheLineAsWrittenInUtf8) {
+  const QString tooLong(25000, QChar(0x4E2D));  // 50 000 bytes in GBK, 75 000 in UTF-8
+  const IniDocument doc = IniDocument::Parse("[gjsz]\nmmtjxz=1\n" + ToGbk(S("huge=") + tooLong));
+  EXPECT_FALSE(doc.IsText());
+  EXPECT_EQ(doc.Value(S("gjsz"), S("huge")), std::nullopt);
+  EXPECT_EQ(doc.Value(S("gjsz"), S("mmtjxz")), S("1"));
+
+  const QString fits(20000, QChar(0x4E2D));  // 60 000 bytes in UTF-8
+  const IniDocument fitting = IniDocument::Parse("[gjsz]\n" + ToGbk(S("big=") + fits));
+  EXPECT_TRUE(fitting.IsText());
+  const IniDocument written = IniDocument::Parse(fitting.ToUtf8());
+  EXPECT_TRUE(written.IsText());
+  EXPECT_EQ(written.Value(S("gjsz"), S("big")), fits);
+}
+
 TEST(IniDocument, NamesAndValuesThatWouldBreakTheFormatAreRefused) {
   EXPECT_TRUE(IniDocument::IsValidSection(S("gjsz")));
   EXPECT_TRUE(IniDocument::IsValidKey(S("txckwzX")));
