@@ -72,6 +72,20 @@ TEST(IniDocument, DecodesUtf8OrGbk) {
   EXPECT_EQ(rewritten.Value(S("tjtx"), S("txyy")), S("C:\\声音\\闹钟.mp3"));
 }
 
+// Byte-order marks at the start of a line (files joined together) are no part of it, however
+// many there are: the line reads the same once written back, and its entries stay in their
+// section.
+TEST(IniDocument, ByteOrderMarksThatStartALineAreNoPartOfIt) {
+  const QByteArray bom = "\xEF\xBB\xBF";
+  IniDocument doc = IniDocument::Parse("[pf]\nk=v\n" + bom + bom + "[gjsz]\nmmtjxz=1\n");
+  EXPECT_EQ(doc.Value(S("gjsz"), S("mmtjxz")), S("1"));
+  EXPECT_EQ(doc.Value(S("pf"), S("mmtjxz")), std::nullopt);
+  doc.SetValue(S("pf"), S("pfys"), S("蓝色"));
+  const IniDocument written = IniDocument::Parse(doc.ToUtf8());
+  EXPECT_EQ(written.Value(S("pf"), S("pfys")), S("蓝色"));
+  EXPECT_EQ(written.ToUtf8(), doc.ToUtf8());
+}
+
 // A GBK line grows by half in UTF-8: the limit holds for the line as it would be written, so
 // that the file a write makes always reads whole.
 TEST(IniDocument, LineLimitHoldsForTheLineAsWrittenInUtf8) {
