@@ -5,7 +5,7 @@
 # Qt Gui or Widgets header fails the build (CheckCoreIncludes.cmake).
 
 set(QUELLORA_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
-                      -Wshadow=local -Werror=missing-field-initializers)
+                      $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Werror=missing-field-initializers)
 function(quellora_target_options target)
   target_compile_options(${target} PRIVATE ${QUELLORA_WARNINGS})
   if(QUELLORA_WERROR)
@@ -14,6 +14,13 @@ function(quellora_target_options target)
   if(QUELLORA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  # The fuzz targets steer by the coverage of the code they reach, so the libraries they link
+  # carry libFuzzer's counters as well as the sanitizers.
+  if(QUELLORA_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()

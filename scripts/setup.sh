@@ -19,6 +19,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind sqlite3
   libxtst-dev libglib2.0-bin openbox xcompmgr
+  clang libclang-rt-14-dev  # libFuzzer and its sanitizer runtimes, for bench/fuzz
   # the install check: validators of the launcher and the metainfo
   desktop-file-utils appstream
 )

@@ -23,8 +23,8 @@ QString DecodeExport(QByteArray bytes) {
 }  // namespace
 
 QString OldExport::Value(const QStringList &record, const QString &field) const {
-  const qsizetype at = fields.indexOf(field);
-  return at >= 0 && at < record.size() ? record[at] : QString();
+  const auto at = columns.constFind(field);
+  return at != columns.cend() && *at < record.size() ? record[*at] : QString();
 }
 
 std::optional<OldExport> ParseOldExport(const QByteArray &bytes, const QStringList &required,
@@ -95,9 +95,13 @@ std::optional<OldExport> ParseOldExport(const QByteArray &bytes, const QStringLi
     return std::nullopt;
   }
   OldExport result;
-  for (const QString &name : rows.front()) result.fields << name.trimmed();
+  for (const QString &title : rows.front()) {
+    const QString name = title.trimmed();
+    if (!result.columns.contains(name)) result.columns.insert(name, result.fields.size());
+    result.fields << name;
+  }
   for (const QString &name : required) {
-    if (!result.fields.contains(name)) {
+    if (!result.columns.contains(name)) {
       *problem = QStringLiteral("缺少“%1”一栏").arg(name);
       return std::nullopt;
     }

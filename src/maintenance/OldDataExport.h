@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ struct OldExport {
   QStringList fields;
   std::vector<QStringList> records;
   std::vector<int> lines;  // the line of the file each record starts on (the header is line 1)
+  // The column of each field name (the first, when a name repeats), so that finding a value
+  // costs no scan of a header that may be long.
+  QHash<QString, qsizetype> columns;
   // The value of a field in a record ("" for a short row).
   QString Value(const QStringList &record, const QString &field) const;
 };

@@ -28,14 +28,26 @@ bool HasControlCharacters(QByteArrayView line) {
   return false;
 }
 
+// The line without the byte-order marks that may start it (files joined together): the UTF-8
+// decoder drops one and keeps the rest, so a line kept with them would read differently once
+// written back, and a section header behind two of them would become one only then.
+QString WithoutLeadingMarks(const QString &text) {
+  qsizetype marks = 0;
+  while (marks < text.size() && text.at(marks) == QChar::ByteOrderMark) ++marks;
+  return text.sliced(marks);
+}
+
 // Decided line by line: a file we wrote in UTF-8 that gained a damaged line, or lines a GBK
 // editor added, must not have its other Chinese values misread and then written back wrong.
 // nullopt for a line that is no text: control characters, or bytes in neither encoding.
 std::optional<QString> DecodeLine(QByteArrayView line) {
   if (HasControlCharacters(line)) return std::nullopt;
-  if (std::optional<QString> utf8 = DecodeUtf8(line)) return utf8;
-  QString text = FromGbk(line.toByteArray());
+  if (std::optional<QString> utf8 = DecodeUtf8(line)) return WithoutLeadingMarks(*utf8);
+  QString text = WithoutLeadingMarks(FromGbk(line.toByteArray()));
   if (text.contains(QChar::ReplacementCharacter)) return std::nullopt;
+  // Written back in UTF-8 a GBK line grows by half: one over the limit then would be left out
+  // of the file we wrote ourselves.
+  if (text.toUtf8().size() > IniDocument::kMaxLineBytes) return std::nullopt;
   return text;
 }
 

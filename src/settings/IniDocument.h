@@ -20,7 +20,8 @@ class IniDocument {
 
   // Accepts any bytes, read line by line: a line of valid UTF-8 as UTF-8, any other as GB18030
   // (files written by the Windows version are GBK). Lines that are no text (control
-  // characters, bytes in neither encoding) or longer than kMaxLineBytes are left out.
+  // characters, bytes in neither encoding) or longer than kMaxLineBytes, as read or once
+  // written in UTF-8, are left out.
   static IniDocument Parse(const QByteArray &bytes);
 
   // False when Parse left lines out: writing the document back would lose them.

@@ -117,6 +117,25 @@ TEST_F(ConversionTest, OnlyTheNotebookFileIsFoundAndItsNotesConvertWithQuotesAnd
   EXPECT_EQ(host.tickStops, 0);
 }
 
+// A field is found by its name however many fields come before it: a scan of the header for
+// every value would make a wide header with many short rows take minutes. The first of a
+// repeated name counts, and a short row reads empty where it ends.
+TEST_F(ConversionTest, FieldsAreFoundByNameInAWideHeaderAndTheFirstOfARepeatedNameCounts) {
+  PlaceOldFiles("ksjs.edb", "ksjs.EDT");
+  constexpr int kOtherFields = 10000;
+  constexpr int kShortRows = 2000;
+  QByteArray csv;
+  for (int i = 0; i < kOtherFields; ++i) csv += "栏" + QByteArray::number(i) + ',';
+  csv += "内容,内容\r\n" + QByteArray(kOtherFields, ',') + "第一个,第二个\r\n";
+  for (int i = 0; i < kShortRows; ++i) csv += "短行\r\n";
+  WriteBytes(Old("ksjs.csv"), csv);
+  AnswerYesTwice();
+  EXPECT_EQ(Conversion().ConvertOldData(DataSet::Notebook, progress), ConversionOutcome::Finished);
+  QStringList expected{QStringLiteral("第一个")};
+  for (int i = 0; i < kShortRows; ++i) expected << QString();
+  EXPECT_EQ(Column(QStringLiteral("select nr from jsbsj order by id")), expected);
+}
+
 TEST_F(ConversionTest, OldRemindersMapTheirTasksAndRepeatSecondsAndSkipTheDroppedTasks) {
   PlaceOldFiles("txwj.ctx", "txwj.EDT");
   // GBK, as the earlier version's own export tools write it.

@@ -72,6 +72,37 @@ TEST(IniDocument, DecodesUtf8OrGbk) {
   EXPECT_EQ(rewritten.Value(S("tjtx"), S("txyy")), S("C:\\声音\\闹钟.mp3"));
 }
 
+// Byte-order marks at the start of a line (files joined together) are no part of it, however
+// many there are: the line reads the same once written back, and its entries stay in their
+// section.
+TEST(IniDocument, ByteOrderMarksThatStartALineAreNoPartOfIt) {
+  const QByteArray bom = "\xEF\xBB\xBF";
+  IniDocument doc = IniDocument::Parse("[pf]\nk=v\n" + bom + bom + "[gjsz]\nmmtjxz=1\n");
+  EXPECT_EQ(doc.Value(S("gjsz"), S("mmtjxz")), S("1"));
+  EXPECT_EQ(doc.Value(S("pf"), S("mmtjxz")), std::nullopt);
+  doc.SetValue(S("pf"), S("pfys"), S("蓝色"));
+  const IniDocument written = IniDocument::Parse(doc.ToUtf8());
+  EXPECT_EQ(written.Value(S("pf"), S("pfys")), S("蓝色"));
+  EXPECT_EQ(written.ToUtf8(), doc.ToUtf8());
+}
+
+// A GBK line grows by half in UTF-8: the limit holds for the line as it would be written, so
+// that the file a write makes always reads whole.
+TEST(IniDocument, LineLimitHoldsForTheLineAsWrittenInUtf8) {
+  const QString tooLong(25000, QChar(0x4E2D));  // 50 000 bytes in GBK, 75 000 in UTF-8
+  const IniDocument doc = IniDocument::Parse("[gjsz]\nmmtjxz=1\n" + ToGbk(S("huge=") + tooLong));
+  EXPECT_FALSE(doc.IsText());
+  EXPECT_EQ(doc.Value(S("gjsz"), S("huge")), std::nullopt);
+  EXPECT_EQ(doc.Value(S("gjsz"), S("mmtjxz")), S("1"));
+
+  const QString fits(20000, QChar(0x4E2D));  // 60 000 bytes in UTF-8
+  const IniDocument fitting = IniDocument::Parse("[gjsz]\n" + ToGbk(S("big=") + fits));
+  EXPECT_TRUE(fitting.IsText());
+  const IniDocument written = IniDocument::Parse(fitting.ToUtf8());
+  EXPECT_TRUE(written.IsText());
+  EXPECT_EQ(written.Value(S("gjsz"), S("big")), fits);
+}
+
 TEST(IniDocument, NamesAndValuesThatWouldBreakTheFormatAreRefused) {
   EXPECT_TRUE(IniDocument::IsValidSection(S("gjsz")));
   EXPECT_TRUE(IniDocument::IsValidKey(S("txckwzX")));
