@@ -103,6 +103,15 @@ bool WriteNumber(SettingsStore &store, const SettingKey &key, int value) {
   return WriteText(store, key, QString::number(value));
 }
 
+bool WriteNumbers(SettingsStore &store,
+                  std::initializer_list<std::pair<const SettingKey &, int>> values) {
+  QList<SettingsStore::Entry> entries;
+  for (const auto &[key, value] : values) {
+    entries.append({key.Section(), key.Key(), QString::number(value)});
+  }
+  return store.WriteSettings(entries);
+}
+
 bool WriteStartupDefaults(SettingsStore &store) {
   bool ok = true;
   for (const SettingKey &key : kAllKeys) {

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <span>
+#include <utility>
 
 namespace quellora {
 
@@ -99,6 +101,9 @@ int ReadNumber(const SettingsStore &store, const SettingKey &key);
 bool WriteText(SettingsStore &store, const SettingKey &key, const QString &value);
 bool WriteFlag(SettingsStore &store, const SettingKey &key, bool value);  // "1" / "0"
 bool WriteNumber(SettingsStore &store, const SettingKey &key, int value);
+// Several numbers in one replacement of the file (a window's X and Y): all or none.
+bool WriteNumbers(SettingsStore &store,
+                  std::initializer_list<std::pair<const SettingKey &, int>> values);
 
 // As start-up does: every key that has a default and reads empty gets its default written.
 // False when a write failed.
