@@ -54,7 +54,7 @@ constexpr char kConnectionName[] = "quellora-cli";
 // address nor XDG_RUNTIME_DIR, so the bus of the user's login session is looked for where
 // systemd puts it. Empty when there is none.
 QString SessionBusAddress() {
-  const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+  QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
   if (!address.isEmpty()) return address;
   QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (runtime.isEmpty()) runtime = QStringLiteral("/run/user/%1").arg(::getuid());

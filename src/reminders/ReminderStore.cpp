@@ -390,11 +390,11 @@ bool ReminderStore::Save(ReminderRecord &record) {
   if (change) {
     const int index = IndexOf(record.id);
     if (storedBytx == 0 && index >= 0) {
-      records_[static_cast<std::size_t>(index)] = std::move(listed);
+      records_[static_cast<std::size_t>(index)] = listed;
       scanner_.Invalidate(static_cast<std::size_t>(index));
     }
   } else {
-    records_.push_back(std::move(listed));
+    records_.push_back(listed);
     scanner_.Appended(records_.size() - 1);
   }
   return true;
@@ -426,7 +426,7 @@ bool ReminderStore::SaveAll(std::vector<ReminderRecord> &records) {
   const QString reason = LastErrorText();
   connection_.RollbackTransaction();
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(countBefore), records_.end());
-  for (auto &[index, record] : changedBefore) records_[index] = std::move(record);
+  for (const auto &[index, record] : changedBefore) records_[index] = record;
   records = handedIn;
   scanner_.InvalidateAll();
   return Fail(reason);
@@ -536,7 +536,7 @@ QString ReminderStore::ContentOf(int id) {
     cursor_.Close();
     return {};
   }
-  const QString text = cursor_.GetText("txnr");
+  QString text = cursor_.GetText("txnr");
   cursor_.Close();
   return text;
 }
@@ -916,7 +916,7 @@ std::vector<ReminderRecord> ReminderStore::Records() {
 }
 
 QString ReminderStore::ReadLockDigest() {
-  const QString digest = quellora::ReadLockDigest(cursor_);
+  QString digest = quellora::ReadLockDigest(cursor_);
   cursor_.Close();
   return digest;
 }

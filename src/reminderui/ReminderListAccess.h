@@ -12,7 +12,7 @@ namespace quellora {
 // popup. The tick and the popup refresh the list's row icons through it (SetRowIcon).
 class ReminderListAccess : public ReminderRowIcons {
  public:
-  virtual ~ReminderListAccess() = default;
+  ~ReminderListAccess() override = default;
   virtual bool PopupOpen() const = 0;
   // The reminder id of the list's current row.
   virtual std::optional<qint64> CurrentReminderId() const = 0;

@@ -47,7 +47,7 @@ constexpr std::array kAllKeys = {
 };
 
 QString Resolved(const SettingsStore &store, const SettingKey &key) {
-  const QString raw = store.ReadSetting(key.Section(), key.Key());
+  QString raw = store.ReadSetting(key.Section(), key.Key());
   if (!raw.isEmpty() && IsValidSettingValue(key, raw)) return raw;
   return key.HasDefault() ? key.Default() : raw;
 }
