@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks of .clang-tidy) with the build's compile_commands.json on the C++
-# files changed against main: the commits since this branch left main, and what is not committed
-# yet. Where that cannot be told (a fresh clone without a main branch) nothing is checked. Any
-# finding fails.
+# files of src/, bench/ and tools/ changed against main: the commits since this branch left main,
+# and what is not committed yet. Where that cannot be told (a fresh clone without a main branch)
+# nothing is checked. Any finding fails. The tests are left out: Debian's clang-tidy 14 cannot
+# read std::source_location, which their control helpers use.
 #   scripts/tidy.sh [BUILD_DIR]         the changed files (BUILD_DIR defaults to build-test)
 #   scripts/tidy.sh --all [BUILD_DIR]   every file of src/
 set -euo pipefail
@@ -27,7 +28,7 @@ fi
 # The sources the build compiles, as paths relative to the project.
 root=$PWD
 mapfile -t compiled < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$database" |
-  sed "s|^$root/||" | grep -E '^(src|tests|bench|tools)/.*\.cpp$' | sort -u)
+  sed "s|^$root/||" | grep -E '^(src|bench|tools)/.*\.cpp$' | sort -u)
 
 if [ "$all" = 1 ]; then
   mapfile -t units < <(printf '%s\n' "${compiled[@]}" | grep '^src/')
@@ -37,7 +38,7 @@ else
     mapfile -t changed < <({
       git diff --name-only --diff-filter=d "$base" --
       git ls-files --others --exclude-standard
-    } | grep -E '^(src|tests|bench|tools)/.*\.(cpp|h)$' | sort -u)
+    } | grep -E '^(src|bench|tools)/.*\.(cpp|h)$' | sort -u)
   fi
   units=()
   for file in "${changed[@]}"; do
