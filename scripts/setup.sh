@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config clang-format
+  cmake ninja-build g++ pkg-config clang-format clang-tidy
   # libraries
   qt6-base-dev qt6-base-dev-tools libsqlite3-dev
   libsdl2-mixer-dev timgm6mb-soundfont

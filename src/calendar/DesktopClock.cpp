@@ -39,18 +39,12 @@ void ClockPanel::mousePressEvent(QMouseEvent *event) {
   }
   if (event->button() != Qt::LeftButton) return;
   emit LeftPressed();
-  QWidget *top = window();
-  dragByHand_ = !DragByTitle(top);
-  grabOffset_ = event->globalPosition().toPoint() - top->pos();
+  drag_.Press(window(), event);
 }
 
-void ClockPanel::mouseMoveEvent(QMouseEvent *event) {
-  if (dragByHand_ && (event->buttons() & Qt::LeftButton)) {
-    window()->move(event->globalPosition().toPoint() - grabOffset_);
-  }
-}
+void ClockPanel::mouseMoveEvent(QMouseEvent *event) { drag_.Move(window(), event); }
 
-void ClockPanel::mouseReleaseEvent(QMouseEvent *) { dragByHand_ = false; }
+void ClockPanel::mouseReleaseEvent(QMouseEvent *) { drag_.Release(); }
 
 int DesktopClock::OpacityOfLevel(int percent) {
   static const int kTable[] = {26, 52, 80, 106, 132, 158, 184, 210, 236, 255};
@@ -62,6 +56,12 @@ DesktopClock::DesktopClock(DesktopClockServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
       services_(std::move(services)),
       panel_(new ClockPanel(this)),
+      place_(new RestingPlace(this,
+                              [this](QPoint at) {
+                                WriteNumbersBestEffort(services_.settings,
+                                                       {{settingkeys::kClockX, at.x()},
+                                                        {settingkeys::kClockY, at.y()}});
+                              })),
       timer_(new QTimer(this)),
       menu_(new QMenu(this)) {
   setObjectName(QStringLiteral("DesktopClock"));
@@ -105,6 +105,7 @@ DesktopClock::DesktopClock(DesktopClockServices services, QWidget *parent)
 }
 
 DesktopClock::~DesktopClock() {
+  place_->Flush();
   WriteFlagBestEffort(services_.settings, settingkeys::kClockOpen, false);
 }
 
@@ -152,15 +153,13 @@ void DesktopClock::PlaceWindow() {
   place.setY(std::clamp(place.y(), 0, std::max(0, area.height() - height())));
   move(place);
   placed_ = true;
-  WriteNumberBestEffort(services_.settings, settingkeys::kClockX, x());
-  WriteNumberBestEffort(services_.settings, settingkeys::kClockY, y());
+  WriteNumbersBestEffort(services_.settings,
+                         {{settingkeys::kClockX, x()}, {settingkeys::kClockY, y()}});
 }
 
 void DesktopClock::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
-  if (!placed_) return;
-  WriteNumberBestEffort(services_.settings, settingkeys::kClockX, x());
-  WriteNumberBestEffort(services_.settings, settingkeys::kClockY, y());
+  if (placed_) place_->Moved(pos());
 }
 
 bool DesktopClock::event(QEvent *event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/DigitClockPainter.h"
+#include "widgets/WindowDrag.h"
 
 #include <QImage>
 #include <QObject>
@@ -53,8 +54,7 @@ class ClockPanel : public QWidget {
 
  private:
   QImage picture_;
-  QPoint grabOffset_;
-  bool dragByHand_ = false;
+  WindowDrag drag_;
 };
 
 // The desktop clock: hh:mm:ss in seven-segment digits on a small borderless panel.
@@ -95,6 +95,7 @@ class DesktopClock : public QWidget {
   DesktopClockServices services_;
   DigitClockPainter painter_;
   ClockPanel *panel_;
+  RestingPlace *place_;
   QImage digits_;
   QTimer *timer_;
   QMenu *menu_;

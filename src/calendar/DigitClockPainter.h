@@ -17,8 +17,8 @@ class DigitClockPainter {
                         std::optional<QImage> panel = std::nullopt,
                         std::optional<QImage> digits = std::nullopt);
   // Copies the changed glyphs; answers how many glyphs were copied and, in `changed`, where.
-  int DrawClockTime(const QImage &digitCanvas, QImage *panelCanvas, int hour, int minute,
-                    int second, QRect *changed = nullptr);
+  int DrawClockTime(const QImage &digits, QImage *panel, int hour, int minute, int second,
+                    QRect *changed = nullptr);
 
   int X0() const { return x0_; }
   int Y0() const { return y0_; }

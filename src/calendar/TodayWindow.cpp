@@ -7,6 +7,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/ScreenPlace.h"
 #include "widgets/WindowChrome.h"
+#include "widgets/WindowDrag.h"
 #include "widgets/WindowFader.h"
 
 #include <QGuiApplication>
@@ -71,7 +72,11 @@ void CaptionLabel::mousePressEvent(QMouseEvent *event) {
 TodayWindow::TodayWindow(TodayWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
       services_(std::move(services)),
-      fader_(new WindowFader(this, QStringLiteral("时钟1"), QStringLiteral("时钟2"))) {
+      fader_(new WindowFader(this, QStringLiteral("时钟1"), QStringLiteral("时钟2"))),
+      place_(new RestingPlace(this, [this](QPoint at) {
+        WriteNumbersBestEffort(services_.settings,
+                               {{settingkeys::kTodayX, at.x()}, {settingkeys::kTodayY, at.y()}});
+      })) {
   setObjectName(QStringLiteral("TodayWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("今日提醒"));
@@ -141,7 +146,7 @@ TodayWindow::TodayWindow(TodayWindowServices services, QWidget *parent)
   PlaceWindow();
 }
 
-TodayWindow::~TodayWindow() = default;
+TodayWindow::~TodayWindow() { place_->Flush(); }
 
 QString TodayWindow::Title() const { return chrome_->Title(); }
 int TodayWindow::Opacity() const { return fader_->Opacity(); }
@@ -180,8 +185,8 @@ void TodayWindow::PlaceWindow() {
   }
   if (ReadText(services_.settings, settingkeys::kTodayX).isEmpty()) {
     move(place);
-    WriteNumberBestEffort(services_.settings, settingkeys::kTodayX, place.x());
-    WriteNumberBestEffort(services_.settings, settingkeys::kTodayY, place.y());
+    WriteNumbersBestEffort(services_.settings,
+                           {{settingkeys::kTodayX, place.x()}, {settingkeys::kTodayY, place.y()}});
   } else {
     // Pulled back so that the whole window stays on the screen.
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -198,8 +203,7 @@ void TodayWindow::PlaceWindow() {
 void TodayWindow::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
   if (!remembering_ || isMinimized()) return;
-  WriteNumberBestEffort(services_.settings, settingkeys::kTodayX, x());
-  WriteNumberBestEffort(services_.settings, settingkeys::kTodayY, y());
+  place_->Moved(pos());
 }
 
 bool TodayWindow::eventFilter(QObject *watched, QEvent *event) {

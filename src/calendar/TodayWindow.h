@@ -17,6 +17,7 @@ namespace quellora {
 
 class Clock;
 class DialogService;
+class RestingPlace;
 class SettingsStore;
 class WindowChrome;
 class WindowFader;
@@ -88,6 +89,7 @@ class TodayWindow : public QWidget {
   TodayWindowServices services_;
   WindowChrome *chrome_;
   WindowFader *fader_;
+  RestingPlace *place_;
   QLabel *dateLabel_;
   QTreeWidget *list_;
   DateTime shownDay_;

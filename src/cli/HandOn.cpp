@@ -5,9 +5,9 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
-#include <limits.h>
 #include <unistd.h>
 
 namespace quellora::cli {

@@ -9,7 +9,8 @@ namespace quellora::cli {
 namespace {
 
 // The window commands need the running program: there is nothing to open them in otherwise.
-int CallProgram(const CliContext &context, const char *command, const char *method) {
+int CallProgram(const CliContext &context, const char *command,
+                bool (ProgramOnBus::*method)(QString *error)) {
   if (!context.args.isEmpty()) {
     return Usage(QStringLiteral("%1 takes no arguments").arg(QLatin1String(command)));
   }
@@ -28,18 +29,18 @@ int CallProgram(const CliContext &context, const char *command, const char *meth
                     .arg(home));
   }
   QString error;
-  if (!program->Call(method, &error)) return Fail(error);
+  if (!((*program).*method)(&error)) return Fail(error);
   return 0;
 }
 
 }  // namespace
 
 int RunShowCommand(const CliContext &context) {
-  return CallProgram(context, "show", "ShowMainWindow");
+  return CallProgram(context, "show", &ProgramOnBus::ShowMainWindow);
 }
 
 int RunTodayCommand(const CliContext &context) {
-  return CallProgram(context, "today", "OpenTodayWindow");
+  return CallProgram(context, "today", &ProgramOnBus::OpenTodayWindow);
 }
 
 }  // namespace quellora::cli

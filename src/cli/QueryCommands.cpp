@@ -192,7 +192,8 @@ class FiringPrinter {
     p += date_.size();
     PutClock(p, static_cast<int>(second - day * 86400));
     p += 8;
-    std::memcpy(p, tail.data(), tail.size());
+    // Lines of bytes, not C strings: the block is written out by its length.
+    std::memcpy(p, tail.data(), tail.size());  // NOLINT(bugprone-not-null-terminated-result)
     used_ += length;
   }
   void Flush() {

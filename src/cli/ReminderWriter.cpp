@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "dbus/BusNames.h"
+#include "dbus/ReminderBusProxy.h"
 #include "dbus/ReminderBusRecord.h"
 #include "lunar/LunarCalendar.h"
 #include "platform/LinuxSingleInstance.h"
@@ -13,7 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingReply>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ constexpr char kConnectionName[] = "quellora-cli";
 // address nor XDG_RUNTIME_DIR, so the bus of the user's login session is looked for where
 // systemd puts it. Empty when there is none.
 QString SessionBusAddress() {
-  const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+  QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
   if (!address.isEmpty()) return address;
   QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (runtime.isEmpty()) runtime = QStringLiteral("/run/user/%1").arg(::getuid());
@@ -141,47 +142,53 @@ class BusProgram final : public ProgramOnBus {
     if (address.isEmpty() || !BusAnswers(address, busProblem)) return nullptr;
     auto program = std::unique_ptr<BusProgram>(new BusProgram(address));
     if (!program->bus_.isConnected()) return nullptr;
-    const QDBusMessage owned = program->bus_.call(
+    // The calls go to the connection that holds the name, asked for here with a time limit: a
+    // proxy of the well-known name would ask the bus for its owner itself, with none.
+    const QDBusMessage owner = program->bus_.call(
         QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"))
             << QLatin1String(bus::kServiceName),
         QDBus::Block, kAnswerTimeoutMs);
-    if (owned.type() != QDBusMessage::ReplyMessage) {
+    if (owner.type() != QDBusMessage::ReplyMessage) {
+      if (owner.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+        return nullptr;
+      }
       *busProblem = QStringLiteral("the session bus at %1 does not answer: %2")
-                        .arg(address, owned.errorMessage());
+                        .arg(address, owner.errorMessage());
       return nullptr;
     }
-    if (!owned.arguments().value(0).toBool()) return nullptr;
-    QDBusMessage reply = program->CallMethod("Home", {}, kAnswerTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage &&
-        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")) {
+    program->proxy_ = std::make_unique<ReminderBusProxy>(
+        owner.arguments().value(0).toString(), QLatin1String(bus::kObjectPath), program->bus_);
+    program->proxy_->setTimeout(kAnswerTimeoutMs);
+    QDBusPendingReply<QString> reply = program->proxy_->Home();
+    reply.waitForFinished();
+    if (reply.isError() && reply.error().type() == QDBusError::NoReply) {
       *busProblem = QStringLiteral("the program on the session bus does not answer");
       return nullptr;
     }
     // A copy for another home answers too; its reminders are not the ones asked for.
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
-        Canonical(reply.arguments().first().toString()) != Canonical(home)) {
-      return nullptr;
-    }
+    if (!reply.isValid() || Canonical(reply.value()) != Canonical(home)) return nullptr;
+    program->proxy_->setTimeout(kCallTimeoutMs);
     return program;
   }
 
-  QDBusMessage CallMethod(const char *method, const QVariantList &arguments,
-                          int timeoutMs = kCallTimeoutMs) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QLatin1String(bus::kServiceName), QLatin1String(bus::kObjectPath),
-        QLatin1String(bus::kInterface), QLatin1String(method));
-    call.setArguments(arguments);
-    return bus_.call(call, QDBus::Block, timeoutMs);
+  ~BusProgram() override {
+    proxy_.reset();
+    QDBusConnection::disconnectFromBus(QLatin1String(kConnectionName));
   }
 
-  ~BusProgram() override { QDBusConnection::disconnectFromBus(QLatin1String(kConnectionName)); }
+  // The program's methods; every call waits at most kCallTimeoutMs unless told otherwise.
+  ReminderBusProxy &Proxy() { return *proxy_; }
 
-  bool Call(const char *method, QString *error) override {
-    const QDBusMessage reply = CallMethod(method, {});
-    if (reply.type() == QDBusMessage::ReplyMessage) return true;
-    *error = reply.errorMessage();
+  bool ShowMainWindow(QString *error) override { return Done(proxy_->ShowMainWindow(), error); }
+  bool OpenTodayWindow(QString *error) override { return Done(proxy_->OpenTodayWindow(), error); }
+
+  // Waits for a call without an answer value; false with the program's or the bus's reason.
+  static bool Done(QDBusPendingReply<> reply, QString *error) {
+    reply.waitForFinished();
+    if (!reply.isError()) return true;
+    *error = reply.error().message();
     return false;
   }
 
@@ -202,6 +209,7 @@ class BusProgram final : public ProgramOnBus {
   static inline char *argv_[] = {name_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
   QDBusConnection bus_;
+  std::unique_ptr<ReminderBusProxy> proxy_;
 };
 
 class BusWriter final : public ReminderWriter {
@@ -216,8 +224,11 @@ class BusWriter final : public ReminderWriter {
     const qint64 timeoutMs =
         std::min<qint64>(kCallTimeoutMs + kCallMsPerRecord * static_cast<qint64>(records.size()),
                          std::numeric_limits<int>::max());
-    const QDBusReply<QList<int>> reply = program_->CallMethod(
-        "AddReminders", {QVariant::fromValue(maps)}, static_cast<int>(timeoutMs));
+    ReminderBusProxy &proxy = program_->Proxy();
+    proxy.setTimeout(static_cast<int>(timeoutMs));
+    QDBusPendingReply<QList<int>> reply = proxy.AddReminders(maps);
+    reply.waitForFinished();
+    proxy.setTimeout(kCallTimeoutMs);
     if (!reply.isValid()) {
       *error = reply.error().type() == QDBusError::NoReply
                    ? QStringLiteral(
@@ -240,10 +251,7 @@ class BusWriter final : public ReminderWriter {
   }
 
   bool Delete(int id, QString *error) override {
-    const QDBusMessage reply = program_->CallMethod("DeleteReminder", {id});
-    if (reply.type() == QDBusMessage::ReplyMessage) return true;
-    *error = reply.errorMessage();
-    return false;
+    return BusProgram::Done(program_->Proxy().DeleteReminder(id), error);
   }
 
   QString Route() const override { return QStringLiteral("program"); }

@@ -41,8 +41,9 @@ class ProgramOnBus {
   // (it does not answer in time), and stays empty when it was asked.
   static std::unique_ptr<ProgramOnBus> Find(const CliContext &context, QString *busProblem);
   virtual ~ProgramOnBus() = default;
-  // Calls a method without arguments; false with the program's or the bus's reason.
-  virtual bool Call(const char *method, QString *error) = 0;
+  // The program's window methods; false with the program's or the bus's reason.
+  virtual bool ShowMainWindow(QString *error) = 0;
+  virtual bool OpenTodayWindow(QString *error) = 0;
 };
 
 }  // namespace quellora::cli

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include <time.h>
+#include <ctime>
 
 namespace quellora {
 

@@ -77,10 +77,9 @@ bool PlaceFileAtomically(const QString &source, const QString &target, QString *
 
 QString SiblingTempName(const QString &path, const QString &tag) {
   for (;;) {
-    const QString candidate =
-        QStringLiteral("%1.%2-%3")
-            .arg(path, tag)
-            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    QString candidate = QStringLiteral("%1.%2-%3")
+                            .arg(path, tag)
+                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + "-journal")) {
       return candidate;
     }

@@ -88,24 +88,24 @@ int ReminderBusService::AddReminder(const QVariantMap &record) {
   return ids.isEmpty() ? 0 : ids.first();
 }
 
-QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &maps) {
+QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &records) {
   if (!CallerAllowed()) return {};
-  std::vector<ReminderRecord> records;
-  records.reserve(static_cast<std::size_t>(maps.size()));
-  for (qsizetype i = 0; i < maps.size(); ++i) {
+  std::vector<ReminderRecord> parsed;
+  parsed.reserve(static_cast<std::size_t>(records.size()));
+  for (qsizetype i = 0; i < records.size(); ++i) {
     QString problem;
-    std::optional<ReminderRecord> record = ReminderFromBusMap(maps[i], &problem);
+    std::optional<ReminderRecord> record = ReminderFromBusMap(records[i], &problem);
     if (!record) {
       Refuse(bus::kErrorInvalid,
-             RecordPrefix(static_cast<std::size_t>(i), static_cast<std::size_t>(maps.size())) +
+             RecordPrefix(static_cast<std::size_t>(i), static_cast<std::size_t>(records.size())) +
                  problem);
       return {};
     }
-    records.push_back(std::move(*record));
+    parsed.push_back(std::move(*record));
   }
-  if (!Accepted(AddCheckedReminders(wiring_.store, wiring_.calendar, records))) return {};
+  if (!Accepted(AddCheckedReminders(wiring_.store, wiring_.calendar, parsed))) return {};
   QList<int> ids;
-  for (const ReminderRecord &record : records) ids << record.id;
+  for (const ReminderRecord &record : parsed) ids << record.id;
   if (!ids.isEmpty()) emit RemindersChanged();
   return ids;
 }

@@ -157,7 +157,7 @@ QWidget *MakeViewPage(const HelpPage &page, const std::vector<QPixmap> &icons) {
 
 }  // namespace
 
-HelpWindow::HelpWindow(std::vector<QPixmap> stateIcons, QWidget *parent)
+HelpWindow::HelpWindow(const std::vector<QPixmap> &stateIcons, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       tree_(new QTreeWidget(this)),
       pages_(new QTabWidget(this)),

@@ -24,7 +24,7 @@ class HelpWindow : public QWidget {
 
   // `stateIcons`: the reminder list's state pictures by their image number (0 正常, 1 过期, 2 重复,
   // 3 暂停, then the same four for lunar reminders); the 查看 page shows them in its legend.
-  explicit HelpWindow(std::vector<QPixmap> stateIcons = {}, QWidget *parent = nullptr);
+  explicit HelpWindow(const std::vector<QPixmap> &stateIcons = {}, QWidget *parent = nullptr);
 
   int Opacity() const;
   // 时钟1: one step of the fade-in.

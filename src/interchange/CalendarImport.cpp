@@ -722,7 +722,7 @@ QString XLicErrorText(icalcomponent *component) {
   }
   for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
        c != nullptr; c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-    if (const QString text = XLicErrorText(c); !text.isEmpty()) return text;
+    if (QString text = XLicErrorText(c); !text.isEmpty()) return text;
   }
   return {};
 }
@@ -764,7 +764,7 @@ QString InvalidDate(icalcomponent *component) {
   }
   for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
        c != nullptr; c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-    if (const QString text = InvalidDate(c); !text.isEmpty()) return text;
+    if (QString text = InvalidDate(c); !text.isEmpty()) return text;
   }
   return {};
 }

@@ -352,7 +352,7 @@ QString BackupRestore::CurrentDigest(DataSet set) {
   const DataSet order[] = {DataSet::Reminders, DataSet::AddressBook, DataSet::Notebook};
   for (const DataSet other : order) {
     if (other == set) continue;
-    if (const QString digest = host_.LiveDigest(other); !digest.isEmpty()) return digest;
+    if (QString digest = host_.LiveDigest(other); !digest.isEmpty()) return digest;
   }
   return host_.LiveDigest(set);
 }

@@ -303,7 +303,7 @@ bool OldDataConversion::BackupOldData(DataSet set) {
   if (ok) {
     // Written whole or not at all: a file of that name stays as it was when the write fails.
     QString error;
-    const QString target = *chosen;
+    const QString &target = *chosen;
     const QString temp =
         SiblingTempName(QFileInfo(target).absoluteFilePath(), QStringLiteral("new"));
     QFile out(temp);

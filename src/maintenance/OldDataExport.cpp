@@ -12,10 +12,10 @@
 namespace quellora {
 namespace {
 
-QString DecodeExport(QByteArray bytes) {
+QString DecodeExport(const QByteArray &bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
   QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8.decode(bytes);
+  QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
   return FromGbk(bytes);
 }

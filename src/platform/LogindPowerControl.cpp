@@ -79,7 +79,8 @@ void FindDisplaySession(LoginBus *bus, quint32 uid, SessionFound found) {
 
 // The session this process belongs to; a program started by a user service manager is in none,
 // so the session named by the environment and then the user's display session are tried.
-void FindSession(LoginBus *bus, const LogindPowerControl::Caller &caller, SessionFound found) {
+void FindSession(LoginBus *bus, const LogindPowerControl::Caller &caller,
+                 const SessionFound &found) {
   auto afterPid = [bus, caller, found](const LoginReply &byPid) {
     if (const QString path = ReturnedPath(byPid); !path.isEmpty()) {
       found(path);

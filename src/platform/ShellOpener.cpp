@@ -41,7 +41,7 @@ bool OpenWithShell(ShellOpener &shell, const QString &target) {
 }
 
 QString WebAddressUrl(const QString &address) {
-  const QString trimmed = address.trimmed();
+  QString trimmed = address.trimmed();
   if (trimmed.isEmpty() || HasAuthorityScheme(trimmed)) {
     return trimmed;
   }

@@ -2,7 +2,7 @@
 
 #include "platform/IdleTime.h"
 
-struct _XDisplay;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for Display
 
 namespace quellora {
 

@@ -13,7 +13,7 @@ namespace quellora {
 namespace {
 
 QString ConfigHome() {
-  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
   // The XDG rules ignore a relative value.
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
   return QDir::homePath() + QStringLiteral("/.config");
@@ -118,7 +118,7 @@ QString DesktopExecValue(const QStringList &command) {
   return value;
 }
 
-XdgAutostart::XdgAutostart(QString executable, QString home)
+XdgAutostart::XdgAutostart(QString executable, const QString &home)
     : executable_(std::move(executable)),
       home_(QDir::cleanPath(home)),
       entryPath_(ConfigHome() + QStringLiteral("/autostart/quelra.desktop")) {}

@@ -16,7 +16,7 @@ class XdgAutostart final : public Autostart {
  public:
   // `executable` is the program's absolute path, `home` its home folder. The entry's place is
   // taken from the environment now.
-  XdgAutostart(QString executable, QString home);
+  XdgAutostart(QString executable, const QString &home);
 
   bool IsEnabled() const override;
   bool Enable() override;

@@ -52,9 +52,8 @@ const ReminderColumn *FindReminderColumn(const char *name);
 // first characters of the content that hold its memory bytes are fetched.
 QString ReminderSelectList(unsigned use, const QStringList &present, bool cutContent);
 
-// Reads result column `position` into the record's field.
-void ReadReminderColumn(sqlite3_stmt *statement, int position, const ReminderColumn &column,
-                        ReminderRecord &record);
+// Reads result column `c` of the statement into the record's field.
+void ReadReminderColumn(sqlite3_stmt *st, int c, const ReminderColumn &column, ReminderRecord &r);
 // Reads the columns with the given use from a row selected with ReminderSelectList.
 void ReadReminderRow(sqlite3_stmt *statement, unsigned use, ReminderRecord &record);
 

@@ -11,14 +11,14 @@
 
 namespace quellora {
 
-ReminderTick::ReminderTick(Wiring wiring) : w_(wiring) {}
+ReminderTick::ReminderTick(Wiring wiring) : wiring_(wiring) {}
 
 bool ReminderTick::Delivered(qint64 second, int id) const {
   return delivered_.contains({second, id});
 }
 
 void ReminderTick::Run() {
-  const qint64 now = w_.clock.Now().TotalSeconds();
+  const qint64 now = wiring_.clock.Now().TotalSeconds();
   if (!started_) {
     // Reminders that fell due before the program ran are not made up.
     started_ = true;
@@ -33,11 +33,11 @@ void ReminderTick::Run() {
   const qint64 forgotten = latest_ - kDeliveryMemory;
   for (qint64 second = std::max(next_, now - kLongestCatchUp + 1); second <= now; ++second) {
     // Quiet seconds cost nothing: jump to the next one at which anything can happen.
-    second = w_.store.FirstDueCheckFrom(DateTime::FromTotalSeconds(second));
+    second = wiring_.store.FirstDueCheckFrom(DateTime::FromTotalSeconds(second));
     if (second > now) break;
-    for (ReminderRecord &due : w_.store.DueAt(DateTime::FromTotalSeconds(second))) {
+    for (ReminderRecord &due : wiring_.store.DueAt(DateTime::FromTotalSeconds(second))) {
       // A repeat that has run out ends with its firing, which later seconds depend on.
-      w_.store.EndFinishedRepeat(w_.store.IndexOf(due.id));
+      wiring_.store.EndFinishedRepeat(wiring_.store.IndexOf(due.id));
       if (second <= latest_ && (second <= forgotten || Delivered(second, due.id))) continue;
       delivered_.insert({second, due.id});
       if (const auto found = byId.constFind(due.id); found != byId.constEnd()) {
@@ -59,28 +59,28 @@ void ReminderTick::Run() {
 
 void ReminderTick::Deliver(Delivery &d, qint64 now) {
   ReminderRecord &r = d.record;
-  const int index = w_.store.IndexOf(r.id);
-  const RowIcon icon = w_.store.StatusIcon(index);
+  const int index = wiring_.store.IndexOf(r.id);
+  const RowIcon icon = wiring_.store.StatusIcon(index);
   if (IsExpiredIcon(icon)) {
-    w_.store.MarkExpired(index, r.id);
+    wiring_.store.MarkExpired(index, r.id);
     r.txzt = kPopupExpired;  // the popup's copy only
   }
-  w_.rowIcons.SetRowIcon(r.id, icon);
+  wiring_.rowIcons.SetRowIcon(r.id, icon);
 
   const DateTime firedAt = DateTime::FromTotalSeconds(d.second);
   if (IsPowerTask(r.txrw) && now - d.second > kLatePowerSeconds) {
     // Nobody wants the computer to shut down the moment it wakes from a night's suspend.
-    w_.popupReminders.Append(PopupEntry{r, firedAt, true});
-    w_.popup.ShowArrivals();
+    wiring_.popupReminders.Append(PopupEntry{r, firedAt, true});
+    wiring_.popup.ShowArrivals();
     return;
   }
   switch (r.txrw) {
     case ReminderTask::Remind:
-      w_.popupReminders.Append(PopupEntry{r, firedAt, false});
+      wiring_.popupReminders.Append(PopupEntry{r, firedAt, false});
       if (r.txdz == 1) {
-        RunPopuplessActions(w_.popupReminders, w_.sound, w_.shell);
+        RunPopuplessActions(wiring_.popupReminders, wiring_.sound, wiring_.shell);
       } else {
-        w_.popup.ShowArrivals();
+        wiring_.popup.ShowArrivals();
       }
       break;
     case ReminderTask::Shutdown:
@@ -90,13 +90,13 @@ void ReminderTick::Deliver(Delivery &d, qint64 now) {
       StartOrReplaceCountdown(r);
       break;
     case ReminderTask::MonitorOff:
-      CarryOutTask(w_.power, r.txrw, r.qzzx == 1);
+      CarryOutTask(wiring_.power, r.txrw, r.qzzx == 1);
       break;
   }
 }
 
 void ReminderTick::StartOrReplaceCountdown(const ReminderRecord &r) {
-  CountdownControl &countdown = w_.countdown;
+  CountdownControl &countdown = wiring_.countdown;
   const bool forced = r.qzzx == 1;
   if (!countdown.IsOpen()) {
     countdown.Start(r.txrw, r.gjys, forced);

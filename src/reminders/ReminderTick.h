@@ -72,7 +72,7 @@ class ReminderTick {
   void StartOrReplaceCountdown(const ReminderRecord &r);
   bool Delivered(qint64 second, int id) const;
 
-  Wiring w_;
+  Wiring wiring_;
   bool started_ = false;
   qint64 next_ = 0;                             // the next second to evaluate
   qint64 latest_ = 0;                           // the latest second ever evaluated

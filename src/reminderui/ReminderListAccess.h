@@ -10,7 +10,7 @@ namespace quellora {
 // popup.
 class ReminderListAccess {
  public:
-  virtual ~ReminderListAccess() = default;
+  ~ReminderListAccess() override = default;
   virtual bool PopupOpen() const = 0;
   // The reminder id of the list's current row.
   virtual std::optional<qint64> CurrentReminderId() const = 0;

@@ -47,7 +47,7 @@ constexpr std::array kAllKeys = {
 };
 
 QString Resolved(const SettingsStore &store, const SettingKey &key) {
-  const QString raw = store.ReadSetting(key.Section(), key.Key());
+  QString raw = store.ReadSetting(key.Section(), key.Key());
   if (!raw.isEmpty() && IsValidSettingValue(key, raw)) return raw;
   return key.HasDefault() ? key.Default() : raw;
 }
@@ -113,6 +113,20 @@ void WriteFlagBestEffort(SettingsStore &store, const SettingKey &key, bool value
 
 void WriteNumberBestEffort(SettingsStore &store, const SettingKey &key, int value) {
   WriteTextBestEffort(store, key, QString::number(value));
+}
+
+bool WriteNumbers(SettingsStore &store,
+                  std::initializer_list<std::pair<const SettingKey &, int>> values) {
+  QList<SettingsStore::Entry> entries;
+  for (const auto &[key, value] : values) {
+    entries.append({key.Section(), key.Key(), QString::number(value)});
+  }
+  return store.WriteSettings(entries);
+}
+
+void WriteNumbersBestEffort(SettingsStore &store,
+                            std::initializer_list<std::pair<const SettingKey &, int>> values) {
+  static_cast<void>(WriteNumbers(store, values));  // unchecked on purpose: see the declaration
 }
 
 bool WriteStartupDefaults(SettingsStore &store) {

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <span>
+#include <utility>
 
 namespace quellora {
 
@@ -108,6 +110,11 @@ int ReadNumber(const SettingsStore &store, const SettingKey &key);
 void WriteTextBestEffort(SettingsStore &store, const SettingKey &key, const QString &value);
 void WriteFlagBestEffort(SettingsStore &store, const SettingKey &key, bool value);
 void WriteNumberBestEffort(SettingsStore &store, const SettingKey &key, int value);
+void WriteNumbersBestEffort(SettingsStore &store,
+                            std::initializer_list<std::pair<const SettingKey &, int>> values);
+// Several numbers in one replacement of the file (a window's X and Y): all or none.
+[[nodiscard]] bool WriteNumbers(SettingsStore &store,
+                                std::initializer_list<std::pair<const SettingKey &, int>> values);
 
 // As start-up does: every key that has a default and reads empty gets its default written.
 // False when a write failed.

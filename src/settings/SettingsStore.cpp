@@ -174,7 +174,7 @@ QString SettingsStore::ReadSetting(const QString &section, const QString &key) c
   if (const auto found = looked_.constFind(name); found != looked_.constEnd()) {
     return found.value();
   }
-  const QString value = document.Value(section, key).value_or(QString());
+  QString value = document.Value(section, key).value_or(QString());
   looked_.insert(name, value);
   return value;
 }
@@ -198,6 +198,33 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
     return true;
   }
   doc.SetValue(section, key, value);
+  return Store(doc);
+}
+
+bool SettingsStore::WriteSettings(const QList<Entry> &entries) {
+  for (const Entry &e : entries) {
+    if (!IniDocument::IsValidSection(e.section) || !IniDocument::IsValidKey(e.key) ||
+        !IniDocument::IsValidValue(e.value)) {
+      lastError_ = QStringLiteral("[%1] %2: name or value cannot be stored").arg(e.section, e.key);
+      return false;
+    }
+  }
+  const FileLock lock(LockPathOf(iniPath_));
+  if (!lock.Locked()) {
+    lastError_ = QStringLiteral("cannot lock %1.lock").arg(iniPath_);
+    return false;
+  }
+  IniDocument doc = Current();
+  bool changed = false;
+  for (const Entry &e : entries) {
+    if (doc.Value(e.section, e.key) == e.value) continue;
+    doc.SetValue(e.section, e.key, e.value);
+    changed = true;
+  }
+  if (!changed) {
+    lastError_.clear();
+    return true;
+  }
   return Store(doc);
 }
 
@@ -227,6 +254,7 @@ bool SettingsStore::Store(const IniDocument &doc) {
   // The file now holds what was written (no other writer gets past the lock), so the next read
   // needs no parse.
   Replace(IniDocument::Parse(bytes), StampOf(encodedPath_));
+  ++fileWrites_;
   lastError_.clear();
   return true;
 }

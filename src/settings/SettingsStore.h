@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <sys/types.h>
@@ -28,6 +29,14 @@ class SettingsStore {
   // that is no text (binary, or lines too long to be settings) is kept beside it as
   // config.ini.bad before the first rewrite, which leaves out what could not be read.
   [[nodiscard]] bool WriteSetting(const QString &section, const QString &key, const QString &value);
+  // Several settings in one replacement of the file, as WriteSetting writes one: all of them or,
+  // when one cannot be stored, none.
+  struct Entry {
+    QString section;
+    QString key;
+    QString value;
+  };
+  [[nodiscard]] bool WriteSettings(const QList<Entry> &entries);
 
   // Rewrites a file that is no text at once, keeping it as config.ini.bad, rather than at the
   // first change of a setting. False when it cannot be rewritten.
@@ -43,6 +52,8 @@ class SettingsStore {
   QString LastError() const { return lastError_; }
   // How often the file was read and parsed since construction.
   int FileReads() const { return fileReads_; }
+  // How often this object replaced the file since construction.
+  int FileWrites() const { return fileWrites_; }
 
  private:
   // What tells one version of the file from another without reading it.
@@ -72,6 +83,7 @@ class SettingsStore {
   // the same few settings every second, and the file seldom changes.
   mutable QHash<QString, QString> looked_;
   mutable int fileReads_ = 0;
+  int fileWrites_ = 0;
 };
 
 }  // namespace quellora

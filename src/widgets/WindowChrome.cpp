@@ -5,15 +5,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace quellora {
-
-bool DragByTitle(QWidget *window) {
-  if (window == nullptr) return false;
-  QWindow *handle = window->windowHandle();
-  return handle != nullptr && handle->startSystemMove();
-}
 
 ChromePieceWidget::ChromePieceWidget(ChromePiece piece, const QString &objectName, QWidget *window)
     : QWidget(window), piece_(piece) {
@@ -48,17 +41,12 @@ void ChromePieceWidget::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
     return;
   }
-  QWidget *top = window();
-  if (!DragByTitle(top)) {
-    dragByHand_ = true;
-    grabOffset_ = event->globalPosition().toPoint() - top->pos();
-  }
+  drag_.Press(window(), event);
   event->accept();
 }
 
 void ChromePieceWidget::mouseMoveEvent(QMouseEvent *event) {
-  if (dragByHand_ && (event->buttons() & Qt::LeftButton)) {
-    window()->move(event->globalPosition().toPoint() - grabOffset_);
+  if (drag_.Move(window(), event)) {
     event->accept();
     return;
   }
@@ -66,8 +54,7 @@ void ChromePieceWidget::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void ChromePieceWidget::mouseReleaseEvent(QMouseEvent *event) {
-  if (dragByHand_) {
-    dragByHand_ = false;
+  if (drag_.Release()) {
     event->accept();  // the release ends the drag and clicks nothing
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ChromePainter.h"
+#include "widgets/WindowDrag.h"
 
 #include <QObject>
 #include <QPoint>
@@ -8,11 +9,6 @@
 #include <QWidget>
 
 namespace quellora {
-
-// Starts moving `window` with the pointer, as a press on a system title bar would. Returns false
-// when the window system cannot do it (no window manager); the caller then moves the window by
-// hand while the button is held.
-bool DragByTitle(QWidget *window);
 
 // One piece of the drawn frame: a title piece (左上标签, 中间标签, 右上标签) or an edge
 // (左边标签, 底边标签, 右边标签). The top-left piece drags the window; the middle piece shows the
@@ -35,8 +31,7 @@ class ChromePieceWidget : public QWidget {
   ChromePiece piece_;
   QString caption_;
   const ChromePainter *painter_ = &PlainChrome();
-  bool dragByHand_ = false;
-  QPoint grabOffset_;
+  WindowDrag drag_;
 };
 
 // Lays the title strip and the edges around a frameless window, keeps them in place when the

@@ -1,3 +1,4 @@
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 #include "app/ProgramData.h"
 #include "common/Clock.h"
@@ -18,16 +19,7 @@
 namespace quellora {
 namespace {
 
-const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
-
-bool WaitForTrace(const QString &trace, const QString &line, QProcess &process) {
-  QDeadlineTimer deadline(15000);
-  while (!test::FileText(trace).contains(line)) {
-    if (deadline.hasExpired() || process.state() == QProcess::NotRunning) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
+const QString kBinary = test::ProgramPath();
 
 // A home with data in it, then made read-only: as root through a read-only bind mount in a
 // private mount namespace (root writes through permissions), otherwise by its permissions.
@@ -63,10 +55,7 @@ class ReadOnlyHomeTest : public ::testing::Test {
 
   // Starts the program on the read-only home; false when this machine cannot make it read-only.
   bool Start(QProcess &process, const QString &trace) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(test::ProgramEnvironment(trace));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     const QStringList arguments = {QStringLiteral("aa"), QStringLiteral("--home"), paths.home};
     if (::geteuid() != 0) {
@@ -95,7 +84,7 @@ TEST_F(ReadOnlyHomeTest, ProgramSaysSoAndRunsOnWithTheDataItCanRead) {
   QProcess program;
   if (!Start(program, trace)) GTEST_SKIP() << "cannot make a folder read-only here";
   ASSERT_TRUE(program.waitForStarted());
-  ASSERT_TRUE(WaitForTrace(trace, QStringLiteral("notice 无法写入"), program))
+  ASSERT_TRUE(test::WaitForTrace(trace, QStringLiteral("notice 无法写入"), program, 15000))
       << "no message about the read-only home; the program "
       << (program.state() == QProcess::NotRunning ? "ended" : "runs") << "\n"
       << test::FileText(trace).toStdString();

@@ -1,3 +1,4 @@
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 
 namespace quellora {
 namespace {
-
-const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
 
 // The names of the X server's top-level windows, topmost first.
 QStringList TopLevelNamesTopmostFirst() {
@@ -45,19 +44,11 @@ TEST(StartupMessageStackingTest, MessageStaysAboveTheMainWindowThatOpensAfterIt)
   }
   const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
-  program.setProcessEnvironment(env);
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(kBinary, {QStringLiteral("--home"), home});
+  test::StartProgram(program, test::ProgramEnvironment(trace, QStringLiteral("xcb")),
+                     {QStringLiteral("--home"), home}, QProcess::ForwardedChannels);
   ASSERT_TRUE(program.waitForStarted());
 
-  QDeadlineTimer deadline(30000);
-  while (!test::FileText(trace).contains(u"main-window-shown") && !deadline.hasExpired() &&
-         program.state() == QProcess::Running) {
-    QTest::qWait(50);
-  }
+  test::WaitForTrace(trace, QStringLiteral("main-window-shown"), program, 30000);
   ASSERT_TRUE(test::FileText(trace).contains(u"main-window-shown"))
       << test::FileText(trace).toStdString();
   QTest::qWait(500);  // let the server settle the stacking

@@ -1,4 +1,5 @@
 #include "PrivateBus.h"
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 #include "dbus/BusNames.h"
 
@@ -14,8 +15,6 @@
 namespace quellora {
 namespace {
 
-const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
-
 // A start at log-in that finds a damaged data file says so, but the message waiting for a click
 // holds nothing up: the reminders' tick has started and the bus service answers meanwhile.
 TEST(StartupNoticeTest, TickAndBusRunWhileAStartupMessageWaits) {
@@ -30,20 +29,13 @@ TEST(StartupNoticeTest, TickAndBusRunWhileAStartupMessageWaits) {
   }
   const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
+  QProcessEnvironment env = test::ProgramEnvironment(trace);
   env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
-  program.setProcessEnvironment(env);
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(kBinary, {QStringLiteral("aa"), QStringLiteral("--home"), home});
+  test::StartProgram(program, env, {QStringLiteral("aa"), QStringLiteral("--home"), home},
+                     QProcess::ForwardedChannels);
   ASSERT_TRUE(program.waitForStarted());
 
-  QDeadlineTimer deadline(30000);
-  while (!test::FileText(trace).contains(u"notice ") && !deadline.hasExpired() &&
-         program.state() == QProcess::Running) {
-    QTest::qWait(50);
-  }
+  test::WaitForTrace(trace, QStringLiteral("notice "), program, 30000);
   const QString lines = test::FileText(trace);
   ASSERT_TRUE(lines.contains(u"notice ")) << lines.toStdString();
   EXPECT_LT(lines.indexOf(u"bus-registered"), lines.indexOf(u"notice ")) << lines.toStdString();

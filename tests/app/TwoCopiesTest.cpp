@@ -1,3 +1,4 @@
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 #include "platform/XdgAutostart.h"
 #include "settings/SettingsStore.h"
@@ -15,25 +16,14 @@
 namespace quellora {
 namespace {
 
-const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
-
 bool WaitFor(const std::function<bool()> &condition, int milliseconds = 10000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(20);
-  }
-  return true;
+  return test::WaitFor(condition, milliseconds);
 }
 
 QProcess *StartCopy(const QString &home, const QString &trace, QObject *parent) {
   auto *process = new QProcess(parent);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
-  process->setProcessEnvironment(env);
-  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process->start(kBinary, {QStringLiteral("aa"), QStringLiteral("--home"), home});
+  test::StartProgram(*process, test::ProgramEnvironment(trace),
+                     {QStringLiteral("aa"), QStringLiteral("--home"), home});
   return process;
 }
 
@@ -147,7 +137,7 @@ TEST(TwoCopiesTest, FirstStartWritesTheSkinsAndADamagedSkinNeverStopsTheProgram)
 TEST(TwoCopiesTest, StartRewritesTheAutostartEntryOfAMovedProgram) {
   const QString home = test::FreshFolder(QStringLiteral("moved"));
   const QString trace = QDir(home).filePath(QStringLiteral("trace.txt"));
-  XdgAutostart expected(kBinary, home);
+  XdgAutostart expected(test::ProgramPath(), home);
   XdgAutostart old(QStringLiteral("/old place/quellora"), home);
   ASSERT_TRUE(old.Enable());
   QObject owner;

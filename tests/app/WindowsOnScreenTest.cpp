@@ -1,4 +1,5 @@
 #include "MemoryLockDigestFiles.h"
+#include "ProgramLaunch.h"
 #include "RecordingPowerControl.h"
 #include "TestEnvironment.h"
 #include "app/ProgramData.h"
@@ -35,7 +36,7 @@
 namespace quellora {
 namespace {
 
-const QString kBinary = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
+const QString kBinary = test::ProgramPath();
 
 // A connection of the test's own to the X server, to see the windows as the server stacks them.
 class ScreenReader {
@@ -94,14 +95,7 @@ QString Xdotool(const QStringList &arguments) {
   return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
 }
 
-bool WaitFor(const std::function<bool()> &done, int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
+using test::WaitFor;
 
 bool WindowManagerRuns() {
   QProcess xprop;
@@ -235,10 +229,7 @@ TEST(WindowsOnScreenTest, SecondStartOnAReadOnlyHomeBringsBackTheMinimisedMainWi
     QFile::setPermissions(paths.home, QFile::ReadOwner | QFile::ExeOwner);
   }
   QProcess shell;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
-  shell.setProcessEnvironment(env);
+  shell.setProcessEnvironment(test::ProgramEnvironment(trace, QStringLiteral("xcb")));
   shell.setProcessChannelMode(QProcess::ForwardedChannels);
   shell.start(command.takeFirst(), command);
   ASSERT_TRUE(shell.waitForStarted());

@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -391,6 +392,36 @@ TEST_F(CalendarViews, TodayWindowPlace) {
   EXPECT_EQ(host->Window()->x(), 0);
   EXPECT_EQ(host->Window()->y() + TodayWindow::kHeight,
             QGuiApplication::primaryScreen()->geometry().height());
+}
+
+// Dragged by its title, the today window follows the pointer and writes its place once, both
+// keys together, when it has come to rest.
+TEST_F(CalendarViews, TodayWindowDragWritesThePlaceOnceItRests) {
+  WriteFlag(*settings, settingkeys::kTodayRememberPosition, true);
+  host->Open();
+  TodayWindow *w = host->Window();
+  auto *title = FindControl<QWidget>(w, QStringLiteral("左上标签"));
+  ASSERT_NE(title, nullptr);
+  const QPoint start = w->pos();
+  const int writesBefore = settings->FileWrites();
+  QTest::mousePress(title, Qt::LeftButton, {}, QPoint(5, 5));
+  QPoint global = title->mapToGlobal(QPoint(5, 5));
+  for (int step = 0; step < 30; ++step) {
+    global -= QPoint(4, 3);
+    QMouseEvent move(QEvent::MouseMove, title->mapFromGlobal(global), global, Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(title, &move);
+    QCoreApplication::processEvents();
+  }
+  QTest::mouseRelease(title, Qt::LeftButton, {}, title->mapFromGlobal(global));
+  EXPECT_EQ(w->pos(), start - QPoint(120, 90));
+  EXPECT_EQ(settings->FileWrites(), writesBefore) << "written while dragged";
+  auto *write = w->findChild<QTimer *>(QStringLiteral("placeWrite"));
+  ASSERT_NE(write, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([write] { return !write->isActive(); }, 5000));
+  EXPECT_EQ(settings->FileWrites(), writesBefore + 1);
+  EXPECT_EQ(ReadNumber(*settings, settingkeys::kTodayX), start.x() - 120);
+  EXPECT_EQ(ReadNumber(*settings, settingkeys::kTodayY), start.y() - 90);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,11 @@ class DesktopClockTest : public ::testing::Test {
   DesktopClockServices Services() {
     return DesktopClockServices{.clock = clock, .settings = *settings};
   }
+  static void WaitUntilPlaceWritten(QWidget &window) {
+    auto *write = window.findChild<QTimer *>(QStringLiteral("placeWrite"));
+    ASSERT_NE(write, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([write] { return !write->isActive(); }, 5000));
+  }
   ManualClock clock{DateTime::FromParts(2026, 3, 14, 9, 59, 59)};
   std::unique_ptr<SettingsStore> settings;
 };
@@ -76,6 +83,8 @@ TEST_F(DesktopClockTest, PlaceIsClampedAndRemembered) {
     clock.show();
     clock.move(100, 120);
     QCoreApplication::processEvents();
+    // The place is written once the window rests.
+    WaitUntilPlaceWritten(clock);
     EXPECT_EQ(ReadText(*settings, settingkeys::kClockX), QStringLiteral("100"));
     EXPECT_EQ(ReadText(*settings, settingkeys::kClockY), QStringLiteral("120"));
     auto *tick = clock.findChild<QTimer *>(QStringLiteral("时钟1"));
@@ -84,6 +93,44 @@ TEST_F(DesktopClockTest, PlaceIsClampedAndRemembered) {
     EXPECT_TRUE(tick->isActive());
   }
   EXPECT_EQ(ReadText(*settings, settingkeys::kClockOpen), QStringLiteral("0"));
+}
+
+// Dragged by hand (no window manager moves it here), the clock follows the pointer, and its
+// place is written once, both keys together, when the drag has come to rest; a clock closed
+// before then still keeps where it was left.
+TEST_F(DesktopClockTest, ADragWritesThePlaceOnceItRests) {
+  for (const bool closeAtOnce : {false, true}) {
+    SCOPED_TRACE(closeAtOnce);
+    auto clock = std::make_unique<DesktopClock>(Services());
+    clock->show();
+    clock->move(50, 60);
+    QCoreApplication::processEvents();
+    WaitUntilPlaceWritten(*clock);
+    const int writesBefore = settings->FileWrites();
+    auto *panel = clock->findChild<QWidget *>(QStringLiteral("时钟画板"));
+    ASSERT_NE(panel, nullptr);
+    const QPoint grab(10, 10);
+    QTest::mousePress(panel, Qt::LeftButton, {}, grab);
+    QPoint global = panel->mapToGlobal(grab);
+    for (int step = 0; step < 40; ++step) {
+      global += QPoint(3, 2);
+      QMouseEvent move(QEvent::MouseMove, panel->mapFromGlobal(global), global, Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(panel, &move);
+      QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(global));
+    EXPECT_EQ(clock->pos(), QPoint(50 + 120, 60 + 80));
+    EXPECT_EQ(settings->FileWrites(), writesBefore) << "written while dragged";
+    if (closeAtOnce) {
+      clock.reset();
+    } else {
+      WaitUntilPlaceWritten(*clock);
+    }
+    EXPECT_EQ(settings->FileWrites(), writesBefore + 1 + (closeAtOnce ? 1 : 0));
+    EXPECT_EQ(ReadNumber(*settings, settingkeys::kClockX), 170);
+    EXPECT_EQ(ReadNumber(*settings, settingkeys::kClockY), 140);
+  }
 }
 
 // A panel along the top that reserves no room puts the notification icon in the clock's corner.

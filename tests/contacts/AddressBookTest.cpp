@@ -1,11 +1,5 @@
-#include "Controls.h"
+#include "AddressBookFixture.h"
 #include "ListScrolling.h"
-#include "RecordingDialogService.h"
-#include "TestEnvironment.h"
-#include "common/Clock.h"
-#include "common/PasswordDigest.h"
-#include "contacts/AddressBookPage.h"
-#include "db/DatabaseFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,76 +16,7 @@
 namespace quellora::test {
 namespace {
 
-// An address-book page over a fresh address-book file, a recording dialog service and a clock
-// that stands still on 2026-11-15 10:00:00.
-class AddressBookTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const QString path = FreshFolder(QStringLiteral("contacts")) + QStringLiteral("/txl.dat");
-    QString error;
-    ASSERT_TRUE(WriteDatabaseTemplate(DataSet::AddressBook, path,
-                                      PasswordDigest(QStringLiteral("907381")), &error))
-        << error.toStdString();
-    ASSERT_TRUE(connection.OpenAccessFile(path));
-    ASSERT_TRUE(recordset.Attach(connection));
-    host = std::make_unique<QWidget>();
-    host->resize(461, 300);
-    page = new AddressBookPage(store, dialogs, clock, host.get());
-    QObject::connect(page, &AddressBookPage::CaptionChanged,
-                     [this](const QString &text) { caption = text; });
-    host->show();
-    page->show();
-    // Focus moves only inside the active window.
-    host->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-  }
-
-  qint64 Insert(const QString &name, const QVariant &group = QVariant(),
-                const QString &phone = QString()) {
-    EXPECT_TRUE(connection.Execute(
-        QStringLiteral("insert into txlsj (xm, fz, dh, gsdh) values (?, ?, ?, ?)"),
-        {name, group, phone, QStringLiteral("company ") + phone}));
-    return connection.LastInsertId();
-  }
-
-  QStringList Column(int column) const {
-    QStringList texts;
-    for (int i = 0; i < page->List()->topLevelItemCount(); ++i) {
-      texts << page->List()->topLevelItem(i)->text(column);
-    }
-    return texts;
-  }
-  QStringList Names() const { return Column(1); }
-
-  void Select(int row) { page->List()->setCurrentItem(page->List()->topLevelItem(row)); }
-
-  void Click(const char *name) {
-    auto *button = FindControl<QAbstractButton>(host.get(), QString::fromUtf8(name));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
-  QLineEdit *Box(const char *name) {
-    return FindControl<QLineEdit>(host.get(), QString::fromUtf8(name));
-  }
-  QComboBox *Choice(const char *name) {
-    return FindControl<QComboBox>(host.get(), QString::fromUtf8(name));
-  }
-  // A choice as the user makes it: the item becomes current and is activated.
-  void Choose(const char *name, int index) {
-    QComboBox *combo = Choice(name);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-
-  ManualClock clock{DateTime::FromParts(2026, 11, 15, 10, 0, 0)};
-  DbConnection connection;
-  DbRecordset recordset;
-  ContactStore store{connection, recordset, clock};
-  RecordingDialogService dialogs;
-  std::unique_ptr<QWidget> host;
-  AddressBookPage *page = nullptr;
-  QString caption;
-};
+using AddressBookTest = AddressBookFixture;
 
 TEST_F(AddressBookTest, SavingWritesEveryFieldWithTimeAndNameCode) {
   page->Open();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "common/PasswordDigest.h"
 #include "db/DatabaseFiles.h"
 
-#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -18,17 +18,6 @@ inline QString NewDatabaseFile(DataSet set, const QString &name = QStringLiteral
   EXPECT_TRUE(WriteDatabaseTemplate(set, path, PasswordDigest(QStringLiteral("907381")), &error))
       << error.toStdString();
   return path;
-}
-
-inline QByteArray FileBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
 }
 
 // A connection on a new notebook file with a recordset attached to it.

@@ -9,11 +9,50 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QProcess>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 namespace quellora::test {
 namespace {
+
+// The methods and signals of the program's interface in an introspection document, each as
+// "method Name(in types)out types", sorted.
+QStringList InterfaceMembers(const QString &xml) {
+  QXmlStreamReader reader(xml);
+  QStringList members;
+  bool inInterface = false;
+  QString member;
+  QString in;
+  QString out;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    const QStringView tag = reader.name();
+    const bool memberTag = tag == u"method" || tag == u"signal";
+    if (reader.isStartElement()) {
+      const QXmlStreamAttributes attributes = reader.attributes();
+      if (tag == u"interface") {
+        inInterface = attributes.value(QLatin1String("name")) == QLatin1String(bus::kInterface);
+      } else if (inInterface && memberTag) {
+        member = tag.toString() + u' ' + attributes.value(QLatin1String("name")).toString();
+        in.clear();
+        out.clear();
+      } else if (inInterface && tag == u"arg") {
+        (attributes.value(QLatin1String("direction")) == u"out" ? out : in) +=
+            attributes.value(QLatin1String("type")).toString();
+      }
+    } else if (reader.isEndElement()) {
+      if (tag == u"interface") {
+        inInterface = false;
+      } else if (inInterface && memberTag) {
+        members << member + u'(' + in + u')' + out;
+      }
+    }
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  members.sort();
+  return members;
+}
 
 // The service over the list page's store, on a bus of its own, called from a second connection
 // as quellora-cli would call it. The page's rows are filled anew on each change, as the program
@@ -58,6 +97,23 @@ class BusServiceTest : public UiFixture {
   int shown = 0;
   int todayOpened = 0;
 };
+
+// quellora-cli's proxy is generated from the interface file: the file must say what the service
+// exports, the same methods taking and answering the same types.
+TEST_F(BusServiceTest, TheInterfaceFileDescribesWhatTheServiceExports) {
+  const QDBusMessage reply =
+      CallAndWait(client, QDBusMessage::createMethodCall(
+                              QLatin1String(bus::kServiceName), QLatin1String(bus::kObjectPath),
+                              QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                              QStringLiteral("Introspect")));
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  const QStringList exported = InterfaceMembers(reply.arguments().value(0).toString());
+  ASSERT_TRUE(exported.contains(QStringLiteral("method AddReminders(aa{sv})ai")))
+      << exported.join(u'\n').toStdString();
+  EXPECT_EQ(InterfaceMembers(FileText(
+                QStringLiteral(QUELLORA_SOURCE_DIR "/src/dbus/org.quellora.Quellora1.xml"))),
+            exported);
+}
 
 TEST_F(BusServiceTest, AddedRemindersReachTheStoreAndTheListPageAtOnce) {
   const int old = Add("已有", DateTime::FromParts(2026, 11, 20, 8, 0, 0));

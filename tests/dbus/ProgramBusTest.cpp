@@ -1,5 +1,7 @@
 #include "PrivateBus.h"
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "dbus/BusNames.h"
 #include "dbus/ReminderBusRecord.h"
 
@@ -17,16 +19,10 @@
 namespace quellora::test {
 namespace {
 
-const QString kProgram = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora");
 const QString kCli = QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli");
 
 bool WaitFor(const std::function<bool()> &condition, int milliseconds = 15000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(50);
-  }
-  return true;
+  return test::WaitFor(condition, milliseconds);
 }
 
 struct CliResult {
@@ -62,9 +58,7 @@ class ProgramBusTest : public ::testing::Test {
     auto *program = new QProcess;
     QProcessEnvironment env = environment;
     env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), traceFile);
-    program->setProcessEnvironment(env);
-    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program->start(kProgram, {QStringLiteral("aa"), QStringLiteral("--home"), programHome});
+    StartProgram(*program, env, {QStringLiteral("aa"), QStringLiteral("--home"), programHome});
     programs << program;
     EXPECT_TRUE(WaitFor([&] { return test::FileText(traceFile).contains(u"started"); }))
         << "the program did not start";
@@ -186,10 +180,8 @@ TEST_F(ProgramBusTest, CliChangesGoThroughTheRunningProgramAndFire) {
 TEST_F(ProgramBusTest, AnImportGoesThroughTheRunningProgramWholeOrNotAtAll) {
   Start(home, trace);
   const auto writeFile = [&](const QString &name, const QByteArray &text) {
-    QFile file(root + u'/' + name);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return file.fileName();
+    WriteBytes(root + u'/' + name, text);
+    return root + u'/' + name;
   };
   const QByteArray event =
       "BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20270105T083000\r\n"

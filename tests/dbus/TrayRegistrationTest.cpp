@@ -1,4 +1,5 @@
 #include "PrivateBus.h"
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 
 #include <QDBusConnectionInterface>
@@ -52,15 +53,10 @@ TEST(TrayRegistrationTest, TheTrayIconRegistersWithTheDesktopsWatcher) {
 
   const QString home = FreshFolder(QStringLiteral("tray"));
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   const QString trace = home + QStringLiteral("/trace.txt");
-  env.insert(QStringLiteral("QUELLORA_TRACE_FILE"), trace);
-  program.setProcessEnvironment(env);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora"),
-                {QStringLiteral("aa"), QStringLiteral("--home"), home});
+  QProcessEnvironment env = ProgramEnvironment(trace, QStringLiteral("xcb"));
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+  StartProgram(program, env, {QStringLiteral("aa"), QStringLiteral("--home"), home});
   ASSERT_TRUE(program.waitForStarted());
   const bool registered = QTest::qWaitFor([&] { return !watcher.items.isEmpty(); }, 20000);
   EXPECT_TRUE(registered) << "no item registered with the watcher";
@@ -74,10 +70,7 @@ TEST(TrayRegistrationTest, TheTrayIconRegistersWithTheDesktopsWatcher) {
         << item.toStdString();
   }
   // The watcher answers from this thread: every wait keeps serving it.
-  const auto traced = [&] {
-    QFile file(trace);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  };
+  const auto traced = [&] { return FileText(trace); };
   EXPECT_TRUE(QTest::qWaitFor([&] { return traced().contains(u"started"); }, 20000));
   // A notification area is there, so an autostart shows no window.
   EXPECT_FALSE(traced().contains(u"main-window-shown")) << traced().toStdString();

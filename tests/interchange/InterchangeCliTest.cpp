@@ -6,6 +6,7 @@
 
 #include "CliRun.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include "interchange/CalendarExport.h"
 #include "interchange/ReminderCsv.h"
@@ -33,9 +34,7 @@ using test::CliRun;
 CliRun Cli(const QString &home, QStringList args) { return test::RunCli(home, std::move(args)); }
 
 QString Write(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
+  test::WriteBytes(path, bytes);
   return path;
 }
 

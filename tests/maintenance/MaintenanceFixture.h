@@ -2,6 +2,7 @@
 
 #include "RecordingDialogService.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "common/Clock.h"
 #include "common/Home.h"
 #include "common/PasswordDigest.h"
@@ -128,16 +129,5 @@ class FileDataSets final : public DataSetHost {
   };
   std::map<DataSet, OpenSet> sets_;
 };
-
-inline QByteArray FileBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
 
 }  // namespace quellora::test

@@ -1,6 +1,7 @@
 #include "platform/XdgAutostart.h"
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,20 +89,11 @@ std::optional<QStringList> ParseExec(const QString &value) {
   return arguments;
 }
 
-QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
+using test::FileBytes;
+using test::WriteBytes;
 
 QString ExecValueOf(const QString &entryPath) {
-  for (const QByteArray &line : ReadBytes(entryPath).split('\n')) {
+  for (const QByteArray &line : FileBytes(entryPath).split('\n')) {
     if (line.startsWith("Exec=")) return QString::fromUtf8(line.mid(5));
   }
   return {};
@@ -154,8 +146,8 @@ TEST_F(XdgAutostartTest, EnableDisableAndTheDesktopsOwnSwitch) {
   EXPECT_TRUE(autostart.Disable());  // nothing to remove is no failure
   ASSERT_TRUE(autostart.Enable());
   EXPECT_TRUE(autostart.IsEnabled());
-  EXPECT_TRUE(ReadBytes(EntryPath()).startsWith("[Desktop Entry]\n"));
-  EXPECT_TRUE(ReadBytes(EntryPath()).contains("\nType=Application\n"));
+  EXPECT_TRUE(FileBytes(EntryPath()).startsWith("[Desktop Entry]\n"));
+  EXPECT_TRUE(FileBytes(EntryPath()).contains("\nType=Application\n"));
   ASSERT_TRUE(autostart.Disable());
   EXPECT_FALSE(QFile::exists(EntryPath()));
   EXPECT_FALSE(autostart.IsEnabled());
@@ -191,10 +183,10 @@ TEST_F(XdgAutostartTest, RefreshRewritesTheEntryOfAMovedProgramOnly) {
 
   // A copy started once for another home leaves the entry to the home it starts at log-in, and
   // a moved program keeps that home, the standard one or one named with --home.
-  const QByteArray standard = ReadBytes(EntryPath());
+  const QByteArray standard = FileBytes(EntryPath());
   XdgAutostart otherHome(S("/new place/quellora"), S("/data/q"));
   EXPECT_TRUE(otherHome.RefreshEntry());
-  EXPECT_EQ(ReadBytes(EntryPath()), standard);
+  EXPECT_EQ(FileBytes(EntryPath()), standard);
   XdgAutostart movedOtherHome(S("/moved again/quellora"), S("/data/q"));
   EXPECT_TRUE(movedOtherHome.RefreshEntry());
   EXPECT_EQ(ParseExec(ExecValueOf(EntryPath())),
@@ -209,7 +201,7 @@ TEST_F(XdgAutostartTest, RefreshRewritesTheEntryOfAMovedProgramOnly) {
   const QByteArray hidden = "[Desktop Entry]\nExec=/old aa\nHidden=true\n";
   WriteBytes(EntryPath(), hidden);
   EXPECT_FALSE(moved.RefreshEntry());
-  EXPECT_EQ(ReadBytes(EntryPath()), hidden);
+  EXPECT_EQ(FileBytes(EntryPath()), hidden);
 }
 
 TEST_F(XdgAutostartTest, ConfigHomeFallsBackToDotConfig) {
@@ -243,8 +235,8 @@ TEST_F(XdgAutostartTest, ADesktopLauncherStartsTheProgramWithItsArguments) {
   launcher.start(gio, {S("launch"), EntryPath()});
   ASSERT_TRUE(launcher.waitForFinished(30000));
   ASSERT_EQ(launcher.exitCode(), 0) << launcher.readAllStandardError().toStdString();
-  for (int i = 0; i < 300 && ReadBytes(record).isEmpty(); ++i) QThread::msleep(20);
-  QList<QByteArray> got = ReadBytes(record).split('\0');
+  for (int i = 0; i < 300 && FileBytes(record).isEmpty(); ++i) QThread::msleep(20);
+  QList<QByteArray> got = FileBytes(record).split('\0');
   ASSERT_FALSE(got.isEmpty());
   got.removeLast();
   EXPECT_EQ(got, QList<QByteArray>({program.toUtf8(), "aa", "--home", home.toUtf8()}));

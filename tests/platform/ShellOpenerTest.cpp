@@ -3,6 +3,7 @@
 
 #include "RecordingShellOpener.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -28,12 +29,10 @@ using Entry = RecordingShellOpener::Entry;
 using Kind = RecordingShellOpener::Entry::Kind;
 
 void WriteFile(const QString &path, const QByteArray &bytes, bool executable) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  file.close();
+  test::WriteBytes(path, bytes);
   if (executable) {
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    QFile::setPermissions(path,
+                          QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
   }
 }
 

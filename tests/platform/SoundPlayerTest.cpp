@@ -1,6 +1,7 @@
 #include "platform/SdlSoundPlayer.h"
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -36,11 +37,7 @@ void Append32(QByteArray &bytes, quint32 value) {
   Append16(bytes, static_cast<quint16>(value >> 16));
 }
 
-void Save(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+void Save(const QString &path, const QByteArray &bytes) { test::WriteBytes(path, bytes); }
 
 // A sine tone as 16-bit mono PCM in a RIFF WAVE file.
 QByteArray WaveTone(double seconds, int rate = 22050) {

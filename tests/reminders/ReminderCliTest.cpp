@@ -6,6 +6,7 @@
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 
+#include "CliInProcess.h"
 #include "CliRun.h"
 #include "TestEnvironment.h"
 
@@ -152,10 +153,15 @@ TEST_F(ReminderCliTest, AddRefusesWhatTheEditorRefusesNamingTheValue) {
       {{"--date", "2026-03-02", "--date", "2026-03-03"}, "--date is given twice"},
       {{"--content", "a", "--content=b"}, "--content is given twice"},
   };
-  for (const auto &c : cases) {
-    const CliRun run = Cli(QStringList{"add"} + c.args);
+  // The table runs through the command line's entry function in this process; two cases run
+  // the built program too, whose refusals are the same.
+  const auto refuses = [](const CliRun &run, const auto &c) {
     EXPECT_EQ(run.code, 2) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.named))) << run.err.toStdString();
+  };
+  for (const auto &c : cases) refuses(test::RunCliInProcess(home_, QStringList{"add"} + c.args), c);
+  for (const auto &c : {cases[0], cases[std::size(cases) - 1]}) {
+    refuses(Cli(QStringList{"add"} + c.args), c);
   }
   EXPECT_EQ(Cli({"list"}).out, QString());  // nothing was stored
 }

@@ -4,6 +4,7 @@
 #include "settings/IniDocument.h"
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,15 +27,24 @@ QString S(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QString NewIniPath() { return test::FreshFolder() + QStringLiteral("/config.ini"); }
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::FileBytes;
+using test::WriteBytes;
 
-QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+// A window's X and Y go into the file together, in one replacement, or not at all.
+TEST(SettingsStore, SeveralSettingsAreWrittenInOneReplacementOrNotAtAll) {
+  const QString path = NewIniPath();
+  SettingsStore store(path);
+  ASSERT_TRUE(store.WriteSettings({{S("sz"), S("wzX"), S("10")}, {S("sz"), S("wzY"), S("20")}}));
+  EXPECT_EQ(store.FileWrites(), 1);
+  EXPECT_EQ(store.ReadSetting(S("sz"), S("wzX")), S("10"));
+  EXPECT_EQ(store.ReadSetting(S("sz"), S("wzY")), S("20"));
+  ASSERT_TRUE(store.WriteSettings({{S("sz"), S("wzX"), S("10")}}));
+  EXPECT_EQ(store.FileWrites(), 1) << "nothing changed, yet the file was replaced";
+
+  const QByteArray before = FileBytes(path);
+  EXPECT_FALSE(store.WriteSettings({{S("sz"), S("wzX"), S("11")}, {S("sz"), S("w=Y"), S("1")}}));
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(store.ReadSetting(S("sz"), S("wzX")), S("10"));
 }
 
 TEST(SettingsStore, MissingFileSectionOrKeyReadsEmpty) {
@@ -50,7 +60,7 @@ TEST(SettingsStore, MissingFileSectionOrKeyReadsEmpty) {
   EXPECT_EQ(store.ReadSetting(S("pf"), S("pfys")), S("紫色"));
   EXPECT_EQ(store.ReadSetting(S("gjsz"), S("other")), QString());
   EXPECT_EQ(store.ReadSetting(S("other"), S("mmtjxz")), QString());
-  EXPECT_EQ(ReadBytes(path), (S("[gjsz]\nmmtjxz=0\n[pf]\npfys=紫色\n")).toUtf8());
+  EXPECT_EQ(FileBytes(path), (S("[gjsz]\nmmtjxz=0\n[pf]\npfys=紫色\n")).toUtf8());
   // The lock file is the only other file left beside it.
   EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
             QStringList({S("config.ini"), S("config.ini.lock")}));
@@ -73,7 +83,7 @@ TEST(SettingsStore, GbkFileFromWindowsReadsAndIsRewrittenAsUtf8) {
   EXPECT_EQ(store.ReadSetting(S("pf"), S("pfys")), S("蓝色"));
   ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("yctb"), S("1")));
   EXPECT_EQ(store.ReadSetting(S("tjtx"), S("txyy")), S("D:\\音乐\\提醒.wav"));
-  EXPECT_TRUE(ReadBytes(path).contains(S("pfys=蓝色").toUtf8()));
+  EXPECT_TRUE(FileBytes(path).contains(S("pfys=蓝色").toUtf8()));
 }
 
 TEST(SettingsStore, DamagedFilesNeverStopReadsOrWrites) {
@@ -121,13 +131,13 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
   const QString path = NewIniPath();
   SettingsStore store(path);
   ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmtjxz"), S("1")));
-  const QByteArray before = ReadBytes(path);
+  const QByteArray before = FileBytes(path);
   // A leftover temporary file of an earlier crash, named as the store names them, is no
   // obstacle.
   WriteBytes(path + S(".new-AbC123"), "[gjsz]\nmmtjxz=half");
   ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmxgxz"), S("1")));
   EXPECT_EQ(store.ReadSetting(S("gjsz"), S("mmtjxz")), S("1"));
-  const QByteArray good = ReadBytes(path);
+  const QByteArray good = FileBytes(path);
   const qsizetype files = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size();
 
   // The disk fills up in the middle of the write: the file size limit makes write() fail even
@@ -143,7 +153,7 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
   EXPECT_FALSE(store.LastError().isEmpty());
-  EXPECT_EQ(ReadBytes(path), good);
+  EXPECT_EQ(FileBytes(path), good);
   EXPECT_NE(before, good);
   // The failed write leaves no temporary file of its own behind.
   EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), files);
@@ -166,7 +176,7 @@ TEST(SettingsStore, LinkedFileIsWrittenThroughToItsTarget) {
     ASSERT_TRUE(store.WriteSetting(S("gjsz"), S("mmtjxz"), S("1")))
         << store.LastError().toStdString();
     EXPECT_TRUE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(ReadBytes(target),
+    EXPECT_EQ(FileBytes(target),
               (targetExists ? S("[pf]\npfys=蓝色\n[gjsz]\nmmtjxz=1\n") : S("[gjsz]\nmmtjxz=1\n"))
                   .toUtf8());
     EXPECT_EQ(SettingsStore(path).ReadSetting(S("gjsz"), S("mmtjxz")), S("1"));
@@ -220,7 +230,7 @@ TEST(SettingsStore, FileThatIsNoTextIsKeptBesideBeforeTheFirstRewrite) {
     EXPECT_EQ(store.ReadSetting(S("gjsz"), S("huge")), QString());
     EXPECT_EQ(store.DamagedFileKept(), QString());
     ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("1")));
-    EXPECT_EQ(ReadBytes(path + S(".bad")), bytes);
+    EXPECT_EQ(FileBytes(path + S(".bad")), bytes);
     EXPECT_EQ(store.DamagedFileKept(), path + S(".bad")) << "the user is to be told";
     EXPECT_EQ(store.ReadSetting(S("gjsz"), S("after")), S("ok"));
     ASSERT_TRUE(store.WriteSetting(S("cx"), S("yyx"), S("0")));

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinStore.h"
 
@@ -110,16 +111,8 @@ TEST(SkinFileTest, BuiltInSkinsAreWrittenAndLoadAsThisProgramsSkins) {
   EXPECT_TRUE(BuiltInSkin(QStringLiteral("../config.ini")).isEmpty());
 }
 
-QByteArray Contents(const QString &path) {
-  QFile in(path);
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-void Overwrite(const QString &path, const QByteArray &bytes) {
-  QFile out(path);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  out.write(bytes);
-}
+using test::FileBytes;
+using test::WriteBytes;
 
 // A built-in skin file that fails to load is written afresh from the program's copy, with every
 // other damaged or lost one beside it, and the user is told; a skin of another program put in a
@@ -135,8 +128,8 @@ TEST(SkinFileTest, AFailedBuiltInSkinIsRepairedAndShown) {
     std::function<void()> apply;
   };
   const Damage damages[] = {
-      {"truncated", [&] { Overwrite(blue, BuiltInSkin(QStringLiteral("blue.cskn")).left(500)); }},
-      {"too few items", [&] { Overwrite(blue, EncodeSkin(Items(12))); }},
+      {"truncated", [&] { WriteBytes(blue, BuiltInSkin(QStringLiteral("blue.cskn")).left(500)); }},
+      {"too few items", [&] { WriteBytes(blue, EncodeSkin(Items(12))); }},
       {"missing", [&] { QFile::remove(blue); }},
   };
   const QByteArray foreign = EncodeSkin(Items(70, "Other"));
@@ -144,7 +137,7 @@ TEST(SkinFileTest, AFailedBuiltInSkinIsRepairedAndShown) {
     SCOPED_TRACE(d.what);
     d.apply();
     QFile::remove(orange);
-    Overwrite(purple, foreign);
+    WriteBytes(purple, foreign);
     SkinStore store;
     store.LoadBytes(BuiltInSkin(QStringLiteral("purple.cskn")), kSkinVersionText);
     const QString message = LoadSkinFileRepairing(store, blue);
@@ -152,9 +145,9 @@ TEST(SkinFileTest, AFailedBuiltInSkinIsRepairedAndShown) {
     EXPECT_TRUE(message.contains(QStringLiteral("已用程序自带的皮肤修复")))
         << message.toStdString();
     EXPECT_EQ(store.Item(QStringLiteral("皮肤名称")), QStringLiteral("蓝色").toUtf8());
-    EXPECT_EQ(Contents(blue), BuiltInSkin(QStringLiteral("blue.cskn")));
-    EXPECT_EQ(Contents(orange), BuiltInSkin(QStringLiteral("orange.cskn")));
-    EXPECT_EQ(Contents(purple), foreign);
+    EXPECT_EQ(FileBytes(blue), BuiltInSkin(QStringLiteral("blue.cskn")));
+    EXPECT_EQ(FileBytes(orange), BuiltInSkin(QStringLiteral("orange.cskn")));
+    EXPECT_EQ(FileBytes(purple), foreign);
   }
   // A sound file loads without a word.
   SkinStore store;
@@ -164,7 +157,7 @@ TEST(SkinFileTest, AFailedBuiltInSkinIsRepairedAndShown) {
 // A folder where nothing can be written: the chosen skin still shows, from the program's copy.
 TEST(SkinFileTest, ASkinThatCannotBeRepairedIsShownFromTheProgramsCopy) {
   const QString folder = test::FreshFolder(QStringLiteral("home"));
-  Overwrite(folder + QStringLiteral("/Skin"), "not a folder");
+  WriteBytes(folder + QStringLiteral("/Skin"), "not a folder");
   const QString orange = folder + QStringLiteral("/Skin/orange.cskn");
   SkinStore store;
   const QString message = LoadSkinFileRepairing(store, orange);

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "skin/SkinButton.h"
@@ -70,10 +71,7 @@ TEST(SkinPageTest, ClickingTheCheckedPurpleBoxReloadsItAndReturnsToTheList) {
   QFile::remove(f.skinDir + QStringLiteral("/purple.cskn"));
   QFile::copy(f.skinDir + QStringLiteral("/orange.cskn"),
               f.skinDir + QStringLiteral("/purple.cskn"));
-  const QByteArray configBefore = [&] {
-    QFile in(f.home + QStringLiteral("/config.ini"));
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-  }();
+  const QByteArray configBefore = test::FileBytes(f.home + QStringLiteral("/config.ini"));
 
   QTest::mouseClick(f.Box("紫色皮肤选择框"), Qt::LeftButton);
 

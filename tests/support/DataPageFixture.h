@@ -6,13 +6,14 @@
 #include "common/Clock.h"
 #include "common/PasswordDigest.h"
 #include "db/DatabaseFiles.h"
-#include "notebook/NotebookPage.h"
+#include "db/DbConnection.h"
+#include "db/DbRecordset.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -20,41 +21,30 @@
 
 namespace quellora::test {
 
-// A notebook page over a fresh notebook file, a recording dialog service and a clock that
-// stands still on 2026-11-15 10:00:00.
-class NotebookFixture : public ::testing::Test {
+// A page of the notebook or the address book over a fresh file of its data set, a recording
+// dialog service and a clock that stands still on 2026-11-15 10:00:00; the page is shown in an
+// active host window of the main window's page size.
+template <class Page, class Store, DataSet kSet>
+class DataPageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString path = FreshFolder(QStringLiteral("notebook")) + QStringLiteral("/jsb.dat");
+    const bool notebook = kSet == DataSet::Notebook;
+    const QString path =
+        FreshFolder(notebook ? QStringLiteral("notebook") : QStringLiteral("contacts")) +
+        (notebook ? QStringLiteral("/jsb.dat") : QStringLiteral("/txl.dat"));
     QString error;
-    ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Notebook, path,
-                                      PasswordDigest(QStringLiteral("907381")), &error))
+    ASSERT_TRUE(WriteDatabaseTemplate(kSet, path, PasswordDigest(QStringLiteral("907381")), &error))
         << error.toStdString();
     ASSERT_TRUE(connection.OpenAccessFile(path));
     ASSERT_TRUE(recordset.Attach(connection));
     host = std::make_unique<QWidget>();
     host->resize(461, 300);
-    page = new NotebookPage(store, dialogs, clock, host.get());
+    page = new Page(store, dialogs, clock, host.get());
     host->show();
     page->show();
     // Focus moves only inside the active window.
     host->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-  }
-
-  qint64 Insert(const QString &title, DateTime date, const QString &content = QStringLiteral("x")) {
-    EXPECT_TRUE(connection.Execute(
-        QStringLiteral("insert into jsbsj (bt, nr, jsdate, lx) values (?, ?, ?, '普通记事')"),
-        {title, content, date.Value()}));
-    return connection.LastInsertId();
-  }
-
-  QStringList Titles() const {
-    QStringList titles;
-    for (int i = 0; i < page->List()->topLevelItemCount(); ++i) {
-      titles << page->List()->topLevelItem(i)->text(2);
-    }
-    return titles;
   }
 
   void Select(int row) { page->List()->setCurrentItem(page->List()->topLevelItem(row)); }
@@ -68,17 +58,14 @@ class NotebookFixture : public ::testing::Test {
   QLineEdit *Box(const char *name) {
     return FindControl<QLineEdit>(host.get(), QString::fromUtf8(name));
   }
-  QPlainTextEdit *Content() {
-    return FindControl<QPlainTextEdit>(host.get(), QStringLiteral("记事框"));
-  }
 
   ManualClock clock{DateTime::FromParts(2026, 11, 15, 10, 0, 0)};
   DbConnection connection;
   DbRecordset recordset;
-  NotebookStore store{connection, recordset, clock};
+  Store store{connection, recordset, clock};
   RecordingDialogService dialogs;
   std::unique_ptr<QWidget> host;
-  NotebookPage *page = nullptr;
+  Page *page = nullptr;
 };
 
 }  // namespace quellora::test
