@@ -10,7 +10,7 @@ namespace quellora {
 // popup.
 class ReminderListAccess {
  public:
-  ~ReminderListAccess() override = default;
+  virtual ~ReminderListAccess() = default;
   virtual bool PopupOpen() const = 0;
   // The reminder id of the list's current row.
   virtual std::optional<qint64> CurrentReminderId() const = 0;

@@ -397,7 +397,7 @@ TEST_F(CalendarViews, TodayWindowPlace) {
 // Dragged by its title, the today window follows the pointer and writes its place once, both
 // keys together, when it has come to rest.
 TEST_F(CalendarViews, TodayWindowDragWritesThePlaceOnceItRests) {
-  WriteFlag(*settings, settingkeys::kTodayRememberPosition, true);
+  ASSERT_TRUE(WriteFlag(*settings, settingkeys::kTodayRememberPosition, true));
   host->Open();
   TodayWindow *w = host->Window();
   auto *title = FindControl<QWidget>(w, QStringLiteral("左上标签"));
