@@ -180,25 +180,7 @@ QString SettingsStore::ReadSetting(const QString &section, const QString &key) c
 }
 
 bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value) {
-  if (!IniDocument::IsValidSection(section) || !IniDocument::IsValidKey(key) ||
-      !IniDocument::IsValidValue(value)) {
-    lastError_ = QStringLiteral("[%1] %2: name or value cannot be stored").arg(section, key);
-    return false;
-  }
-  const FileLock lock(LockPathOf(iniPath_));
-  if (!lock.Locked()) {
-    lastError_ = QStringLiteral("cannot lock %1.lock").arg(iniPath_);
-    return false;
-  }
-  // Read again under the lock unless nothing changed since our last look: another process may
-  // have written.
-  IniDocument doc = Current();
-  if (doc.Value(section, key) == value) {
-    lastError_.clear();
-    return true;
-  }
-  doc.SetValue(section, key, value);
-  return Store(doc);
+  return WriteSettings({{section, key, value}});
 }
 
 bool SettingsStore::WriteSettings(const QList<Entry> &entries) {
@@ -214,6 +196,8 @@ bool SettingsStore::WriteSettings(const QList<Entry> &entries) {
     lastError_ = QStringLiteral("cannot lock %1.lock").arg(iniPath_);
     return false;
   }
+  // Read again under the lock unless nothing changed since our last look: another process may
+  // have written.
   IniDocument doc = Current();
   bool changed = false;
   for (const Entry &e : entries) {
