@@ -402,17 +402,14 @@ bool SkinPainter::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::MouseButtonPress:
       if (mouse->button() != Qt::LeftButton) break;
       // Without a window manager to move it, the window follows the pointer by hand.
-      dragByHand_ = !DragByTitle(label->window());
-      grabOffset_ = mouse->globalPosition().toPoint() - label->window()->pos();
+      drag_.Press(label->window(), mouse);
       return true;
     case QEvent::MouseMove:
-      if (!dragByHand_ || !(mouse->buttons() & Qt::LeftButton)) break;
-      label->window()->move(mouse->globalPosition().toPoint() - grabOffset_);
-      return true;
+      if (drag_.Move(label->window(), mouse)) return true;
+      break;
     case QEvent::MouseButtonRelease:
-      if (!dragByHand_) break;
-      dragByHand_ = false;
-      return true;
+      if (drag_.Release()) return true;
+      break;
     default:
       break;
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/WindowDrag.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -93,8 +95,7 @@ class SkinPainter : public QObject {
   SkinStore &store_;
   int width_ = 0;
   int height_ = 0;
-  QPoint grabOffset_;
-  bool dragByHand_ = false;
+  WindowDrag drag_;
 };
 
 // The tag of a control, "" when it has none.
