@@ -118,7 +118,7 @@ bool ReminderStore::SaveAll(std::vector<ReminderRecord> &records) {
   if (saved && table_.CommitChange()) return true;
   const QString reason = LastErrorText();
   table_.RollbackChange();
-  timings_.Restore(countBefore, std::move(changedBefore));
+  timings_.Restore(countBefore, changedBefore);
   records = handedIn;
   return table_.Fail(reason);
 }

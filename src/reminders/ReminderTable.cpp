@@ -345,7 +345,7 @@ QString ReminderTable::ContentOf(int id) {
     cursor_.Close();
     return {};
   }
-  const QString text = cursor_.GetText("txnr");
+  QString text = cursor_.GetText("txnr");
   cursor_.Close();
   return text;
 }
@@ -372,7 +372,7 @@ bool ReminderTable::ForEachRow(const std::function<void(ReminderRecord &)> &take
 }
 
 QString ReminderTable::ReadLockDigest() {
-  const QString digest = quellora::ReadLockDigest(cursor_);
+  QString digest = quellora::ReadLockDigest(cursor_);
   cursor_.Close();
   return digest;
 }

@@ -13,12 +13,12 @@ void ReminderTimings::Replace(std::vector<ReminderTiming> loaded) {
 }
 
 void ReminderTimings::Append(ReminderTiming timing) {
-  records_.push_back(std::move(timing));
+  records_.push_back(timing);
   scanner_.Appended(records_.size() - 1);
 }
 
 void ReminderTimings::Change(std::size_t index, ReminderTiming timing) {
-  records_[index] = std::move(timing);
+  records_[index] = timing;
   scanner_.Invalidate(index);
 }
 
@@ -33,9 +33,9 @@ void ReminderTimings::Clear() {
 }
 
 void ReminderTimings::Restore(std::size_t count,
-                              std::vector<std::pair<std::size_t, ReminderTiming>> changed) {
+                              const std::vector<std::pair<std::size_t, ReminderTiming>> &changed) {
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(count), records_.end());
-  for (auto &[index, record] : changed) records_[index] = std::move(record);
+  for (const auto &[index, record] : changed) records_[index] = record;
   scanner_.InvalidateAll();
 }
 

@@ -31,7 +31,8 @@ class ReminderTimings {
   void Clear();
   // The list as it was before a failed change of many: the first `count` reminders kept, and
   // the changed ones put back where they stood.
-  void Restore(std::size_t count, std::vector<std::pair<std::size_t, ReminderTiming>> changed);
+  void Restore(std::size_t count,
+               const std::vector<std::pair<std::size_t, ReminderTiming>> &changed);
 
   std::size_t Count() const { return records_.size(); }
   const ReminderTiming &At(std::size_t index) const { return records_[index]; }
