@@ -14,6 +14,7 @@
 #include "widgets/PasswordBox.h"
 #include "widgets/TextBoxLines.h"
 #include "widgets/WindowChrome.h"
+#include "widgets/WindowDrag.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,7 +37,6 @@ namespace {
 const QColor kViolet(0x90, 0x00, 0xFF);
 const QColor kPink(0xFF, 0x50, 0x80);
 const QString kCaption = QStringLiteral("提醒：");
-constexpr int kPositionWriteDelayMs = 300;
 
 // A graphic button whose caption has a colour of its own: the skin's picture without a caption,
 // the caption written over it.
@@ -90,7 +90,11 @@ ReminderPopup::ReminderPopup(Services services, QWidget *parent)
       services_(services),
       closeTimer_(new QTimer(this)),
       clockTimer_(new QTimer(this)),
-      positionWrite_(new QTimer(this)) {
+      // Dragging moves the window many times a second; the position is written once it rests.
+      place_(new RestingPlace(this, [this](QPoint at) {
+        WriteNumbersBestEffort(services_.settings,
+                               {{settingkeys::kPopupX, at.x()}, {settingkeys::kPopupY, at.y()}});
+      })) {
   setObjectName(QStringLiteral("ReminderPopup"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(kWidth, kHeight);
@@ -106,10 +110,6 @@ ReminderPopup::ReminderPopup(Services services, QWidget *parent)
   clockTimer_->setObjectName(QStringLiteral("时钟2"));
   clockTimer_->setInterval(1000);
   connect(clockTimer_, &QTimer::timeout, this, &ReminderPopup::ClockTick);
-  // Dragging moves the window many times a second; the position is written once it rests.
-  positionWrite_->setSingleShot(true);
-  positionWrite_->setInterval(kPositionWriteDelayMs);
-  connect(positionWrite_, &QTimer::timeout, this, &ReminderPopup::WritePosition);
 
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     placing_ = true;
@@ -341,19 +341,7 @@ void ReminderPopup::PlaceAndRaise() {
 
 void ReminderPopup::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
-  if (rememberPosition_ && !placing_ && !closed_ && !isMinimized()) positionWrite_->start();
-}
-
-void ReminderPopup::WritePosition() {
-  positionWrite_->stop();
-  if (ReadNumber(services_.settings, settingkeys::kPopupX) != x() ||
-      ReadText(services_.settings, settingkeys::kPopupX).isEmpty()) {
-    WriteNumberBestEffort(services_.settings, settingkeys::kPopupX, x());
-  }
-  if (ReadNumber(services_.settings, settingkeys::kPopupY) != y() ||
-      ReadText(services_.settings, settingkeys::kPopupY).isEmpty()) {
-    WriteNumberBestEffort(services_.settings, settingkeys::kPopupY, y());
-  }
+  if (rememberPosition_ && !placing_ && !closed_ && !isMinimized()) place_->Moved(pos());
 }
 
 void ReminderPopup::CloseCountdownTick() {
@@ -467,7 +455,7 @@ void ReminderPopup::Finish() {
   closed_ = true;
   closeTimer_->stop();
   clockTimer_->stop();
-  if (positionWrite_->isActive()) WritePosition();
+  place_->Flush();
   services_.sound.StopSound();
   services_.entries.Clear();
   shown_ = 0;

@@ -20,6 +20,7 @@ class DialogService;
 class GraphicButton;
 class PasswordLock;
 class ReminderStore;
+class RestingPlace;
 class SettingsStore;
 class ShellOpener;
 class SoundPlayer;
@@ -87,7 +88,6 @@ class ReminderPopup : public QWidget {
   void SetRepeatButton(RepeatButton state);
   void ShowCounts();
   void PlaceAndRaise();
-  void WritePosition();
   void Finish();
   void RefreshRowIcon(int id);
 
@@ -108,7 +108,7 @@ class ReminderPopup : public QWidget {
   QLabel *clock_;
   QTimer *closeTimer_;
   QTimer *clockTimer_;
-  QTimer *positionWrite_;
+  RestingPlace *place_;
   int shown_ = 0;
   int page_ = 0;
   int countdown_ = 0;
