@@ -187,24 +187,22 @@ void Program::ConnectTray() {
   ControllerWindow *controller = &controller_;
   QObject::connect(&tray_, &TrayIcon::MainWindowRequested, controller,
                    [controller] { controller->ShowMainWindow(MainWindowState::Normal); });
-  QObject::connect(&tray_, &TrayIcon::CalendarRequested, controller, [controller] {
+  // Acts on the main window, making it first when there is none; one made for it shows normally,
+  // a hidden one is brought back, not minimised, as it was brought up to be used.
+  const auto onMainWindow = [controller](void (*act)(MainWindow &)) {
     if (controller->Main() == nullptr) {
       controller->ShowMainWindow(MainWindowState::Normal);
-      controller->Main()->OpenCalendar();
+      act(*controller->Main());
       return;
     }
-    controller->Main()->OpenCalendar();
+    act(*controller->Main());
     if (controller->Main()->isHidden()) controller->ShowMainWindow(MainWindowState::Restored);
+  };
+  QObject::connect(&tray_, &TrayIcon::CalendarRequested, controller, [onMainWindow] {
+    onMainWindow([](MainWindow &window) { window.OpenCalendar(); });
   });
-  QObject::connect(&tray_, &TrayIcon::AddReminderRequested, controller, [controller] {
-    if (controller->Main() == nullptr) {
-      controller->ShowMainWindow(MainWindowState::Normal);
-      controller->Main()->Commands().Add();
-      return;
-    }
-    controller->Main()->Commands().Add();
-    // Brought up to be used, so not minimised.
-    if (controller->Main()->isHidden()) controller->ShowMainWindow(MainWindowState::Restored);
+  QObject::connect(&tray_, &TrayIcon::AddReminderRequested, controller, [onMainWindow] {
+    onMainWindow([](MainWindow &window) { window.Commands().Add(); });
   });
   QObject::connect(&tray_, &TrayIcon::HelpRequested, controller, &ControllerWindow::ToggleHelp);
   QObject::connect(&tray_, &TrayIcon::AboutRequested, controller, &ControllerWindow::ShowAbout);
@@ -230,7 +228,8 @@ void Program::ConnectWindows() {
   QObject::connect(&controller_, &ControllerWindow::ReminderTickDue, &controller_,
                    [this] { tick_.Run(); });
   QObject::connect(&busService_, &ReminderBusService::RemindersChanged, &todayWindow_, [this] {
-    reminderRows_.FillFrom(data_.Reminders());
+    // Until a main window shows them the rows stay empty: its list page fills them when made.
+    if (controller_.Main() != nullptr) reminderRows_.FillFrom(data_.Reminders());
     todayWindow_.Refresh();
   });
 }
