@@ -87,7 +87,7 @@ bool ReminderStore::Save(ReminderRecord &record) {
     return true;
   }
   const int index = IndexOf(record.id);
-  if (written->storedBytx == 0 && index >= 0) {
+  if (written->storedBytx == kNotSetAside && index >= 0) {
     timings_.Change(static_cast<std::size_t>(index), TimingOf(record));
   }
   return true;

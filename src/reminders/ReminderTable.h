@@ -51,7 +51,7 @@ class ReminderTable {
   // What a written record left behind: the row's id and, for a change, the bytx the row had.
   struct Written {
     qint64 id = 0;
-    int storedBytx = 0;
+    int storedBytx = kNotSetAside;
   };
   // Inserts (id 0) or rewrites the record's row whole, stamped with `now`; nothing when the row
   // is gone or a value was refused, with the table as it was.
