@@ -8,6 +8,7 @@
 #include "reminders/ReminderValidator.h"
 
 #include "MixedReminders.h"
+#include "TestCalendars.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ int main(int argc, char **argv) {
   }
   ManualClock clock(kMixedStart);
   const LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  ReminderStore store(clock, CalendarsOf(calendar));
   if (!store.Open(QString(), QString::fromLocal8Bit(argv[1])) || !store.Load()) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;

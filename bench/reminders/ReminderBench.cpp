@@ -1,6 +1,7 @@
 // Figures for the reminder store and the schedule: loading, memory per reminder, one due check,
 // a whole day of due checks, the tick catching up on a night, the reminders of one day.
 #include "MixedReminders.h"
+#include "TestCalendars.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
@@ -62,7 +63,7 @@ void BM_Load(benchmark::State &state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ReminderStore store(clock, Calendar());
+    ReminderStore store(clock, CalendarsOf(Calendar()));
     store.Open(QString(), file.path());
     malloc_trim(0);
     const std::size_t before = mallinfo2().uordblks;
@@ -83,7 +84,7 @@ void BM_DueNowEveryRecord(benchmark::State &state) {
   std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
   DateTime now = kMixedStart.AddSeconds(8 * 3600);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DueScanner::DueNowPlain(records, now, Calendar()));
+    benchmark::DoNotOptimize(DueScanner::DueNowPlain(records, now, CalendarsOf(Calendar())));
     now = now.AddSeconds(1);
   }
 }
@@ -92,7 +93,7 @@ BENCHMARK(BM_DueNowEveryRecord)->Arg(100000)->Unit(benchmark::kMicrosecond);
 // One due check through the wake queue, once the queue is built (the first check builds it).
 void BM_DueNowQueued(benchmark::State &state) {
   std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
-  DueScanner scanner(Calendar());
+  DueScanner scanner(CalendarsOf(Calendar()));
   DateTime now = kMixedStart.AddSeconds(8 * 3600);
   scanner.DueNow(records, now);
   std::size_t fired = 0;
@@ -109,7 +110,7 @@ void BM_DueNowFirstCheck(benchmark::State &state) {
   std::vector<ReminderTiming> records = MixedTimings(static_cast<int>(state.range(0)));
   DateTime now = kMixedStart.AddSeconds(8 * 3600);
   for (auto _ : state) {
-    DueScanner scanner(Calendar());
+    DueScanner scanner(CalendarsOf(Calendar()));
     benchmark::DoNotOptimize(scanner.DueNow(records, now));
   }
 }
@@ -122,7 +123,7 @@ void BM_DueNowWholeDay(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<ReminderTiming> records = original;
-    DueScanner scanner(Calendar());
+    DueScanner scanner(CalendarsOf(Calendar()));
     fired = 0;
     state.ResumeTiming();
     for (int second = 0; second < 86400; ++second) {
@@ -163,7 +164,7 @@ void BM_TickCatchUpNight(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     ManualClock clock(kMixedStart.AddSeconds(22 * 3600));
-    ReminderStore store(clock, Calendar());
+    ReminderStore store(clock, CalendarsOf(Calendar()));
     store.Open(QString(), file.path());
     store.Load();
     Nowhere nowhere;
@@ -199,7 +200,7 @@ void BM_RemindersOnDate(benchmark::State &state) {
   DateTime day = kMixedStart;
   std::size_t found = 0;
   for (auto _ : state) {
-    found = RemindersOnDate(records, day, Calendar()).size();
+    found = RemindersOnDate(records, day, CalendarsOf(Calendar())).size();
     day = day.AddDays(1);
   }
   state.counters["found"] = static_cast<double>(found);

@@ -1,5 +1,6 @@
 // Figures for the reminder list page: filling it from the store and showing it, with 10 000 and
 // 100 000 reminders; scrolling to the end; pausing one row of a long list.
+#include "TestCalendars.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbConnection.h"
@@ -88,7 +89,7 @@ class ListOfReminders {
   QString path_;
   ManualClock clock_{kStart};
   LunarCalendar calendar_;
-  ReminderStore store_{clock_, calendar_};
+  ReminderStore store_{clock_, CalendarsOf(calendar_)};
   SilentDialogs dialogs_;
   ReminderListModel rows_;
   NoPopupNoTick quiet_;

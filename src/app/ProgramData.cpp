@@ -7,7 +7,7 @@
 
 namespace quellora {
 
-ProgramData::ProgramData(const Clock &clock) : reminders_(clock, calendar_) {}
+ProgramData::ProgramData(const Clock &clock) : reminders_(clock, Calendars()) {}
 
 namespace {
 

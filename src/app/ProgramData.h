@@ -4,6 +4,7 @@
 #include "lock/LockDigestFiles.h"
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
+#include "workdays/WorkCalendar.h"
 
 #include <QStringList>
 
@@ -32,10 +33,13 @@ class ProgramData final : public LockDigestFiles {
 
   ReminderStore &Reminders() { return reminders_; }
   const LunarCalendar &Calendar() const { return calendar_; }
+  WorkCalendar &Workdays() { return workdays_; }
+  DayCalendars Calendars() const { return {calendar_, workdays_}; }
   SharedDatabases &Shared() { return shared_; }
 
  private:
   LunarCalendar calendar_;
+  WorkCalendar workdays_;
   ReminderStore reminders_;
   SharedDatabases shared_;
 };

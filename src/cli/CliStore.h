@@ -2,6 +2,7 @@
 
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
+#include "workdays/WorkCalendar.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ struct CliContext;
 // answer; each failure is reported on standard error and leaves its exit code in *code.
 class CliStore {
  public:
-  explicit CliStore(const Clock &clock) : store(clock, calendar) {}
+  explicit CliStore(const Clock &clock) : store(clock, {calendar, workdays}) {}
 
   // For a look: the file must be there; nothing is created or written.
   bool OpenToRead(const CliContext &context, int *code);
@@ -27,6 +28,7 @@ class CliStore {
   const QString &Path() const { return path_; }
 
   LunarCalendar calendar;
+  WorkCalendar workdays;
   ReminderStore store;
 
  private:

@@ -11,6 +11,7 @@
 #include "platform/LinuxSingleInstance.h"
 #include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"
+#include "workdays/WorkCalendar.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -262,7 +263,7 @@ class BusWriter final : public ReminderWriter {
 
 class DirectWriter final : public ReminderWriter {
  public:
-  DirectWriter() : store_(clock_, calendar_) {}
+  DirectWriter() : store_(clock_, {calendar_, workdays_}) {}
 
   // The home is created as `home` creates it, then the file is opened with the whole-file check.
   bool Open(const HomePaths &paths, int *code) {
@@ -303,6 +304,8 @@ class DirectWriter final : public ReminderWriter {
 
   SystemClock clock_;
   LunarCalendar calendar_;
+  // Writing asks no day of the working calendar: the built-in table is enough.
+  WorkCalendar workdays_;
   ReminderStore store_;
 };
 

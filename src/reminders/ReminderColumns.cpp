@@ -51,6 +51,7 @@ const ReminderColumn kColumns[] = {
     {"txdate", ColumnKind::Moment, kUseLoad | kUseList, nullptr, nullptr, &R::txdate},
     {"cftx", ColumnKind::Number, kUseLoad | kUseList, &R::cftx},
     {"gqtx", ColumnKind::Number, kUseLoad | kUseSave, &R::gqtx},
+    {"jjgz", ColumnKind::Rule, kListed},
 };
 
 QString TextOf(sqlite3_stmt *st, int c) {
@@ -121,6 +122,7 @@ void ReadReminderColumn(sqlite3_stmt *st, int c, const ReminderColumn &column, R
     case ColumnKind::Mode:
     case ColumnKind::Task:
     case ColumnKind::Unit:
+    case ColumnKind::Rule:
       SetReminderColumnInt(r, column, ClampedInt(sqlite3_column_int64(st, c)));
       break;
   }
@@ -147,6 +149,7 @@ bool WriteReminderColumn(DbRecordset &cursor, const ReminderColumn &column,
     case ColumnKind::Mode:
     case ColumnKind::Task:
     case ColumnKind::Unit:
+    case ColumnKind::Rule:
       return cursor.SetInt(column.name, ReminderColumnInt(r, column));
   }
   return false;
@@ -160,6 +163,8 @@ int ReminderColumnInt(const ReminderRecord &r, const ReminderColumn &column) {
       return static_cast<int>(r.txrw);
     case ColumnKind::Unit:
       return static_cast<int>(r.cfdw);
+    case ColumnKind::Rule:
+      return static_cast<int>(r.jjgz);
     default:
       return r.*column.number;
   }
@@ -175,6 +180,9 @@ void SetReminderColumnInt(ReminderRecord &r, const ReminderColumn &column, int v
       break;
     case ColumnKind::Unit:
       r.cfdw = static_cast<LoopUnit>(value);
+      break;
+    case ColumnKind::Rule:
+      r.jjgz = WorkdayRuleOf(value);
       break;
     default:
       r.*column.number = value;

@@ -22,6 +22,7 @@ enum class ColumnKind {
   Mode,
   Task,
   Unit,
+  Rule,  // the working-day rule
 };
 
 // Which reads and writes a column takes part in.
@@ -62,7 +63,7 @@ void ReadReminderRow(sqlite3_stmt *statement, unsigned use, ReminderRecord &reco
 [[nodiscard]] bool WriteReminderColumn(DbRecordset &cursor, const ReminderColumn &column,
                                        const ReminderRecord &record);
 
-// The integer of a Number, Flag, Mode, Task or Unit column, and setting it; the value is not
+// The integer of a Number, Flag, Mode, Task, Unit or Rule column, and setting it; the value is not
 // checked (CheckReminder judges it).
 int ReminderColumnInt(const ReminderRecord &record, const ReminderColumn &column);
 void SetReminderColumnInt(ReminderRecord &record, const ReminderColumn &column, int value);

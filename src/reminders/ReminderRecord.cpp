@@ -52,6 +52,28 @@ ReminderRecord NewReminderDefaults() {
   return r;
 }
 
+WorkdayRule WorkdayRuleOf(int code) {
+  return code < 0 || code > kLastWorkdayRule ? WorkdayRule::Unknown
+                                             : WorkdayRule{static_cast<std::int8_t>(code)};
+}
+
+bool WorkdayRuleFits(WorkdayRule rule, ReminderMode mode) {
+  switch (rule) {
+    case WorkdayRule::None:
+      return true;
+    case WorkdayRule::WorkdaysOnly:
+      return mode == ReminderMode::Daily || mode == ReminderMode::Loop;
+    case WorkdayRule::SkipDaysOff:
+      return mode != ReminderMode::Once;
+    case WorkdayRule::PreviousWorkday:
+    case WorkdayRule::NextWorkday:
+      return mode == ReminderMode::Weekly || mode == ReminderMode::Monthly ||
+             mode == ReminderMode::Yearly;
+    default:
+      return false;
+  }
+}
+
 std::uint8_t WeekdayFilterMask(const QString &txgl) {
   std::uint8_t mask = 0;
   if (txgl.isEmpty()) return mask;
@@ -105,6 +127,7 @@ ReminderTiming TimingOf(const ReminderRecord &r) {
   t.bytx = r.bytx;
   t.cftx = r.cftx;
   t.gqtx = r.gqtx;
+  t.jjgz = r.jjgz;
   t.freshLoop = r.freshLoop;
   t.traits.skipWeekdays = WeekdayFilterMask(r.txgl);
   const LunarParts lunar = ParseLunarParts(r.nlsj);
@@ -134,6 +157,7 @@ void ApplyTiming(const ReminderTiming &t, ReminderRecord &r) {
   r.bytx = t.bytx;
   r.cftx = t.cftx;
   r.gqtx = t.gqtx;
+  r.jjgz = t.jjgz;
   r.freshLoop = t.freshLoop;
 }
 
@@ -160,6 +184,15 @@ QString UnitText(LoopUnit unit) {
                                    QStringLiteral("年"), QStringLiteral("号~")};
   const int code = static_cast<int>(unit);
   return code < 0 || code > 7 ? QString() : kTexts[code];
+}
+
+QString WorkdayRuleText(WorkdayRule rule) {
+  static const QString kTexts[] = {QStringLiteral("照常提醒"), QStringLiteral("仅工作日提醒"),
+                                   QStringLiteral("法定休息日不提醒"),
+                                   QStringLiteral("遇休息日提前到前一个工作日"),
+                                   QStringLiteral("遇休息日顺延到后一个工作日")};
+  const int code = static_cast<int>(rule);
+  return code < 0 || code > kLastWorkdayRule ? QString() : kTexts[code];
 }
 
 }  // namespace quellora

@@ -40,6 +40,26 @@ enum class LoopUnit : int {
   FreshMinutes = 8,
 };
 
+// Working-day rule codes (jjgz): how a reminder keeps to China's working days. A stored code
+// outside the table reads as kUnknown, which the checks refuse and the rules take as None.
+enum class WorkdayRule : std::int8_t {
+  Unknown = -1,
+  None = 0,
+  WorkdaysOnly = 1,     // fires only on working days (daily reminders and loops)
+  SkipDaysOff = 2,      // does not fire on a holiday's day off (every mode but once)
+  PreviousWorkday = 3,  // an occurrence on a day off moves to the working day before it
+  NextWorkday = 4,      // … or to the working day after it (weekly, monthly, yearly)
+};
+inline constexpr int kLastWorkdayRule = 4;
+// The rule as the stored number gives it.
+WorkdayRule WorkdayRuleOf(int code);
+// Whether the rule can be set for a reminder of the mode.
+bool WorkdayRuleFits(WorkdayRule rule, ReminderMode mode);
+// The rule the schedule applies: the stored one when it fits the mode, else none.
+inline WorkdayRule EffectiveWorkdayRule(WorkdayRule rule, ReminderMode mode) {
+  return WorkdayRuleFits(rule, mode) ? rule : WorkdayRule::None;
+}
+
 // Pause codes (txzt); the numbers are the stored ones. kPopupExpired marks only the popup's copy
 // of a reminder that expired as it fired; no stored row is given it.
 inline constexpr int kNotPaused = 0;
@@ -103,6 +123,7 @@ struct ReminderRecord {
   DateTime txdate;
   int cftx = 0;
   int gqtx = 0;
+  WorkdayRule jjgz = WorkdayRule::None;
   // Set when a save moved the base of a "分~" loop to the moment of saving: the loop must not
   // fire in that same second. Kept per loop so one save cannot silence another loop.
   bool freshLoop = false;
@@ -155,6 +176,7 @@ struct ReminderTiming {
   int cftx = 0;
   int gqtx = 0;
   RecordTraits traits;
+  WorkdayRule jjgz = WorkdayRule::None;
   bool freshLoop = false;
 
   bool HasDateRange() const { return ksdate.Value() != jsdate.Value(); }
@@ -187,5 +209,7 @@ LunarParts ParseLunarParts(const QString &nlsj);
 QString ModeText(ReminderMode mode);
 QString TaskText(ReminderTask task);
 QString UnitText(LoopUnit unit);
+// The rule in plain words, as the editor offers it ("" for an unknown code).
+QString WorkdayRuleText(WorkdayRule rule);
 
 }  // namespace quellora

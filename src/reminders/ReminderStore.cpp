@@ -9,8 +9,8 @@
 
 namespace quellora {
 
-ReminderStore::ReminderStore(const Clock &clock, const LunarCalendar &calendar)
-    : clock_(clock), calendar_(calendar), timings_(calendar) {}
+ReminderStore::ReminderStore(const Clock &clock, DayCalendars calendars)
+    : clock_(clock), calendars_(calendars), timings_(calendars) {}
 
 DateTime ReminderStore::Now() const {
   return DateTime::FromTotalSeconds(clock_.Now().TotalSeconds());
@@ -59,7 +59,7 @@ bool ReminderStore::LoadRows(bool write, unsigned use) {
 bool ReminderStore::ScanDate(DateTime date,
                              const std::function<void(const ReminderRecord &)> &visit) {
   table_.ClearError();
-  return table_.ScanDate(date, calendar_, visit);
+  return table_.ScanDate(date, calendars_, visit);
 }
 
 bool ReminderStore::Save(ReminderRecord &record) {

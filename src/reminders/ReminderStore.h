@@ -31,7 +31,7 @@ enum class PauseAction { Pause, Resume };
 // (-1 = not in the list).
 class ReminderStore {
  public:
-  ReminderStore(const Clock &clock, const LunarCalendar &calendar);
+  ReminderStore(const Clock &clock, DayCalendars calendars);
   ReminderStore(const ReminderStore &) = delete;
   ReminderStore &operator=(const ReminderStore &) = delete;
 
@@ -132,7 +132,7 @@ class ReminderStore {
   bool ForEachListed(const std::function<void(ReminderRecord &)> &take);
 
   const Clock &clock_;
-  const LunarCalendar &calendar_;
+  DayCalendars calendars_;
   ReminderTable table_;
   ReminderTimings timings_;
 };

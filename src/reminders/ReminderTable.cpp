@@ -11,6 +11,7 @@
 
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace quellora {
 namespace {
@@ -86,12 +87,18 @@ void ReminderTable::Close() {
 
 bool ReminderTable::PresentColumns(QStringList *present, bool upgrade) {
   if (!ReadColumns(present)) return false;
-  if (!upgrade || present->size() >= 35) return true;
-  // Tables of older versions lack the repeat columns; a table that has them refuses harmlessly.
-  connection_.Execute(QStringLiteral("alter table txsj add txdate DATETIME"));
-  connection_.Execute(QStringLiteral("alter table txsj add cftx int"));
-  connection_.Execute(QStringLiteral("alter table txsj add gqtx int"));
-  return ReadColumns(present);
+  if (!upgrade) return true;
+  // Tables of older versions lack the later columns: the repeat state, then the working-day rule.
+  static const std::pair<const char *, const char *> kLaterColumns[] = {
+      {"txdate", "DATETIME"}, {"cftx", "int"}, {"gqtx", "int"}, {"jjgz", "INTEGER DEFAULT 0"}};
+  bool added = false;
+  for (const auto &[name, type] : kLaterColumns) {
+    if (present->contains(QLatin1String(name))) continue;
+    connection_.Execute(
+        QStringLiteral("alter table txsj add %1 %2").arg(QLatin1String(name), QLatin1String(type)));
+    added = true;
+  }
+  return added ? ReadColumns(present) : true;
 }
 
 bool ReminderTable::ReadColumns(QStringList *present) {
@@ -153,7 +160,7 @@ bool ReminderTable::ResetForLoad() {
   return true;
 }
 
-bool ReminderTable::ScanDate(DateTime date, const LunarCalendar &calendar,
+bool ReminderTable::ScanDate(DateTime date, DayCalendars calendars,
                              const std::function<void(const ReminderRecord &)> &visit) {
   if (!connection_.IsOpen()) return false;
   QStringList present;
@@ -179,7 +186,7 @@ bool ReminderTable::ScanDate(DateTime date, const LunarCalendar &calendar,
       &error);
   if (!statement) return Fail(error);
   sqlite3_stmt *st = statement.get();
-  const DayMatcher matcher(date, calendar);
+  const DayMatcher matcher(date, calendars);
   const auto read = [&](int c, ReminderRecord &r) { ReadReminderColumn(st, c, *columns[c], r); };
   ReminderRecord r;
   int rc = SQLITE_ROW;

@@ -14,6 +14,7 @@
 namespace quellora {
 
 class LunarCalendar;
+struct DayCalendars;
 
 // The txsj table of the reminder file: opening the file, reading rows into records and writing
 // records back. It keeps nothing of the reminders itself; ReminderStore keeps the list beside
@@ -44,7 +45,7 @@ class ReminderTable {
   // The row of `id` with the columns of `use`; nothing when it is gone or cannot be read.
   std::optional<ReminderRecord> ReadById(int id, unsigned use);
   // See ReminderStore::ScanDate.
-  bool ScanDate(DateTime date, const LunarCalendar &calendar,
+  bool ScanDate(DateTime date, DayCalendars calendars,
                 const std::function<void(const ReminderRecord &)> &visit);
   QString ContentOf(int id);
 

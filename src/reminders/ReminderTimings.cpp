@@ -4,8 +4,8 @@
 
 namespace quellora {
 
-ReminderTimings::ReminderTimings(const LunarCalendar &calendar)
-    : calendar_(calendar), scanner_(calendar) {}
+ReminderTimings::ReminderTimings(DayCalendars calendars)
+    : calendars_(calendars), scanner_(calendars) {}
 
 void ReminderTimings::Replace(std::vector<ReminderTiming> loaded) {
   records_ = std::move(loaded);
@@ -139,7 +139,7 @@ qint64 ReminderTimings::FirstDueCheckFrom(qint64 second) const {
 }
 
 std::vector<std::uint32_t> ReminderTimings::IndexesOnDate(DateTime date) const {
-  return RemindersOnDate(records_, date, calendar_);
+  return RemindersOnDate(records_, date, calendars_);
 }
 
 }  // namespace quellora

@@ -12,15 +12,13 @@
 
 namespace quellora {
 
-class LunarCalendar;
-
 // The reminders the program keeps in memory while it runs: the timing part of each, in list
 // order, and the due queries the periodic check asks of them. Indexes are 0-based positions in
 // the list (-1 = not in the list). Nothing here touches the table: the store writes a change
 // there first and then brings the list up to date through this class.
 class ReminderTimings {
  public:
-  explicit ReminderTimings(const LunarCalendar &calendar);
+  explicit ReminderTimings(DayCalendars calendars);
 
   // The list itself: replaced by a load, grown by an add, shrunk by a delete.
   void Replace(std::vector<ReminderTiming> loaded);
@@ -58,7 +56,7 @@ class ReminderTimings {
   std::vector<std::uint32_t> IndexesOnDate(DateTime date) const;
 
  private:
-  const LunarCalendar &calendar_;
+  DayCalendars calendars_;
   // Only the timing part of each reminder is held: a long list costs tens of bytes a reminder.
   std::vector<ReminderTiming> records_;
   DueScanner scanner_;

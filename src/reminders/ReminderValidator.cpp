@@ -50,6 +50,7 @@ QString FieldOf(const char *column) {
       {"txzt", "paused flag"},
       {"nltx", "lunar flag"},
       {"gqtx", "expired flag"},
+      {"jjgz", "working-day rule"},
   };
   for (const auto &[name, field] : kFields) {
     if (qstrcmp(name, column) == 0) return QLatin1String(field);
@@ -164,6 +165,10 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
   for (const auto &flag : flags) {
     if (flag.value != 0 && flag.value != 1) return Value(flag.column, QStringLiteral("0 or 1"));
   }
+  if (r.jjgz == WorkdayRule::Unknown) {
+    return Value("jjgz",
+                 QStringLiteral("a working-day rule code from 0 to %1").arg(kLastWorkdayRule));
+  }
   if (!MomentInYears(r.ksdate)) {
     return Value("ksdate", QStringLiteral("a date in the years %1").arg(YearsText()));
   }
@@ -201,6 +206,10 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
     return Rule(
         "cfdw",
         QStringLiteral("提醒方式为[%1]时,只支持默认重复时间单位[分]!").arg(ModeText(r.txfs)));
+  }
+  if (!WorkdayRuleFits(r.jjgz, r.txfs)) {
+    return Rule("jjgz", QStringLiteral("提醒方式为[%1]时，不支持节假日选项[%2]！")
+                            .arg(ModeText(r.txfs), WorkdayRuleText(r.jjgz)));
   }
   if (r.qzzx != 0 && (r.txrw < ReminderTask::Shutdown || r.txrw > ReminderTask::Restart)) {
     return Rule("qzzx", QStringLiteral("强制执行选项只支持[关机]、[注销]、[重启]任务！"));

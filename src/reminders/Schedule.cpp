@@ -2,10 +2,65 @@
 
 #include "common/CivilDate.h"
 #include "lunar/LunarCalendar.h"
+#include "workdays/WorkCalendar.h"
 
 #include <algorithm>
 
 namespace quellora {
+
+// The facts of one civil day that the day rules read; its lunar date on first use only, as most
+// lists hold no lunar reminder.
+struct CivilDay {
+  CivilDay(qint64 dayNumber, const LunarCalendar &lunarCalendar)
+      : number(dayNumber), calendar(lunarCalendar) {
+    const civil::Date date = civil::CivilFromDays(dayNumber + civil::kDateTimeDayZero);
+    year = date.year;
+    month = date.month;
+    day = date.day;
+    weekday = static_cast<int>(civil::FloorMod(dayNumber + 6, 7)) + 1;  // day 0 was a Saturday
+    monthDays = civil::DaysInMonth(year, month);
+  }
+  const std::optional<LunarDate> &Lunar() const {
+    if (!lunarDone) {
+      lunarDone = true;
+      lunar = calendar.ToLunar(SolarDate{year, month, day});
+      if (lunar) lunarMonthDays = calendar.MonthDays(lunar->year, lunar->month, lunar->leap);
+      if (lunarMonthDays <= 0) lunar.reset();
+    }
+    return lunar;
+  }
+
+  qint64 number;
+  int year = 0, month = 0, day = 0, weekday = 0, monthDays = 0;
+  const LunarCalendar &calendar;
+  mutable bool lunarDone = false;
+  mutable std::optional<LunarDate> lunar;
+  mutable int lunarMonthDays = 0;
+};
+
+// One day and the days around it, as far as a working-day rule can move a reminder: the days
+// around are made when a rule first asks for them.
+class DayFactsCache {
+ public:
+  DayFactsCache(qint64 dayNumber, DayCalendars calendars)
+      : calendars_(calendars), today_(dayNumber, calendars.lunar) {}
+  const CivilDay &Today() const { return today_; }
+  const WorkCalendar &Workdays() const { return calendars_.workdays; }
+  // A day at most WorkCalendar::kLongestSearch days away.
+  const CivilDay &Around(int offset) const {
+    if (offset == 0) return today_;
+    if (around_.empty()) around_.resize(2 * WorkCalendar::kLongestSearch + 1);
+    auto &slot = around_[static_cast<std::size_t>(offset + WorkCalendar::kLongestSearch)];
+    if (!slot) slot = std::make_unique<CivilDay>(today_.number + offset, calendars_.lunar);
+    return *slot;
+  }
+
+ private:
+  DayCalendars calendars_;
+  CivilDay today_;
+  mutable std::vector<std::unique_ptr<CivilDay>> around_;
+};
+
 namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
@@ -15,13 +70,82 @@ constexpr qint64 kLastSecond = (static_cast<qint64>(DateTime::kMaxValue) + 1) * 
 
 using civil::FloorDiv;
 
-bool LunarDayMatches(const RecordTraits &traits, const DueMoment &moment, bool checkMonth) {
+// The lunar day of a monthly (checkMonth false) or yearly reminder. The check fires only in
+// months whose leap flag matches, and a day beyond the month's length stands for its last day.
+bool LunarDayMatches(const RecordTraits &traits, const CivilDay &day, bool checkMonth) {
   if (!traits.lunar.valid) return false;
-  const DueMoment::Lunar &lunar = moment.lunar();
-  if (!lunar.valid) return false;
-  if (checkMonth && traits.lunar.month != lunar.month) return false;
-  const int day = std::min<int>(traits.lunar.day, lunar.monthDays);
-  return day == lunar.day && traits.lunar.leap == (lunar.leap ? 1 : 0);
+  const std::optional<LunarDate> &lunar = day.Lunar();
+  if (!lunar) return false;
+  if (checkMonth && traits.lunar.month != lunar->month) return false;
+  if (traits.lunar.leap != (lunar->leap ? 1 : 0)) return false;
+  return std::min<int>(traits.lunar.day, day.lunarMonthDays) == lunar->day;
+}
+
+// Whether the own rule of a weekly, monthly or yearly reminder picks the day, before any
+// working-day rule moves it.
+bool ModeDayMatches(const ReminderTiming &r, const CivilDay &day) {
+  const auto gregorianDay = [&] { return day.day == std::min(r.ksdate.Day(), day.monthDays); };
+  switch (r.txfs) {
+    case ReminderMode::Weekly:
+      return day.weekday == r.ksdate.Weekday();
+    case ReminderMode::Monthly:
+      return r.IsLunar() ? LunarDayMatches(r.traits, day, false) : gregorianDay();
+    case ReminderMode::Yearly:
+      return r.IsLunar() ? LunarDayMatches(r.traits, day, true)
+                         : day.month == r.ksdate.Month() && gregorianDay();
+    default:
+      return false;
+  }
+}
+
+// Whether a weekly, monthly or yearly reminder falls on the day once its working-day rule has
+// moved the occurrences that land on days off: a working day takes its own occurrence and those
+// of the days off just before it (next working day) or just after it (previous working day). An
+// occurrence with no working day within reach stays on its own day.
+bool MovedDayMatches(const ReminderTiming &r, WorkdayRule rule, const DayFactsCache &days) {
+  const WorkCalendar &work = days.Workdays();
+  const CivilDay &today = days.Today();
+  if (!work.IsWorking(today.number)) {
+    if (!ModeDayMatches(r, today)) return false;
+    const qint64 moved = rule == WorkdayRule::NextWorkday ? work.NextWorkingDay(today.number)
+                                                          : work.PreviousWorkingDay(today.number);
+    return moved == today.number;
+  }
+  if (ModeDayMatches(r, today)) return true;
+  const int step = rule == WorkdayRule::NextWorkday ? -1 : 1;
+  for (int k = 1; k <= WorkCalendar::kLongestSearch; ++k) {
+    if (work.IsWorking(today.number + step * k)) break;
+    if (ModeDayMatches(r, days.Around(step * k))) return true;
+  }
+  return false;
+}
+
+// The day part of the rules of every mode but once: the mode's own day rule, then the
+// working-day rule. Loops pass their own rhythm as `ownDay`.
+bool DayAllowed(const ReminderTiming &r, const DayFactsCache &days) {
+  const WorkdayRule rule = EffectiveWorkdayRule(r.jjgz, r.txfs);
+  const qint64 day = days.Today().number;
+  switch (rule) {
+    case WorkdayRule::WorkdaysOnly:
+      return days.Workdays().IsWorking(day);
+    case WorkdayRule::SkipDaysOff:
+      return !days.Workdays().IsListedDayOff(day);
+    default:
+      return true;
+  }
+}
+
+// Whether a daily, weekly, monthly or yearly reminder falls on the day, time of day aside.
+bool RepeatingDayMatches(const ReminderTiming &r, const DayFactsCache &days) {
+  const CivilDay &today = days.Today();
+  const WorkdayRule rule = EffectiveWorkdayRule(r.jjgz, r.txfs);
+  if (r.txfs == ReminderMode::Daily) {
+    return !WeekdayFiltered(r.traits.skipWeekdays, today.weekday) && DayAllowed(r, days);
+  }
+  if (rule == WorkdayRule::PreviousWorkday || rule == WorkdayRule::NextWorkday) {
+    return MovedDayMatches(r, rule, days);
+  }
+  return ModeDayMatches(r, today) && DayAllowed(r, days);
 }
 
 // The rules compare moments by their whole seconds (TotalSeconds), taken once per check: the
@@ -43,7 +167,9 @@ bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
   const bool beforeStart = range && IsEarlier(now, r.ksdate);
   const bool expired = (IsLater(now, w) && range && IsLater(now, r.jsdate)) || beforeStart;
   if (beforeStart) return false;
-  if (WeekdayFiltered(r.traits.skipWeekdays, moment.weekday())) return false;
+  const CivilDay &today = moment.days().Today();
+  if (WeekdayFiltered(r.traits.skipWeekdays, today.weekday)) return false;
+  if (!DayAllowed(r, moment.days())) return false;
   if (r.cftx != kRepeatPending || expired) return false;
   const qint64 ws = w.TotalSeconds();
   const qint64 elapsed = moment.second() - ws;
@@ -64,19 +190,19 @@ bool CheckLoop(ReminderTiming &r, const DueMoment &moment, DateTime w) {
       break;
     case LoopUnit::Weeks:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Weeks) % n == 0 &&
-            w.Weekday() == moment.weekday() && SameTimeOfDay(moment, ws);
+            w.Weekday() == today.weekday && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::Months:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Months) % n == 0 &&
-            std::min(w.Day(), moment.monthDays()) == moment.day() && SameTimeOfDay(moment, ws);
+            std::min(w.Day(), today.monthDays) == today.day && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::Years:
       due = n > 0 && ElapsedUnits(now, w, IntervalUnit::Years) % n == 0 &&
-            w.Month() == moment.month() && std::min(w.Day(), moment.monthDays()) == moment.day() &&
+            w.Month() == today.month && std::min(w.Day(), today.monthDays) == today.day &&
             SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::DayCycle:
-      due = (moment.day() - static_cast<qint64>(n)) % 10 == 0 && SameTimeOfDay(moment, ws);
+      due = (today.day - static_cast<qint64>(n)) % 10 == 0 && SameTimeOfDay(moment, ws);
       break;
     case LoopUnit::FreshMinutes:
       // The flag only keeps the loop from firing in the very second it was saved. A loop first
@@ -164,43 +290,23 @@ qint64 ModeWake(const ReminderTiming &r, qint64 w, qint64 from) {
 
 }  // namespace
 
-DueMoment::DueMoment(qint64 second, const LunarCalendar &calendar)
-    : DueMoment(DateTime::FromTotalSeconds(second), second, calendar) {}
+DueMoment::DueMoment(qint64 second, DayCalendars calendars)
+    : DueMoment(DateTime::FromTotalSeconds(second), second, calendars) {}
 
-DueMoment::DueMoment(DateTime now, const LunarCalendar &calendar)
-    : DueMoment(now, now.TotalSeconds(), calendar) {}
+DueMoment::DueMoment(DateTime now, DayCalendars calendars)
+    : DueMoment(now, now.TotalSeconds(), calendars) {}
 
-DueMoment::DueMoment(DateTime now, qint64 second, const LunarCalendar &calendar)
-    : now_(now), calendar_(calendar), second_(second) {
+DueMoment::DueMoment(DateTime now, qint64 second, DayCalendars calendars)
+    : now_(now), second_(second) {
   // A second beyond the supported dates stands for the end it was moved to.
   if (second_ < kFirstSecond || second_ > kLastSecond) second_ = now_.TotalSeconds();
   // Every rule of the second reads these: one split of the moment and one civil conversion.
   const qint64 dayNumber = FloorDiv(second_, kSecondsPerDay);
   secondOfDay_ = static_cast<int>(second_ - dayNumber * kSecondsPerDay);
-  const civil::Date date = civil::CivilFromDays(dayNumber + civil::kDateTimeDayZero);
-  year_ = date.year;
-  month_ = date.month;
-  day_ = date.day;
-  weekday_ = static_cast<int>(civil::FloorMod(dayNumber + 6, 7)) + 1;  // day 0 was a Saturday
-  monthDays_ = civil::DaysInMonth(year_, month_);
+  days_ = std::make_unique<DayFactsCache>(dayNumber, calendars);
 }
 
-const DueMoment::Lunar &DueMoment::lunar() const {
-  if (!lunar_) {
-    Lunar result;
-    const auto date = calendar_.ToLunar(SolarDate{year_, month_, day_});
-    if (date) {
-      result.year = date->year;
-      result.month = date->month;
-      result.day = date->day;
-      result.leap = date->leap;
-      result.monthDays = calendar_.MonthDays(date->year, date->month, date->leap);
-      result.valid = result.monthDays > 0;
-    }
-    lunar_ = result;
-  }
-  return *lunar_;
-}
+DueMoment::~DueMoment() = default;
 
 bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   const DateTime now = moment.now();
@@ -227,22 +333,10 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
       holds = moment.second() == ws;
       break;
     case ReminderMode::Daily:
-      holds = !beforeStart && !WeekdayFiltered(r.traits.skipWeekdays, moment.weekday()) &&
-              SameTimeOfDay(moment, ws);
-      break;
     case ReminderMode::Weekly:
-      holds = !beforeStart && SameTimeOfDay(moment, ws) && r.ksdate.Weekday() == moment.weekday();
-      break;
     case ReminderMode::Monthly:
-      holds = !beforeStart && SameTimeOfDay(moment, ws) &&
-              (r.IsLunar() ? LunarDayMatches(r.traits, moment, false)
-                           : std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
-      break;
     case ReminderMode::Yearly:
-      holds = !beforeStart && SameTimeOfDay(moment, ws) &&
-              (r.IsLunar() ? LunarDayMatches(r.traits, moment, true)
-                           : r.ksdate.Month() == moment.month() &&
-                                 std::min(r.ksdate.Day(), moment.monthDays()) == moment.day());
+      holds = !beforeStart && SameTimeOfDay(moment, ws) && RepeatingDayMatches(r, moment.days());
       break;
     default:
       break;
@@ -289,69 +383,27 @@ qint64 NextWake(const ReminderTiming &r, qint64 from) {
 
 namespace {
 
-// The facts of the asked day, computed once for all records.
-struct DayFacts {
-  DayFacts(DateTime date, const LunarCalendar &lunarCalendar)
-      : t(date.DatePart()),
-        dayNumber(t.DayNumber()),
-        year(t.Year()),
-        month(t.Month()),
-        day(t.Day()),
-        weekday(t.Weekday()),
-        monthDays(DaysInMonth(year, month)),
-        calendar(lunarCalendar) {}
-  // Converted on first use: most lists hold no lunar reminder.
-  const std::optional<LunarDate> &Lunar() const {
-    if (!lunarDone) {
-      lunarDone = true;
-      lunar = calendar.ToLunar(SolarDate{year, month, day});
-      if (lunar) lunarMonthDays = calendar.MonthDays(lunar->year, lunar->month, lunar->leap);
-    }
-    return lunar;
-  }
-  DateTime t;
-  qint64 dayNumber;
-  int year, month, day, weekday, monthDays;
-  const LunarCalendar &calendar;
-  mutable bool lunarDone = false;
-  mutable std::optional<LunarDate> lunar;
-  mutable int lunarMonthDays = 0;
-};
-
-bool FallsOn(const ReminderTiming &r, const DayFacts &f) {
-  const RecordTraits &traits = r.traits;
-  const DateTime t = f.t;
+bool FallsOn(const ReminderTiming &r, const DayFactsCache &days) {
+  const CivilDay &f = days.Today();
+  const DateTime t = DateTime::FromTotalSeconds(f.number * kSecondsPerDay);
   const DateTime ks = r.ksdate;
   const bool range = !IsSameSecond(ks, r.jsdate);
-  if (range && (f.dayNumber < ks.DayNumber() || f.dayNumber > r.jsdate.DayNumber())) return false;
-  const auto gregorianDay = [&] { return f.day == std::min(ks.Day(), f.monthDays); };
-  const auto lunarDay = [&](bool checkMonth) {
-    if (!traits.lunar.valid) return false;
-    const std::optional<LunarDate> &lunar = f.Lunar();
-    if (!lunar) return false;
-    if (checkMonth && traits.lunar.month != lunar->month) return false;
-    // The tick fires only in months whose leap flag matches; listing others would promise a
-    // reminder that never comes.
-    if (traits.lunar.leap != (lunar->leap ? 1 : 0)) return false;
-    return std::min<int>(traits.lunar.day, f.lunarMonthDays) == lunar->day;
-  };
+  if (range && (f.number < ks.DayNumber() || f.number > r.jsdate.DayNumber())) return false;
   switch (r.txfs) {
     case ReminderMode::Once:
-      return !range && f.dayNumber == ks.DayNumber() && IsSameDate(t, ks);
+      return !range && f.number == ks.DayNumber() && IsSameDate(t, ks);
     case ReminderMode::Daily:
-      return !WeekdayFiltered(traits.skipWeekdays, f.weekday);
     case ReminderMode::Weekly:
-      return f.weekday == ks.Weekday();
     case ReminderMode::Monthly:
-      return r.IsLunar() ? lunarDay(false) : gregorianDay();
     case ReminderMode::Yearly:
-      return r.IsLunar() ? lunarDay(true) : f.month == ks.Month() && gregorianDay();
+      return RepeatingDayMatches(r, days);
     case ReminderMode::Loop:
       break;
     default:
       return false;
   }
-  if (WeekdayFiltered(traits.skipWeekdays, f.weekday)) return false;
+  if (WeekdayFiltered(r.traits.skipWeekdays, f.weekday) || !DayAllowed(r, days)) return false;
+  const auto gregorianDay = [&] { return f.day == std::min(ks.Day(), f.monthDays); };
   const qint64 n = r.cfsj;
   const DateTime ksDate = ks.DatePart();
   switch (r.cfdw) {
@@ -382,24 +434,20 @@ bool FallsOn(const ReminderTiming &r, const DayFacts &f) {
 
 }  // namespace
 
-bool FallsOnDate(const ReminderTiming &r, DateTime date, const LunarCalendar &calendar) {
-  return FallsOn(r, DayFacts(date, calendar));
+bool FallsOnDate(const ReminderTiming &r, DateTime date, DayCalendars calendars) {
+  return FallsOn(r, DayFactsCache(date.DayNumber(), calendars));
 }
 
-struct DayMatcher::Facts : DayFacts {
-  using DayFacts::DayFacts;
-};
-
-DayMatcher::DayMatcher(DateTime date, const LunarCalendar &calendar)
-    : facts_(std::make_unique<Facts>(date, calendar)) {}
+DayMatcher::DayMatcher(DateTime date, DayCalendars calendars)
+    : days_(std::make_unique<DayFactsCache>(date.DayNumber(), calendars)) {}
 
 DayMatcher::~DayMatcher() = default;
 
-bool DayMatcher::Matches(const ReminderTiming &record) const { return FallsOn(record, *facts_); }
+bool DayMatcher::Matches(const ReminderTiming &record) const { return FallsOn(record, *days_); }
 
 std::vector<std::uint32_t> RemindersOnDate(const std::vector<ReminderTiming> &records,
-                                           DateTime date, const LunarCalendar &calendar) {
-  const DayMatcher matcher(date, calendar);
+                                           DateTime date, DayCalendars calendars) {
+  const DayMatcher matcher(date, calendars);
   std::vector<std::uint32_t> result;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (matcher.Matches(records[i])) result.push_back(static_cast<std::uint32_t>(i));
@@ -408,8 +456,8 @@ std::vector<std::uint32_t> RemindersOnDate(const std::vector<ReminderTiming> &re
 }
 
 std::vector<std::uint32_t> DueScanner::DueNowPlain(std::vector<ReminderTiming> &records,
-                                                   DateTime now, const LunarCalendar &calendar) {
-  const DueMoment moment(DateTime::FromTotalSeconds(now.TotalSeconds()), calendar);
+                                                   DateTime now, DayCalendars calendars) {
+  const DueMoment moment(DateTime::FromTotalSeconds(now.TotalSeconds()), calendars);
   std::vector<std::uint32_t> due;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (CheckDue(records[i], moment)) due.push_back(static_cast<std::uint32_t>(i));
@@ -480,7 +528,7 @@ void DueScanner::DueNow(std::vector<ReminderTiming> &records, qint64 second,
   queue_.TakeUntil(second, waking_);
   if (waking_.empty()) return;
 
-  const DueMoment moment(second, calendar_);
+  const DueMoment moment(second, calendars_);
   for (const WakeQueue::Entry &entry : waking_) {
     if (entry.generation != generations_[entry.index]) continue;
     ReminderTiming &record = records[entry.index];

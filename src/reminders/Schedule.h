@@ -15,42 +15,38 @@
 namespace quellora {
 
 class LunarCalendar;
+class WorkCalendar;
+
+// The calendars the day rules read: the lunar calendar and China's working days. Both outlive
+// every holder of this pair.
+struct DayCalendars {
+  const LunarCalendar &lunar;
+  const WorkCalendar &workdays;
+};
+
+// The facts of one day, and of the days around it that the working-day rules look at, each
+// computed on first use.
+class DayFactsCache;
 
 // The facts of one checked second, computed once for all records.
 class DueMoment {
  public:
-  DueMoment(DateTime now, const LunarCalendar &calendar);
+  DueMoment(DateTime now, DayCalendars calendars);
   // The moment of a whole second (TotalSeconds), as the queue asks.
-  DueMoment(qint64 second, const LunarCalendar &calendar);
+  DueMoment(qint64 second, DayCalendars calendars);
+  ~DueMoment();
   DateTime now() const { return now_; }
   qint64 second() const { return second_; }  // TotalSeconds of now
   int secondOfDay() const { return secondOfDay_; }
-  int month() const { return month_; }
-  int day() const { return day_; }
-  int weekday() const { return weekday_; }
-  int monthDays() const { return monthDays_; }
-  // The lunar date of now and the length of its month, converted on first use only.
-  struct Lunar {
-    int year = 0, month = 0, day = 0;
-    bool leap = false;
-    int monthDays = 0;
-    bool valid = false;
-  };
-  const Lunar &lunar() const;
+  const DayFactsCache &days() const { return *days_; }
 
  private:
-  DueMoment(DateTime now, qint64 second, const LunarCalendar &calendar);
+  DueMoment(DateTime now, qint64 second, DayCalendars calendars);
 
   DateTime now_;
-  const LunarCalendar &calendar_;
   qint64 second_ = 0;
   int secondOfDay_ = 0;
-  int year_ = 0;
-  int month_ = 0;
-  int day_ = 0;
-  int weekday_ = 0;
-  int monthDays_ = 0;
-  mutable std::optional<Lunar> lunar_;
+  std::unique_ptr<DayFactsCache> days_;
 };
 
 // Checks one record against one second. Moves the record's repeat state on (advance, repeat
@@ -59,7 +55,7 @@ class DueMoment {
 bool CheckDue(ReminderTiming &record, const DueMoment &moment);
 
 // Whether the record falls on the day of `date` (time of day ignored); changes nothing.
-bool FallsOnDate(const ReminderTiming &record, DateTime date, const LunarCalendar &calendar);
+bool FallsOnDate(const ReminderTiming &record, DateTime date, DayCalendars calendars);
 
 inline constexpr qint64 kNeverWake = std::numeric_limits<qint64>::max();
 
@@ -72,7 +68,7 @@ qint64 NextWake(const ReminderTiming &record, qint64 from);
 // costs only the records that wake in it. The answer is identical to checking everything.
 class DueScanner {
  public:
-  explicit DueScanner(const LunarCalendar &calendar) : calendar_(calendar) {}
+  explicit DueScanner(DayCalendars calendars) : calendars_(calendars) {}
 
   // The indexes of the records due at `now`, in list order.
   std::vector<std::uint32_t> DueNow(std::vector<ReminderTiming> &records, DateTime now);
@@ -93,13 +89,13 @@ class DueScanner {
 
   // The plain rule: every record, every second. Kept as the reference the queue must match.
   static std::vector<std::uint32_t> DueNowPlain(std::vector<ReminderTiming> &records, DateTime now,
-                                                const LunarCalendar &calendar);
+                                                DayCalendars calendars);
 
  private:
   void Rebuild(const std::vector<ReminderTiming> &records, qint64 from);
   void Push(std::size_t index, qint64 wake);
 
-  const LunarCalendar &calendar_;
+  DayCalendars calendars_;
   bool valid_ = false;
   qint64 lastChecked_ = 0;
   std::vector<std::uint32_t> generations_;
@@ -111,17 +107,16 @@ class DueScanner {
 // The day rules for one day, its facts computed once for all records.
 class DayMatcher {
  public:
-  DayMatcher(DateTime date, const LunarCalendar &calendar);
+  DayMatcher(DateTime date, DayCalendars calendars);
   ~DayMatcher();
   bool Matches(const ReminderTiming &record) const;
 
  private:
-  struct Facts;
-  std::unique_ptr<Facts> facts_;
+  std::unique_ptr<DayFactsCache> days_;
 };
 
 // The indexes of the records that fall on the day of `date`, in list order.
 std::vector<std::uint32_t> RemindersOnDate(const std::vector<ReminderTiming> &records,
-                                           DateTime date, const LunarCalendar &calendar);
+                                           DateTime date, DayCalendars calendars);
 
 }  // namespace quellora

@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "RecordingDialogService.h"
 #include "ScopedFont.h"
+#include "TestCalendars.h"
 #include "TestEnvironment.h"
 #include "calendar/CalendarPage.h"
 #include "calendar/CalendarPainter.h"
@@ -85,7 +86,7 @@ class CalendarViews : public ::testing::Test {
 
   ManualClock clock{Day(2026, 3, 14, 10)};
   LunarCalendar calendar;
-  ReminderStore store{clock, calendar};
+  ReminderStore store{clock, CalendarsOf(calendar)};
   RecordingDialogService dialogs;
   std::unique_ptr<SettingsStore> settings;
   CalendarPainter painter{calendar, clock};

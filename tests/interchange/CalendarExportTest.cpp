@@ -1,4 +1,5 @@
 #include "InterchangeTestSupport.h"
+#include "TestCalendars.h"
 #include "interchange/CalendarExport.h"
 #include "interchange/CalendarImport.h"
 #include "interchange/ReminderCsv.h"
@@ -482,7 +483,7 @@ TEST_F(ExportTest, RulesFireOnTheDaysOurScheduleDoes) {
     int ours = 0, mismatches = 0;
     for (qint64 day = first; day <= last; ++day) {
       const DateTime date = r.ksdate.DatePart().AddDays(day - first);
-      const bool fires = FallsOnDate(timing, date, calendar_);
+      const bool fires = FallsOnDate(timing, date, CalendarsOf(calendar_));
       ours += fires ? 1 : 0;
       // libical leaves out the start itself when it does not match the rule; RFC 5545 counts it.
       if (fires != theirs.contains(day) && !(day == first && fires) &&

@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 #include "TestFiles.h"
 
+#include "TestCalendars.h"
 #include "interchange/CalendarExport.h"
 #include "interchange/ReminderCsv.h"
 
@@ -186,7 +187,7 @@ TEST(InterchangeCliTest, SaveAllChangesNothingWhenOneRecordIsRefused) {
   ASSERT_TRUE(WriteDatabaseTemplate(DataSet::Reminders, path, QString(), &error));
   ManualClock clock(At("2026-03-02 10:00:00"));
   LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  ReminderStore store(clock, CalendarsOf(calendar));
   ASSERT_TRUE(store.Open(QString(), path));
   ASSERT_TRUE(store.Load());
   ReminderRecord first;

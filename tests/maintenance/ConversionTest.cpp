@@ -1,4 +1,5 @@
 #include "MaintenanceFixture.h"
+#include "TestCalendars.h"
 #include "common/Gbk.h"
 #include "lunar/LunarCalendar.h"
 #include "maintenance/OldDataConversion.h"
@@ -44,7 +45,7 @@ class ConversionTest : public ::testing::Test {
   ConversionTest()
       : clock(DateTime::FromParts(2010, 3, 8, 9, 30, 0)),
         paths(PathsOf(FreshFolder(QStringLiteral("home")))),
-        store(clock, calendar),
+        store(clock, CalendarsOf(calendar)),
         host(paths) {
     QString error;
     EXPECT_TRUE(EnsureHomeFolders(paths, &error));

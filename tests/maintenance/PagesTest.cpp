@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "MaintenanceFixture.h"
 #include "ModalAnswer.h"
+#include "TestCalendars.h"
 #include "dialogs/QtFileDialogs.h"
 #include "lunar/LunarCalendar.h"
 #include "maintenance/BackupRestore.h"
@@ -31,7 +32,7 @@ class ConversionPageTest : public ::testing::Test {
   ConversionPageTest()
       : clock(DateTime::FromParts(2010, 3, 8, 9, 30, 0)),
         sets(PasswordDigest(QStringLiteral("907381"))),
-        store(clock, calendar),
+        store(clock, CalendarsOf(calendar)),
         conversion(sets.paths.home, store, shared, calendar, clock, sets, dialogs, fileDialogs),
         page(conversion, dialogs, nullptr) {
     EXPECT_TRUE(

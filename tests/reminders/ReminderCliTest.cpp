@@ -8,6 +8,7 @@
 
 #include "CliInProcess.h"
 #include "CliRun.h"
+#include "TestCalendars.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ TEST_F(ReminderCliTest, AddStoresEveryOptionAndDeleteRemovesIt) {
 
   ManualClock clock(At("2026-03-01 00:00:00"));
   LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  ReminderStore store(clock, CalendarsOf(calendar));
   ASSERT_TRUE(store.Open(QString(), dbPath_));
   const ReminderRecord r = store.LoadById(id);
   EXPECT_EQ(FormatDateTime(r.ksdate), QStringLiteral("2026-03-02 08:00:00"));
@@ -239,7 +240,7 @@ TEST_F(ReminderCliTest, ACountdownMayHoldNinetyMinutes) {
   ASSERT_EQ(added.code, 0) << added.err.toStdString();
   ManualClock clock(At("2026-03-01 00:00:00"));
   LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  ReminderStore store(clock, CalendarsOf(calendar));
   ASSERT_TRUE(store.Open(QString(), dbPath_));
   const qint64 due = store.LoadById(added.out.trimmed().toInt()).ksdate.TotalSeconds();
   EXPECT_GE(due, before + 5400);
@@ -432,7 +433,7 @@ TEST_F(ReminderCliTest, ListPrintsTheCellsOfTheStoresRows) {
 
   SystemClock clock;
   LunarCalendar calendar;
-  ReminderStore store(clock, calendar);
+  ReminderStore store(clock, CalendarsOf(calendar));
   ASSERT_TRUE(store.OpenForReading(dbPath_));
   ReminderRows made;
   ASSERT_TRUE(store.ListFromTable(made));

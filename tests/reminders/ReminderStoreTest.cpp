@@ -9,6 +9,7 @@
 #include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"
 
+#include "TestCalendars.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ class ReminderStoreTest : public ::testing::Test {
   QString path_;
   ManualClock clock_{At("2026-03-02 10:00:00")};
   LunarCalendar calendar_;
-  ReminderStore store_{clock_, calendar_};
+  ReminderStore store_{clock_, CalendarsOf(calendar_)};
   DbConnection raw_;
   DbRecordset rs_;
 };
@@ -184,7 +185,7 @@ TEST_F(ReminderStoreTest, LoadOfAnEmptyTableEmptiesTheListAndWritesNothing) {
 }
 
 TEST_F(ReminderStoreTest, AMissingFileIsAFailureNotAnEmptyList) {
-  ReminderStore other(clock_, calendar_);
+  ReminderStore other(clock_, CalendarsOf(calendar_));
   EXPECT_FALSE(other.Open(QString(), path_ + QStringLiteral(".missing")));
   EXPECT_FALSE(other.Load());
 }

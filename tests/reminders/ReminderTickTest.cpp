@@ -1,4 +1,5 @@
 #include "RandomReminders.h"
+#include "TestCalendars.h"
 #include "TickFixture.h"
 #include "reminders/ReminderActions.h"
 #include "reminders/TickReplay.h"
@@ -108,7 +109,7 @@ TEST_F(ReminderTickTest, ReplayThatSkipsQuietSecondsFiresAsTheReplayOfEverySecon
   // Both replays over one span, each on its own store freshly loaded from the file at `from`.
   const auto replay = [&](const QString &path, DateTime from, DateTime to, bool skipping) {
     ManualClock clock(from);
-    ReminderStore store(clock, calendar_);
+    ReminderStore store(clock, CalendarsOf(calendar_));
     EXPECT_TRUE(store.Open(QString(), path));
     EXPECT_TRUE(store.Load());
     std::vector<std::string> seen;
@@ -136,7 +137,7 @@ TEST_F(ReminderTickTest, ReplayThatSkipsQuietSecondsFiresAsTheReplayOfEverySecon
     }
     {
       ManualClock clock(At(span.from));
-      ReminderStore writer(clock, calendar_);
+      ReminderStore writer(clock, CalendarsOf(calendar_));
       ASSERT_TRUE(writer.Open(QString(), path));
       ASSERT_TRUE(writer.Load());
       ASSERT_TRUE(writer.SaveAll(records));

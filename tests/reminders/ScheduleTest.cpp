@@ -1,4 +1,5 @@
 #include "RandomReminders.h"
+#include "TestCalendars.h"
 #include "TestDates.h"
 #include "common/Clock.h"
 #include "lunar/LunarCalendar.h"
@@ -44,7 +45,7 @@ ReminderRecord Make(ReminderMode mode, const char *moment) {
 std::vector<std::string> Firings(std::vector<ReminderRecord> &records, const char *from,
                                  const char *to) {
   ManualClock clock(At(from));
-  DueScanner scanner(Calendar());
+  DueScanner scanner(CalendarsOf(Calendar()));
   std::vector<ReminderTiming> timings;
   for (const ReminderRecord &r : records) timings.push_back(TimingOf(r));
   std::vector<std::string> fired;
@@ -493,7 +494,7 @@ TEST(Schedule, AFreshLoopFirstCheckedAfterItsSavingSecondKeepsItsRhythm) {
 TEST(Schedule, DueRecordsCarryTheStateAfterTheCheck) {
   std::vector<ReminderTiming> records{TimingOf(With(Make(ReminderMode::Once, "2026-03-02 08:00:00"),
                                                     [](ReminderRecord &r) { r.cfsj = 5; }))};
-  DueScanner scanner(Calendar());
+  DueScanner scanner(CalendarsOf(Calendar()));
   const auto due = scanner.DueNow(records, At("2026-03-02 08:00:00"));
   ASSERT_EQ(due, std::vector<std::uint32_t>{0});
   EXPECT_EQ(records[0].cftx, 1);
@@ -519,7 +520,7 @@ TEST(Schedule, NarrowedLunarTextsJudgeAsTheyRead) {
     ReminderRecord r = Make(ReminderMode::Yearly, "2020-01-01 08:00:00");
     r.nltx = 1;
     r.nlsj = c.nlsj;
-    EXPECT_EQ(FallsOnDate(TimingOf(r), At("2026-03-18 00:00:00"), Calendar()), c.falls)
+    EXPECT_EQ(FallsOnDate(TimingOf(r), At("2026-03-18 00:00:00"), CalendarsOf(Calendar())), c.falls)
         << c.nlsj.toStdString();
   }
   // A day past any month's length stands for the month's last day, however large.
@@ -535,7 +536,7 @@ TEST(Schedule, NarrowedLunarTextsJudgeAsTheyRead) {
     ReminderRecord r = Make(ReminderMode::Monthly, "2020-01-01 08:00:00");
     r.nltx = 1;
     r.nlsj = QStringLiteral("2026-1-%1-%2").arg(day).arg(lunar->leap ? 1 : 0);
-    EXPECT_TRUE(FallsOnDate(TimingOf(r), At(lastDay.c_str()), Calendar())) << day;
+    EXPECT_TRUE(FallsOnDate(TimingOf(r), At(lastDay.c_str()), CalendarsOf(Calendar()))) << day;
   }
 }
 
@@ -570,7 +571,7 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
     nudge(r.txdate);
   }
   std::vector<ReminderTiming> fast = plain;
-  DueScanner scanner(Calendar());
+  DueScanner scanner(CalendarsOf(Calendar()));
   DateTime now = start.AddSeconds(-600);
   int fired = 0;
   for (int step = 0; step < 40000; ++step) {
@@ -592,7 +593,7 @@ TEST(Schedule, QueueAgreesWithCheckingEveryRecord) {
       fast.push_back(added);
       scanner.Appended(fast.size() - 1);
     }
-    const auto expected = DueScanner::DueNowPlain(plain, now, Calendar());
+    const auto expected = DueScanner::DueNowPlain(plain, now, CalendarsOf(Calendar()));
     const auto actual = scanner.DueNow(fast, now);
     ASSERT_EQ(expected, actual) << Text(now);
     for (const std::uint32_t i : expected) {
@@ -676,7 +677,7 @@ class DayRules : public ::testing::TestWithParam<DayCase> {};
 TEST_P(DayRules, FallsOnTheDayOrNot) {
   const DayCase &c = GetParam();
   const ReminderRecord record = c.make();
-  EXPECT_EQ(FallsOnDate(TimingOf(record), At(c.day), Calendar()), c.falls) << c.name;
+  EXPECT_EQ(FallsOnDate(TimingOf(record), At(c.day), CalendarsOf(Calendar())), c.falls) << c.name;
 }
 
 std::vector<DayCase> DayCases() {
@@ -764,9 +765,10 @@ TEST(Schedule, LunarRemindersListedOnlyOnTheDaysTheyFire) {
       for (DateTime day = At("2025-01-01 00:00:00"); IsEarlier(day, At("2026-03-01 00:00:00"));
            day = day.AddDays(1)) {
         std::vector<ReminderTiming> records{TimingOf(record)};
-        const bool onDay = !RemindersOnDate(records, day, Calendar()).empty();
+        const bool onDay = !RemindersOnDate(records, day, CalendarsOf(Calendar())).empty();
         const bool fires =
-            !DueScanner::DueNowPlain(records, day.AddSeconds(8 * 3600), Calendar()).empty();
+            !DueScanner::DueNowPlain(records, day.AddSeconds(8 * 3600), CalendarsOf(Calendar()))
+                 .empty();
         EXPECT_EQ(onDay, fires) << nlsj << (mode == ReminderMode::Yearly ? " yearly " : " monthly ")
                                 << Text(day);
         listed += onDay ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "RecordingPowerControl.h"
 #include "RecordingShellOpener.h"
 #include "RecordingSoundPlayer.h"
+#include "TestCalendars.h"
 #include "TestDates.h"
 #include "TestEnvironment.h"
 #include "common/Clock.h"
@@ -116,7 +117,7 @@ class TickFixture : public ::testing::Test {
   QString path_;
   ManualClock clock_{At("2026-03-02 07:00:00")};
   LunarCalendar calendar_;
-  ReminderStore store_{clock_, calendar_};
+  ReminderStore store_{clock_, CalendarsOf(calendar_)};
   PopupReminders entries_;
   RecordingRowIcons rowIcons_;
   RecordingCountdown countdown_;

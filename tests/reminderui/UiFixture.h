@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "MemoryLockDigestFiles.h"
 #include "RecordingDialogService.h"
+#include "TestCalendars.h"
 #include "TestEnvironment.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
@@ -135,7 +136,7 @@ class UiFixture : public ::testing::Test {
 
   ManualClock clock{DateTime::FromParts(2026, 11, 15, 10, 0, 0)};
   LunarCalendar calendar;
-  ReminderStore store{clock, calendar};
+  ReminderStore store{clock, CalendarsOf(calendar)};
   RecordingDialogService dialogs;
   MemoryLockDigestFiles digests;
   PasswordLock lock{digests};
