@@ -33,9 +33,9 @@ TEST(DatabaseTemplateTest, TablesColumnsTypesAndIndexes) {
   const Expected sets[] = {
       {DataSet::Reminders,
        "txsj",
-       35,
+       36,
        {"0:id:INTEGER", "1:ksdate:DATETIME", "4:nlsj:TEXT(20)", "5:qzzx:BOOLEAN", "16:txnr:TEXT",
-        "32:txdate:DATETIME", "34:gqtx:INTEGER"},
+        "32:txdate:DATETIME", "34:gqtx:INTEGER", "35:jjgz:INTEGER"},
        {"jsdate", "ksdate", "nlsj", "txbt", "txsj_id"}},
       {DataSet::AddressBook,
        "txlsj",

@@ -161,8 +161,9 @@ TEST_F(ReminderStoreTest, LoadUpgradesAnOldTableAndRestartsLoopsAndSetAsideRows)
   ASSERT_TRUE(check.OpenAccessFile(oldPath));
   rs_.Attach(check);
   rs_.OpenSql(QStringLiteral("select * from txsj"));
-  EXPECT_EQ(rs_.FieldCount(), 35);
+  EXPECT_EQ(rs_.FieldCount(), 36);
   EXPECT_EQ(rs_.GetInt("bytx"), 0);
+  EXPECT_EQ(rs_.GetInt("jjgz"), 0);
   EXPECT_EQ(rs_.GetInt("cftx"), 1);
   EXPECT_EQ(rs_.GetDateTime("txdate").Value(), At("2026-03-01 09:00:00").Value());
   rs_.Close();
@@ -172,7 +173,7 @@ TEST_F(ReminderStoreTest, LoadUpgradesAnOldTableAndRestartsLoopsAndSetAsideRows)
 
   ASSERT_TRUE(store_.Load());  // a second load finds the columns and alters nothing
   rs_.OpenSql(QStringLiteral("select * from txsj"));
-  EXPECT_EQ(rs_.FieldCount(), 35);
+  EXPECT_EQ(rs_.FieldCount(), 36);
   rs_.Close();
 }
 
