@@ -46,6 +46,7 @@ class DayFactsCache {
       : calendars_(calendars), today_(dayNumber, calendars.lunar) {}
   const CivilDay &Today() const { return today_; }
   const WorkCalendar &Workdays() const { return calendars_.workdays; }
+  DayCalendars Calendars() const { return calendars_; }
   // A day at most WorkCalendar::kLongestSearch days away.
   const CivilDay &Around(int offset) const {
     if (offset == 0) return today_;
@@ -118,6 +119,24 @@ bool MovedDayMatches(const ReminderTiming &r, WorkdayRule rule, const DayFactsCa
     if (ModeDayMatches(r, days.Around(step * k))) return true;
   }
   return false;
+}
+
+// The moment an advance is counted from: the first occurrence, where the working-day rule moves
+// it, so that the advance comes before the moment the reminder really fires.
+DateTime AdvanceTarget(const ReminderTiming &r, DateTime base, DayCalendars calendars) {
+  const WorkdayRule rule = EffectiveWorkdayRule(r.jjgz, r.txfs);
+  if (r.cftx == kRepeatPending ||
+      (rule != WorkdayRule::PreviousWorkday && rule != WorkdayRule::NextWorkday)) {
+    return base;
+  }
+  const qint64 day = base.DayNumber();
+  if (calendars.workdays.IsWorking(day) || !ModeDayMatches(r, CivilDay(day, calendars.lunar))) {
+    return base;
+  }
+  const qint64 moved = rule == WorkdayRule::NextWorkday
+                           ? calendars.workdays.NextWorkingDay(day)
+                           : calendars.workdays.PreviousWorkingDay(day);
+  return base.AddDays(moved - day);
 }
 
 // The day part of the rules of every mode but once: the mode's own day rule, then the
@@ -316,7 +335,7 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   const bool range = r.HasDateRange();
   if (range && r.cftx == kNoRepeatPending && IsLater(now, r.jsdate)) return false;
   if (r.tqsj > 0) {
-    const DateTime advance = w.AddMinutes(-r.tqsj);
+    const DateTime advance = AdvanceTarget(r, w, moment.days().Calendars()).AddMinutes(-r.tqsj);
     if (IsLater(now, advance)) {
       r.tqsj = 0;
     } else {
@@ -364,7 +383,7 @@ bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   return true;
 }
 
-qint64 NextWake(const ReminderTiming &r, qint64 from) {
+qint64 NextWake(const ReminderTiming &r, qint64 from, DayCalendars calendars) {
   if (r.bytx == kSetAside) return kNeverWake;
   if (r.txzt == kPaused && (r.txfs == ReminderMode::Loop || r.cftx != kRepeatPending))
     return kNeverWake;
@@ -375,7 +394,9 @@ qint64 NextWake(const ReminderTiming &r, qint64 from) {
     // Until the advance moment has passed the rules measure from it; the second after it, the
     // check drops the advance (a whole second, so exactly then), which is a change the queue
     // must not miss.
-    const qint64 advance = base - static_cast<qint64>(r.tqsj) * 60;
+    const DateTime baseMoment = r.cftx == kRepeatPending ? r.txdate : r.ksdate;
+    const qint64 advance =
+        AdvanceTarget(r, baseMoment, calendars).TotalSeconds() - static_cast<qint64>(r.tqsj) * 60;
     return std::min(ModeWake(r, advance, from), std::max(from, advance + 1));
   }
   return ModeWake(r, base, from);
@@ -499,7 +520,7 @@ void DueScanner::Rebuild(const std::vector<ReminderTiming> &records, qint64 from
   generations_.assign(records.size(), 0);
   generations_.shrink_to_fit();
   queue_.Reset(from);
-  for (std::size_t i = 0; i < records.size(); ++i) Push(i, NextWake(records[i], from));
+  for (std::size_t i = 0; i < records.size(); ++i) Push(i, NextWake(records[i], from, calendars_));
   pending_.clear();
   valid_ = true;
 }
@@ -533,7 +554,7 @@ void DueScanner::DueNow(std::vector<ReminderTiming> &records, qint64 second,
     if (entry.generation != generations_[entry.index]) continue;
     ReminderTiming &record = records[entry.index];
     if (CheckDue(record, moment)) dueIndexes.push_back(entry.index);
-    Push(entry.index, NextWake(record, second + 1));
+    Push(entry.index, NextWake(record, second + 1, calendars_));
   }
   std::sort(dueIndexes.begin(), dueIndexes.end());
 }

@@ -61,7 +61,7 @@ inline constexpr qint64 kNeverWake = std::numeric_limits<qint64>::max();
 
 // The earliest whole second (TotalSeconds) not before `from` at which checking the record could
 // fire it or change it; seconds before it are certainly quiet. Errs early, never late.
-qint64 NextWake(const ReminderTiming &record, qint64 from);
+qint64 NextWake(const ReminderTiming &record, qint64 from, DayCalendars calendars);
 
 // The periodic check over a list of records. Checking every record every second is what the rules
 // say; this keeps every record in a queue by the next second at which it can matter, so a second

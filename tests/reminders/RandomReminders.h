@@ -11,7 +11,8 @@
 
 namespace quellora::test {
 
-// Records built to fire often inside a short span, in every mode and unit.
+// Records built to fire often inside a short span, in every mode and unit, a third of them with
+// a working-day rule that fits their mode.
 inline std::vector<ReminderRecord> RandomRecords(std::mt19937 &random, int count, DateTime start,
                                                  const LunarCalendar &calendar) {
   std::vector<ReminderRecord> records;
@@ -50,6 +51,10 @@ inline std::vector<ReminderRecord> RandomRecords(std::mt19937 &random, int count
                    .arg(lunar->month)
                    .arg(lunar->day + pick(0, 1))
                    .arg(lunar->leap ? 1 : 0);
+    }
+    if (pick(0, 2) == 0) {
+      r.jjgz = WorkdayRuleOf(pick(1, kLastWorkdayRule));
+      if (!WorkdayRuleFits(r.jjgz, r.txfs)) r.jjgz = WorkdayRule::None;
     }
     records.push_back(r);
   }

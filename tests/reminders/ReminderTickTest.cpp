@@ -100,6 +100,7 @@ TEST_F(ReminderTickTest, ReplayThatSkipsQuietSecondsFiresAsTheReplayOfEverySecon
       {"a day and a half", "2026-03-01 18:00:00", "2026-03-03 06:00:00"},
       {"over a year's end", "2026-12-31 06:00:00", "2027-01-01 18:00:00"},
       {"over a leap day and a month's end", "2028-02-28 22:00:00", "2028-03-01 02:00:00"},
+      {"into the National Day holiday", "2026-09-30 18:00:00", "2026-10-02 06:00:00"},
   };
   std::mt19937 random(20261213);
   const auto text = [](const Firing &f) {
