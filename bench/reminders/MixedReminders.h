@@ -56,20 +56,50 @@ inline std::vector<ReminderRecord> MixedReminders(int count) {
   return records;
 }
 
-// Writes `count` mixed reminders into a fresh reminder file at `path`. False when it cannot.
-inline bool WriteMixedReminders(const QString &path, int count) {
+// The same reminders, each given a working-day rule that fits its mode, the rules taken in turn:
+// daily reminders and loops keep to working days or skip days off; weekly, monthly and yearly
+// ones skip days off or move to the previous or next working day.
+inline std::vector<ReminderRecord> WithWorkdayRules(std::vector<ReminderRecord> records) {
+  int turn = 0;
+  for (ReminderRecord &r : records) {
+    ++turn;
+    switch (r.txfs) {
+      case ReminderMode::Daily:
+      case ReminderMode::Loop:
+        r.jjgz = turn % 2 == 0 ? WorkdayRule::WorkdaysOnly : WorkdayRule::SkipDaysOff;
+        break;
+      case ReminderMode::Weekly:
+      case ReminderMode::Monthly:
+      case ReminderMode::Yearly:
+        r.jjgz = turn % 3 == 0   ? WorkdayRule::SkipDaysOff
+                 : turn % 3 == 1 ? WorkdayRule::PreviousWorkday
+                                 : WorkdayRule::NextWorkday;
+        break;
+      default:
+        break;
+    }
+  }
+  return records;
+}
+
+// Writes `count` mixed reminders into a fresh reminder file at `path`, with working-day rules
+// when asked. False when it cannot.
+inline bool WriteMixedReminders(const QString &path, int count, bool withRules = false) {
   QString error;
   if (!WriteDatabaseTemplate(DataSet::Reminders, path, QString(), &error)) return false;
   DbConnection db;
   if (!db.OpenAccessFile(path)) return false;
   db.BeginTransaction();
-  for (const ReminderRecord &r : MixedReminders(count)) {
-    db.Execute(QStringLiteral("insert into txsj (ksdate,jsdate,nlsj,tqsj,cfsj,txfs,txrw,txzt,"
-                              "txlx,txbt,txnr,txgl,nltx,cfdw,xhcs,bytx,txdate,cftx,gqtx,txjm) "
-                              "values (?,?,?,?,?,?,0,0,?,?,?,?,?,?,0,0,?,?,0,0)"),
-               {QVariant::fromValue(r.ksdate), QVariant::fromValue(r.jsdate), r.nlsj, r.tqsj,
-                r.cfsj, static_cast<int>(r.txfs), r.txlx, r.txbt, r.txnr, r.txgl, r.nltx,
-                static_cast<int>(r.cfdw), QVariant::fromValue(r.txdate), r.cftx});
+  const std::vector<ReminderRecord> records =
+      withRules ? WithWorkdayRules(MixedReminders(count)) : MixedReminders(count);
+  for (const ReminderRecord &r : records) {
+    db.Execute(
+        QStringLiteral("insert into txsj (ksdate,jsdate,nlsj,tqsj,cfsj,txfs,txrw,txzt,"
+                       "txlx,txbt,txnr,txgl,nltx,cfdw,xhcs,bytx,txdate,cftx,gqtx,txjm,"
+                       "jjgz) values (?,?,?,?,?,?,0,0,?,?,?,?,?,?,0,0,?,?,0,0,?)"),
+        {QVariant::fromValue(r.ksdate), QVariant::fromValue(r.jsdate), r.nlsj, r.tqsj, r.cfsj,
+         static_cast<int>(r.txfs), r.txlx, r.txbt, r.txnr, r.txgl, r.nltx, static_cast<int>(r.cfdw),
+         QVariant::fromValue(r.txdate), r.cftx, static_cast<int>(r.jjgz)});
   }
   return db.CommitTransaction();
 }

@@ -41,13 +41,13 @@ std::vector<ReminderTiming> MixedTimings(int count) {
 // A reminder file holding `count` mixed reminders.
 class ReminderFile {
  public:
-  explicit ReminderFile(int count) {
+  explicit ReminderFile(int count, bool withRules = false) {
     path_ = dir_.path() + QStringLiteral("/tx.dat");
     QString error;
     if (!WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error)) {
       qFatal("cannot write the reminder file: %s", qPrintable(error));
     }
-    WriteMixedReminders(path_, count);
+    WriteMixedReminders(path_, count, withRules);
   }
   const QString &path() const { return path_; }
 
@@ -206,6 +206,48 @@ void BM_RemindersOnDate(benchmark::State &state) {
   state.counters["found"] = static_cast<double>(found);
 }
 BENCHMARK(BM_RemindersOnDate)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The working-day rules against the same reminders without them (second argument 1 and 0), on
+// the days they cost most: 8 October 2026 follows the seven days of the National Day holiday,
+// which a rule that moves an occurrence to the next working day looks back over.
+const DateTime kAfterHoliday = DateTime::FromParts(2026, 10, 8);
+
+// quellora-cli on: every reminder of the file judged for one day straight from the table.
+void BM_OnDateWithRules(benchmark::State &state) {
+  const ReminderFile file(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ManualClock clock(kMixedStart);
+  ReminderStore store(clock, CalendarsOf(Calendar()));
+  store.Open(QString(), file.path());
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    store.ScanDate(kAfterHoliday, [&found](const ReminderRecord &) { ++found; });
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_OnDateWithRules)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+// The calendar's month: the reminders of each day of October 2026 counted from the list.
+void BM_CalendarMonthWithRules(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<ReminderTiming> records;
+  const std::vector<ReminderRecord> mixed =
+      state.range(1) != 0 ? WithWorkdayRules(MixedReminders(count)) : MixedReminders(count);
+  for (const ReminderRecord &r : mixed) records.push_back(TimingOf(r));
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (int day = 1; day <= 31; ++day) {
+      found += RemindersOnDate(records, DateTime::FromParts(2026, 10, day), CalendarsOf(Calendar()))
+                   .size();
+    }
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_CalendarMonthWithRules)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quellora

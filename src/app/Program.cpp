@@ -116,6 +116,7 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
               },
           .trayIconArea = [this] { return tray_.Geometry(); }}),
       calendarPainter_(data_.Calendar(), clock_),
+      workdayNotice_({clock_, data_.Reminders(), data_.Workdays(), settings_, dialogs_}),
       dataSets_(data_, paths_, *this),
       backupRestore_(dataSets_, dialogs_, fileDialogs_, clock_),
       conversion_(paths_.home, data_.Reminders(), data_.Shared(), data_.Calendar(), clock_,
@@ -276,6 +277,7 @@ void Program::ShowProblemsLater() {
       Trace(QStringLiteral("notice ") + message);
       dialogs_.ShowNotice(message);
     }
+    if (!controller_.Ending()) workdayNotice_.Start();
   });
 }
 

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramData.h"
 #include "app/ProgramDataSets.h"
+#include "app/WorkdayNoticeTimer.h"
 #include "calendar/CalendarPainter.h"
 #include "calendar/DesktopClock.h"
 #include "calendar/TodayWindow.h"
@@ -134,6 +135,8 @@ class Program final : public MainWindowPages, public TickPause {
   TodayWindowHost todayWindow_;
   DesktopClockHost desktopClock_;
   CalendarPainter calendarPainter_;
+  // Tells the user in December when next year's holiday arrangements are missing.
+  WorkdayNoticeTimer workdayNotice_;
 
   // Backup, restore and the conversion of old data; they reach the reminder tick through this
   // object (TickPause).

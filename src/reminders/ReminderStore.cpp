@@ -258,6 +258,14 @@ std::vector<ReminderRecord> ReminderStore::RemindersOnDate(DateTime date) {
   return MaterialiseAll(timings_.IndexesOnDate(date));
 }
 
+int ReminderStore::CountWithWorkdayRule() const {
+  int count = 0;
+  for (std::size_t i = 0; i < timings_.Count(); ++i) {
+    if (timings_.At(i).jjgz != WorkdayRule::None) ++count;
+  }
+  return count;
+}
+
 int ReminderStore::CountOnDate(DateTime date) const {
   return static_cast<int>(timings_.IndexesOnDate(date).size());
 }

@@ -119,6 +119,8 @@ class ReminderStore {
   // them); one pass over the table.
   std::vector<ReminderRecord> Records();
   std::size_t Count() const { return timings_.Count(); }
+  // The reminders in the list whose working-day rule is not none.
+  int CountWithWorkdayRule() const;
   QString LastErrorText() const { return table_.LastErrorText(); }
 
  private:

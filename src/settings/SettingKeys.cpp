@@ -44,6 +44,7 @@ constexpr std::array kAllKeys = {
     kClockX,
     kClockY,
     kInitialPassword,
+    kWorkdayNoticeDay,
 };
 
 QString Resolved(const SettingsStore &store, const SettingKey &key) {

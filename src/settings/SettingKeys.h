@@ -40,6 +40,8 @@ inline constexpr SettingKey kSecondCopySignal{"cx", "yyx", nullptr, SettingKind:
 inline constexpr SettingKey kClosingOnItsOwn{"cx", "tc", nullptr, SettingKind::Flag};
 // [qlra] installed version
 inline constexpr SettingKey kInstalledVersion{"qlra", "bbh", nullptr, SettingKind::Text};
+// [jjr] the day the missing holiday table was last mentioned
+inline constexpr SettingKey kWorkdayNoticeDay{"jjr", "tsrq", nullptr, SettingKind::Text};
 // [pf] skin
 inline constexpr SettingKey kSkinName{"pf", "pfys", "紫色", SettingKind::Choice, "紫色|蓝色|橙色"};
 // [gjsz] settings page
