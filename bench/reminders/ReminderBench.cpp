@@ -43,11 +43,7 @@ class ReminderFile {
  public:
   explicit ReminderFile(int count, bool withRules = false) {
     path_ = dir_.path() + QStringLiteral("/tx.dat");
-    QString error;
-    if (!WriteDatabaseTemplate(DataSet::Reminders, path_, QString(), &error)) {
-      qFatal("cannot write the reminder file: %s", qPrintable(error));
-    }
-    WriteMixedReminders(path_, count, withRules);
+    if (!WriteMixedReminders(path_, count, withRules)) qFatal("cannot write the reminder file");
   }
   const QString &path() const { return path_; }
 
@@ -219,10 +215,12 @@ void BM_OnDateWithRules(benchmark::State &state) {
   ReminderStore store(clock, CalendarsOf(Calendar()));
   store.Open(QString(), file.path());
   std::size_t found = 0;
+  bool read = false;
   for (auto _ : state) {
     found = 0;
-    store.ScanDate(kAfterHoliday, [&found](const ReminderRecord &) { ++found; });
+    read = store.ScanDate(kAfterHoliday, [&found](const ReminderRecord &) { ++found; });
   }
+  if (!read) state.SkipWithError(qPrintable(store.LastErrorText()));
   state.counters["found"] = static_cast<double>(found);
 }
 BENCHMARK(BM_OnDateWithRules)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
