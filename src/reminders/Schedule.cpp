@@ -139,8 +139,8 @@ DateTime AdvanceTarget(const ReminderTiming &r, DateTime base, DayCalendars cale
   return base.AddDays(moved - day);
 }
 
-// The day part of the rules of every mode but once: the mode's own day rule, then the
-// working-day rule. Loops pass their own rhythm as `ownDay`.
+// The working-day rules that keep a reminder off some days without moving it: only working days,
+// or no listed day off. Every other rule lets every day through.
 bool DayAllowed(const ReminderTiming &r, const DayFactsCache &days) {
   const WorkdayRule rule = EffectiveWorkdayRule(r.jjgz, r.txfs);
   const qint64 day = days.Today().number;
