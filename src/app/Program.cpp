@@ -134,6 +134,7 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
       countdown_(ShutdownCountdown::Wiring{lock_, dialogs_, countdownActor_, countdownBackup_,
                                            initialPassword_}),
       automaticShutdown_(settings_, uptime_, &idleTime_, countdown_, power_),
+      lastCheck_(paths_.dataDir + QStringLiteral("/last-check")),
       tick_(ReminderTick::Wiring{.store = data_.Reminders(),
                                  .popupReminders = popupReminders_,
                                  .popup = popup_,
@@ -168,7 +169,10 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
   ConnectWindows();
 }
 
-Program::~Program() = default;
+Program::~Program() {
+  // The seconds evaluated since the last write are not looked at again by the next start.
+  lastCheck_.Flush();
+}
 
 void Program::LoadSkin() {
   CheckInstall(settings_, paths_);
@@ -226,8 +230,10 @@ void Program::ConnectTray() {
 void Program::ConnectWindows() {
   QObject::connect(&controller_, &ControllerWindow::AutomaticShutdownDue, &controller_,
                    [this] { automaticShutdown_.MonitorTick(); });
-  QObject::connect(&controller_, &ControllerWindow::ReminderTickDue, &controller_,
-                   [this] { tick_.Run(); });
+  QObject::connect(&controller_, &ControllerWindow::ReminderTickDue, &controller_, [this] {
+    tick_.Run();
+    lastCheck_.Note(tick_.LastEvaluated());
+  });
   QObject::connect(&busService_, &ReminderBusService::RemindersChanged, &todayWindow_, [this] {
     // Until a main window shows them the rows stay empty: its list page fills them when made.
     if (controller_.Main() != nullptr) reminderRows_.FillFrom(data_.Reminders());
@@ -254,6 +260,7 @@ void Program::Start(bool autostart) {
     // and the autostart entry brought up to date when the program moved.
     flags_.ReadAtStart();
     autostart_.RefreshEntry();
+    if (const std::optional<qint64> last = lastCheck_.Read()) tick_.ResumeAfter(*last);
     controller_.StartTimers();
     icon_.SetUpAtStart();
     desktopClock_.OpenIfRemembered();

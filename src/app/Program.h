@@ -29,6 +29,7 @@
 #include "platform/X11HotKey.h"
 #include "platform/X11IdleTime.h"
 #include "platform/XdgAutostart.h"
+#include "reminders/LastCheckRecord.h"
 #include "reminders/PopupReminders.h"
 #include "reminders/ReminderTick.h"
 #include "reminders/TickPause.h"
@@ -152,6 +153,9 @@ class Program final : public MainWindowPages, public TickPause {
   BackupCountdown countdownBackup_;
   ShutdownCountdownControl countdown_;
   AutomaticShutdown automaticShutdown_;
+  // The last second the tick evaluated, kept so that the next start makes up what fell due
+  // while the program was not running.
+  LastCheckRecord lastCheck_;
   ReminderTick tick_;
 
   // quellora-cli and the desktop's key bindings reach the program over the session bus.

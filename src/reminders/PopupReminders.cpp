@@ -1,5 +1,9 @@
 #include "reminders/PopupReminders.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace quellora {
 
 PopupEntry PopupReminders::TakeLast() {
@@ -11,6 +15,18 @@ PopupEntry PopupReminders::TakeLast() {
 void PopupReminders::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   entries_.erase(entries_.begin() + index);
+}
+
+QString LatenessText(qint64 seconds) {
+  if (seconds < 60) return QStringLiteral("迟到 %1 秒").arg(std::max<qint64>(seconds, 0));
+  const qint64 minutes = seconds / 60;
+  const qint64 days = minutes / 1440;
+  const qint64 hours = minutes / 60 % 24;
+  QStringList parts;
+  if (days > 0) parts << QStringLiteral("%1 天").arg(days);
+  if (hours > 0) parts << QStringLiteral("%1 小时").arg(hours);
+  if (minutes % 60 > 0) parts << QStringLiteral("%1 分").arg(minutes % 60);
+  return QStringLiteral("迟到 ") + parts.join(u' ');
 }
 
 RepeatButton RepeatButtonFor(PopupStep step, const ReminderRecord &e) {

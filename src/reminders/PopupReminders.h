@@ -14,7 +14,16 @@ struct PopupEntry {
   // A power action found due too late to be carried out (the computer was asleep or the
   // program busy): shown so that the user learns it did not happen.
   bool missed = false;
+  // Found late, with others or long after its moment: it came in the summary of missed
+  // reminders, which shows how late (seconds from firedAt to the moment it was found). Its
+  // items were run by the tick, which plays one sound for the whole summary.
+  bool late = false;
+  qint64 lateSeconds = 0;
 };
+
+// "迟到 2 小时 5 分": how late a reminder was found, in days, hours and minutes (seconds only
+// under a minute).
+QString LatenessText(qint64 seconds);
 
 // The reminders the popup shows, oldest first. The tick appends; the popup pages through them,
 // removes one when it is snoozed and empties the list when it closes.

@@ -21,8 +21,12 @@ void RunPopuplessActions(PopupReminders &popup, SoundPlayer &sound, ShellOpener 
 }
 
 void RunArrivalItems(PopupEntry &entry, SoundPlayer &sound, ShellOpener &shell) {
+  if (!entry.record.txyy.isEmpty()) sound.PlaySound(entry.record.txyy);
+  RunArrivalItemsSilently(entry, shell);
+}
+
+void RunArrivalItemsSilently(PopupEntry &entry, ShellOpener &shell) {
   ReminderRecord &r = entry.record;
-  if (!r.txyy.isEmpty()) sound.PlaySound(r.txyy);
   if (!r.txcx.isEmpty()) OpenWithShell(shell, r.txcx);
   if (!r.txwy.isEmpty()) {
     r.txwy = WebAddressUrl(r.txwy);

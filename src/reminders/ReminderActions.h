@@ -18,6 +18,9 @@ void RunPopuplessActions(PopupReminders &popup, SoundPlayer &sound, ShellOpener 
 // What the popup does for a newly arrived reminder: plays its sound, opens its program and its
 // web page. The entry keeps the address as it was opened.
 void RunArrivalItems(PopupEntry &entry, SoundPlayer &sound, ShellOpener &shell);
+// The same without the sound: for a reminder that comes with others in the summary of missed
+// reminders, which plays one sound for all.
+void RunArrivalItemsSilently(PopupEntry &entry, ShellOpener &shell);
 
 // Whether the task is one of the system actions (shut down, log off, restart, monitor off,
 // lock).

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "platform/PowerControl.h"
+#include "platform/SoundPlayer.h"
 #include "reminders/CountdownControl.h"
 #include "reminders/ReminderActions.h"
 
@@ -17,13 +18,19 @@ bool ReminderTick::Delivered(qint64 second, int id) const {
   return delivered_.contains({second, id});
 }
 
+void ReminderTick::ResumeAfter(qint64 lastEvaluated) {
+  if (!started_) resumeAfter_ = lastEvaluated;
+}
+
 void ReminderTick::Run() {
   const qint64 now = wiring_.clock.Now().TotalSeconds();
   if (!started_) {
-    // Reminders that fell due before the program ran are not made up.
+    // What fell due while no program ran is made up from the second after the last one a
+    // previous run evaluated; without one (a first start), or when that second lies ahead (the
+    // clock went back meanwhile), from now on.
     started_ = true;
-    next_ = now;
-    latest_ = now - 1;
+    next_ = resumeAfter_ && *resumeAfter_ < now ? *resumeAfter_ + 1 : now;
+    latest_ = next_ - 1;
   } else if (now < next_ - 1) {
     next_ = now;  // the clock went back
   }
@@ -54,11 +61,51 @@ void ReminderTick::Run() {
   while (!delivered_.empty() && delivered_.begin()->first <= latest_ - kDeliveryMemory) {
     delivered_.erase(delivered_.begin());
   }
-  for (Delivery &delivery : deliveries) Deliver(delivery, now);
+  if (IsSummary(deliveries, now)) {
+    DeliverSummary(deliveries, now);
+  } else {
+    for (Delivery &delivery : deliveries) Deliver(delivery, now);
+  }
 }
 
-void ReminderTick::Deliver(Delivery &d, qint64 now) {
-  ReminderRecord &r = d.record;
+bool ReminderTick::IsSummary(const std::vector<Delivery> &deliveries, qint64 now) {
+  int late = 0;
+  for (const Delivery &d : deliveries) {
+    // Power actions keep their own way: the countdown, or the popup's missed page.
+    if (IsPowerTask(d.record.txrw)) continue;
+    const qint64 lateness = now - d.second;
+    if (lateness > kLatePowerSeconds) return true;
+    if (lateness > kLateSeconds) ++late;
+  }
+  return late > 1;
+}
+
+void ReminderTick::DeliverSummary(std::vector<Delivery> &deliveries, qint64 now) {
+  // Oldest first, as the popup keeps its entries.
+  std::stable_sort(deliveries.begin(), deliveries.end(),
+                   [](const Delivery &a, const Delivery &b) { return a.second < b.second; });
+  QString sound;
+  bool shown = false;
+  for (Delivery &d : deliveries) {
+    if (IsPowerTask(d.record.txrw)) {
+      Deliver(d, now);
+      continue;
+    }
+    MarkDelivered(d.record);
+    PopupEntry entry{d.record, DateTime::FromTotalSeconds(d.second), false, true, now - d.second};
+    RunArrivalItemsSilently(entry, wiring_.shell);
+    // One sound for the whole summary: the newest reminder's that has one.
+    if (!entry.record.txyy.isEmpty()) sound = entry.record.txyy;
+    // A reminder set not to pop up stays out of the summary too.
+    if (entry.record.txdz == 1) continue;
+    wiring_.popupReminders.Append(std::move(entry));
+    shown = true;
+  }
+  if (!sound.isEmpty()) wiring_.sound.PlaySound(sound);
+  if (shown) wiring_.popup.ShowArrivals();
+}
+
+void ReminderTick::MarkDelivered(ReminderRecord &r) {
   const int index = wiring_.store.IndexOf(r.id);
   const RowIcon icon = wiring_.store.StatusIcon(index);
   if (IsExpiredIcon(icon)) {
@@ -66,6 +113,11 @@ void ReminderTick::Deliver(Delivery &d, qint64 now) {
     r.txzt = kPopupExpired;  // the popup's copy only
   }
   wiring_.rowIcons.SetRowIcon(r.id, icon);
+}
+
+void ReminderTick::Deliver(Delivery &d, qint64 now) {
+  ReminderRecord &r = d.record;
+  MarkDelivered(r);
 
   const DateTime firedAt = DateTime::FromTotalSeconds(d.second);
   if (IsPowerTask(r.txrw) && now - d.second > kLatePowerSeconds) {

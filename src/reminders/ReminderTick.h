@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -30,6 +31,14 @@ class SoundPlayer;
 // (the reminders' repeat state follows the clock), but a reminder already delivered in one of
 // them is not delivered again. A power action found more than a minute late is not carried out
 // and is shown in the popup as missed instead.
+//
+// Reminders found late — several at once, or any more than a minute after its moment — come in
+// one summary of missed reminders instead of one popup each: each shows its own moment and how
+// late it was found, their programs and web pages are opened, and one sound plays for all.
+//
+// The first tick evaluates from the second after the one a previous run evaluated last, when it
+// is told (ResumeAfter), so that what fell due while the program was not running is shown late
+// rather than lost; at most kLongestCatchUp is looked back over.
 class ReminderTick {
  public:
   // Everything the tick works with; all must outlive it.
@@ -47,6 +56,9 @@ class ReminderTick {
 
   // A power action later than this is missed.
   static constexpr qint64 kLatePowerSeconds = 60;
+  // A reminder found more than this after its moment counts as late; a timer a moment behind
+  // does not make a reminder late.
+  static constexpr qint64 kLateSeconds = 5;
   // The longest stretch one tick catches up on; a clock set forward by more does not replay
   // everything in between.
   static constexpr qint64 kLongestCatchUp = 7 * 86400;
@@ -58,6 +70,9 @@ class ReminderTick {
 
   // One tick, run by 提醒时钟 every second and once at once after a deletion.
   void Run();
+  // Before the first Run: the last second a previous run of the program evaluated. The first
+  // Run evaluates from the second after it (when that is not in the future).
+  void ResumeAfter(qint64 lastEvaluated);
 
   // The last second evaluated (TotalSeconds); only meaningful after the first Run.
   qint64 LastEvaluated() const { return next_ - 1; }
@@ -69,11 +84,17 @@ class ReminderTick {
   };
 
   void Deliver(Delivery &delivery, qint64 now);
+  // The deliveries of one Run that come as the summary of missed reminders, if they do.
+  static bool IsSummary(const std::vector<Delivery> &deliveries, qint64 now);
+  void DeliverSummary(std::vector<Delivery> &deliveries, qint64 now);
+  // The list's icon of a delivered reminder, and the expiry of one that will not fire again.
+  void MarkDelivered(ReminderRecord &r);
   void StartOrReplaceCountdown(const ReminderRecord &r);
   bool Delivered(qint64 second, int id) const;
 
   Wiring wiring_;
   bool started_ = false;
+  std::optional<qint64> resumeAfter_;
   qint64 next_ = 0;                             // the next second to evaluate
   qint64 latest_ = 0;                           // the latest second ever evaluated
   std::set<std::pair<qint64, int>> delivered_;  // (second, id) of the recent firings

@@ -37,6 +37,7 @@ namespace {
 const QColor kViolet(0x90, 0x00, 0xFF);
 const QColor kPink(0xFF, 0x50, 0x80);
 const QString kCaption = QStringLiteral("提醒：");
+const QString kMissedCaption = QStringLiteral("错过的提醒：");
 
 // A graphic button whose caption has a colour of its own: the skin's picture without a caption,
 // the caption written over it.
@@ -81,6 +82,11 @@ QString MissedText(const PopupEntry &e) {
   return QStringLiteral(
              "错过的任务：%1\n应执行时间：%2\n电脑当时处于休眠或程序未能及时运行，此任务没有执行。")
       .arg(TaskText(e.record.txrw), FormatDateTime(e.firedAt));
+}
+
+QString LateText(const PopupEntry &e) {
+  return QStringLiteral("应提醒时间：%1（%2）")
+      .arg(FormatDateTime(e.firedAt), LatenessText(e.lateSeconds));
 }
 
 }  // namespace
@@ -249,11 +255,16 @@ void ReminderPopup::Fill() {
   page_ = count;
   Render(page_);
   PopupEntry &newest = services_.entries.At(count - 1);
-  if (!newest.missed) RunArrivalItems(newest, services_.sound, services_.shell);
+  // A late reminder's items were run by the tick, with one sound for all.
+  if (!newest.missed && !newest.late) RunArrivalItems(newest, services_.sound, services_.shell);
   ShowCounts();
   minutes_->setText(QStringLiteral("0"));
   SetRepeatButton(RepeatButtonFor(PopupStep::Filled, newest.record));
-  chrome_->SetTitle(kCaption);
+  caption_ = kCaption;
+  for (int i = 0; i < count; ++i) {
+    if (services_.entries.At(i).late) caption_ = kMissedCaption;
+  }
+  chrome_->SetTitle(caption_);
   countdown_ = std::max(0, newest.record.gbsj);
   if (countdown_ > 0) closeTimer_->start();
   PlaceAndRaise();
@@ -275,8 +286,9 @@ void ReminderPopup::Render(int page, bool unlocked) {
   strip_->hide();
   QString text = services_.store.ContentOf(r.id);
   if (e.missed) text = MissedText(e) + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
+  if (e.late) text = LateText(e) + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
   content_->setPlainText(text);
-  if (e.missed) {
+  if (e.missed || e.late) {
     start_->setText(FormatDateTime(e.firedAt));
     SetTextColour(start_, kPink);
   } else if (r.nltx == 1) {
@@ -287,7 +299,9 @@ void ReminderPopup::Render(int page, bool unlocked) {
     start_->setText(FormatDateTime(r.ksdate));
     SetTextColour(start_, kPink);
   }
-  mode_->setText(PopupModeText(r) + (e.missed ? QStringLiteral("[已错过]") : QString()));
+  mode_->setText(PopupModeText(r) + (e.missed ? QStringLiteral("[已错过]")
+                                     : e.late ? QStringLiteral("[迟到]")
+                                              : QString()));
 }
 
 void ReminderPopup::SetRepeatButton(RepeatButton state) {
@@ -351,7 +365,7 @@ void ReminderPopup::CloseCountdownTick() {
     close();
     return;
   }
-  chrome_->SetTitle(kCaption + QString::number(countdown_));
+  chrome_->SetTitle(caption_ + QString::number(countdown_));
 }
 
 void ReminderPopup::ClockTick() {

@@ -112,6 +112,7 @@ class ReminderPopup : public QWidget {
   int shown_ = 0;
   int page_ = 0;
   int countdown_ = 0;
+  QString caption_;  // "提醒：", or "错过的提醒：" while the popup holds missed reminders
   bool rememberPosition_ = false;
   bool placing_ = false;
   bool closed_ = false;
