@@ -269,5 +269,30 @@ TEST_F(ReminderPopupTest, AMissedPowerActionIsShownWithItsTime) {
   EXPECT_TRUE(sound_.Played().isEmpty());
 }
 
+// Woken after two hours: both reminders of that time come in one popup of missed reminders, each
+// page with its own moment and lateness, and one sound.
+TEST_F(ReminderPopupTest, RemindersFoundLateComeInThePopupOfMissedReminders) {
+  ReminderRecord first =
+      Reminder(ReminderMode::Once, "2026-03-02 08:00:00", QStringLiteral("交周报"));
+  first.txyy = QStringLiteral("/sounds/first.wav");
+  ReminderRecord second =
+      Reminder(ReminderMode::Once, "2026-03-02 09:55:00", QStringLiteral("取快递"));
+  second.txyy = QStringLiteral("/sounds/second.wav");
+  Add(first);
+  Add(second);
+  clock_.Set(At("2026-03-02 10:05:00"));
+  tick_->Run();
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Popup()->windowTitle(), QStringLiteral("错过的提醒："));
+  EXPECT_EQ(Text("显示数目标签"), QStringLiteral("2/2"));
+  EXPECT_EQ(Content(), QStringLiteral("应提醒时间：2026-03-02 09:55:00（迟到 10 分）\n\n取快递"));
+  EXPECT_EQ(Text("开始时间标签"), QStringLiteral("2026-03-02 09:55:00"));
+  EXPECT_EQ(Text("提醒方式标签"), QStringLiteral("[一次][迟到]"));
+  Button("上一页按钮")->click();
+  EXPECT_EQ(Content(),
+            QStringLiteral("应提醒时间：2026-03-02 08:00:00（迟到 2 小时 5 分）\n\n交周报"));
+  EXPECT_EQ(sound_.Played(), QStringList{QStringLiteral("/sounds/second.wav")});
+}
+
 }  // namespace
 }  // namespace quellora
