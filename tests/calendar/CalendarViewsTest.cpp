@@ -64,6 +64,7 @@ class CalendarViews : public ::testing::Test {
                                .clock = clock,
                                .settings = *settings,
                                .dialogs = dialogs,
+                               .workdays = BuiltInWorkdays(),
                                .openReader = [this](int id) { opened.push_back(id); }};
   }
 
@@ -89,7 +90,7 @@ class CalendarViews : public ::testing::Test {
   ReminderStore store{clock, CalendarsOf(calendar)};
   RecordingDialogService dialogs;
   std::unique_ptr<SettingsStore> settings;
-  CalendarPainter painter{calendar, clock};
+  CalendarPainter painter{calendar, BuiltInWorkdays(), clock};
   std::unique_ptr<TodayWindowHost> host;
   std::unique_ptr<CalendarPage> page;
   std::vector<int> opened;
