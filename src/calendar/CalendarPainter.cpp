@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -23,13 +24,14 @@ constexpr int kFirstYear = kFirstCalendarYear + 1;
 // font's line height is much larger for CJK faces and would not leave room for two lines.
 int TextHeight(const QFont &font) { return QFontInfo(font).pixelSize(); }
 
-// The working-day marks are white characters on a filled square, so that they read on the light
-// background of every skin and on the hover and selection gradients alike. A guessed day off
-// takes a pale tone of the day-off colour: the user sees at a glance that no arrangement is known.
-// None of them is the Sunday red, which belongs to Sundays and festivals.
+// The working-day marks are dark enough to read on the light background of every skin and on the
+// hover and selection gradients. A guessed day off takes a pale tone of the day-off colour: the
+// user sees at a glance that no arrangement is known. None of them is the Sunday red, which
+// belongs to Sundays and festivals.
 const QColor kDayOffColour(0xE0, 0x3A, 0x3A);
-const QColor kWorkingDayColour(0x4A, 0x5A, 0x70);
-const QColor kGuessedDayOffColour(0xF0, 0xAA, 0xAA);
+const QColor kWorkingDayColour(0x34, 0x48, 0x6A);
+const QColor kGuessedDayOffColour(0xEC, 0xA4, 0xA4);
+// Small enough to stay clear of a two-digit day number centred in the cell.
 constexpr int kMarkSize = 11;
 
 // The first `text` characters that fit `width` pixels: a holiday name longer than a cell is cut.
@@ -290,16 +292,21 @@ void CalendarPainter::DrawDay(int day) {
 
 void CalendarPainter::DrawMark(QPainter &p, const QRect &cell, DayMark mark) const {
   if (mark == DayMark::None) return;
-  const QRect square(cell.right() - kMarkSize, cell.top() + 1, kMarkSize, kMarkSize);
-  p.fillRect(square, mark == DayMark::DayOff       ? kDayOffColour
-                     : mark == DayMark::WorkingDay ? kWorkingDayColour
-                                                   : kGuessedDayOffColour);
-  QFont font = CalendarFont(secondFontSize_, false);
-  font.setPixelSize(kMarkSize - 2);
-  p.setFont(font);
-  p.setPen(Qt::white);
-  p.drawText(square, Qt::AlignCenter,
-             mark == DayMark::WorkingDay ? QStringLiteral("班") : QStringLiteral("休"));
+  // A serif face smudges at this size; a sans one stays legible. The character is centred by its
+  // outline: the line height of a CJK face would push it off the corner.
+  QFont font;
+  font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
+  font.setPixelSize(kMarkSize);
+  font.setBold(true);
+  QPainterPath glyph;
+  glyph.addText(0, 0, font,
+                mark == DayMark::WorkingDay ? QStringLiteral("班") : QStringLiteral("休"));
+  const QRectF square(cell.right() + 1 - kMarkSize, cell.top() + 1, kMarkSize, kMarkSize);
+  glyph.translate(square.center() - glyph.boundingRect().center());
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillPath(glyph, mark == DayMark::DayOff       ? kDayOffColour
+                    : mark == DayMark::WorkingDay ? kWorkingDayColour
+                                                  : kGuessedDayOffColour);
 }
 
 QRect CalendarPainter::CellRect(int day) const {
