@@ -1,8 +1,10 @@
-// Figures for the calendar page: drawing a whole month with its lunar second lines, and one step
-// of the pointer from a day to the next (the old cell painted back, the new one highlighted).
+// Figures for the calendar page: drawing a whole month with its lunar second lines and working-day
+// marks, and one step of the pointer from a day to the next (the old cell painted back, the new
+// one highlighted).
 #include "calendar/CalendarPainter.h"
 #include "common/Clock.h"
 #include "lunar/LunarCalendar.h"
+#include "workdays/WorkCalendar.h"
 
 #include <QApplication>
 
@@ -15,7 +17,7 @@ namespace {
 using namespace quellora;
 
 struct Canvas {
-  Canvas() : clock(DateTime::FromParts(2026, 3, 14, 10)), painter(calendar, clock) {
+  Canvas() : clock(DateTime::FromParts(2026, 3, 14, 10)), painter(calendar, workdays, clock) {
     picture = QImage(306, 284, QImage::Format_RGB32);
     picture.fill(Qt::white);
     painter.Configure(&picture, &selection, &hover, CalendarPageSettings(QColor(0x80, 0x60, 0xA0)));
@@ -23,6 +25,7 @@ struct Canvas {
   }
   ManualClock clock;
   LunarCalendar calendar;
+  WorkCalendar workdays;
   CalendarPainter painter;
   QImage picture, selection, hover;
 };

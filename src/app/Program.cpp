@@ -95,6 +95,7 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
                               .clock = clock_,
                               .settings = settings_,
                               .dialogs = dialogs_,
+                              .workdays = data_.Workdays(),
                               .openReader = [this](int id) { viewers_.OpenContentReader(id); },
                               .openCalendar =
                                   [this] {
@@ -115,7 +116,7 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
                     skins_.Painter().SkinPicture(QStringLiteral("时钟数字")).toImage()};
               },
           .trayIconArea = [this] { return tray_.Geometry(); }}),
-      calendarPainter_(data_.Calendar(), clock_),
+      calendarPainter_(data_.Calendar(), data_.Workdays(), clock_),
       workdayNotice_({clock_, data_.Reminders(), data_.Workdays(), settings_, dialogs_}),
       dataSets_(data_, paths_, *this),
       backupRestore_(dataSets_, dialogs_, fileDialogs_, clock_),

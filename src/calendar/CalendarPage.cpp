@@ -8,11 +8,49 @@
 #include "reminders/ReminderStore.h"
 #include "widgets/FormParts.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quellora {
+namespace {
+
+// What the day is in China's working calendar, in the words of the panel: the holiday a day off
+// belongs to, then the kind of day. A year with no arrangement gets a short note in the label and
+// the whole explanation in its tool tip.
+struct DayKindText {
+  QString holiday;
+  QString kind;
+  QString explanation;
+};
+
+DayKindText DayKindOf(const WorkdayFacts &facts) {
+  const QString off = QStringLiteral("休息日");
+  const QString working = QStringLiteral("工作日");
+  if (facts.guessed) {
+    return {{},
+            (facts.working ? working : off) + QStringLiteral("（按周推算）"),
+            QStringLiteral("（未导入当年节假日安排，按周一至周五推算）")};
+  }
+  if (facts.listed && facts.working) return {{}, QStringLiteral("调休上班"), {}};
+  if (facts.listed) return {HolidayShortName(facts.name), off, {}};
+  return {{}, facts.working ? working : off, {}};
+}
+
+// The kind whole, and as much of the holiday's name before it as the label leaves room for.
+QString FittedDayKind(const DayKindText &kind, const QLabel *label) {
+  if (kind.holiday.isEmpty()) return kind.kind;
+  const QFontMetrics fm(label->font());
+  const QString tail = QLatin1Char(' ') + kind.kind;
+  const int room = label->contentsRect().width() - fm.horizontalAdvance(tail);
+  return fm.elidedText(kind.holiday, Qt::ElideRight, std::max(room, 0)) + tail;
+}
+
+}  // namespace
+
 MonthCanvas::MonthCanvas(CalendarPainter &painter, QWidget *parent)
     : QWidget(parent), painter_(painter) {
   setObjectName(QStringLiteral("月历画板"));
@@ -72,7 +110,8 @@ CalendarPage::CalendarPage(CalendarPainter &painter, Services services, QWidget 
   day_->setFont(big);
   weekday_ = label("星期标签", QString(), {316, 123, 138, 24});
   lunar_ = label("农历标签", QString(), {316, 157, 138, 24});
-  QLabel *total = label("共有标签", QStringLiteral("共有："), {316, 191, 138, 24});
+  dayKind_ = label("节假日标签", QString(), {316, 181, 138, 18});
+  QLabel *total = label("共有标签", QStringLiteral("共有："), {316, 200, 138, 20});
   total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   count_ = label("提醒计数标签", QString(), {315, 220, 139, 24});
 
@@ -125,7 +164,7 @@ void CalendarPage::ShowMonth(int year, int month) {
   painter_.TakeChangedArea();
   canvas_->update();
   // The captions of the panel take the colour of the page's frame.
-  for (QLabel *l : {yearMonth_, day_, weekday_, lunar_}) {
+  for (QLabel *l : {yearMonth_, day_, weekday_, lunar_, dayKind_}) {
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, frame);
     l->setPalette(pal);
@@ -175,6 +214,9 @@ void CalendarPage::UpdatePanel() {
       lunar_,
       QStringLiteral("农历 ") +
           (lunar ? services_.calendar.Format(*lunar, QStringLiteral("%Y%S年%M%D")) : QString()));
+  const DayKindText kind = DayKindOf(painter_.Workdays().Facts(DayShown().DayNumber()));
+  dayKind_->setText(FittedDayKind(kind, dayKind_));
+  dayKind_->setToolTip(kind.explanation);
   const std::size_t n = static_cast<std::size_t>(services_.store.CountOnDate(DayShown()));
   count_->setText(QString::number(n) + QStringLiteral(" 条提醒"));
 }

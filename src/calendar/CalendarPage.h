@@ -87,6 +87,7 @@ class CalendarPage : public PageFrameWidget {
   QLabel *day_;
   QLabel *weekday_;
   QLabel *lunar_;
+  QLabel *dayKind_;
   QLabel *count_;
   std::vector<QLabel *> captions_;
 };

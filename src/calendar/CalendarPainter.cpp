@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -23,7 +24,32 @@ constexpr int kFirstYear = kFirstCalendarYear + 1;
 // font's line height is much larger for CJK faces and would not leave room for two lines.
 int TextHeight(const QFont &font) { return QFontInfo(font).pixelSize(); }
 
+// The working-day marks are dark enough to read on the light background of every skin and on the
+// hover and selection gradients. A guessed day off takes a pale tone of the day-off colour: the
+// user sees at a glance that no arrangement is known. None of them is the Sunday red, which
+// belongs to Sundays and festivals.
+const QColor kDayOffColour(0xE0, 0x3A, 0x3A);
+const QColor kWorkingDayColour(0x34, 0x48, 0x6A);
+const QColor kGuessedDayOffColour(0xEC, 0xA4, 0xA4);
+// Small enough to stay clear of a two-digit day number centred in the cell.
+constexpr int kMarkSize = 11;
+
+// The first `text` characters that fit `width` pixels: a holiday name longer than a cell is cut.
+QString CutToWidth(QString text, const QFontMetrics &fm, int width) {
+  while (!text.isEmpty() && fm.horizontalAdvance(text) > width) text.chop(1);
+  return text;
+}
+
 }  // namespace
+
+QString HolidayShortName(const QString &listedName) {
+  QString name = listedName.section(QStringLiteral("、"), 0, 0).trimmed();
+  for (const QChar quote : {QChar(0x201C), QChar(0x201D), QChar(0x2018), QChar(0x2019),
+                            QChar(0x300C), QChar(0x300D), QChar('"'), QChar('\'')}) {
+    name.remove(quote);
+  }
+  return name;
+}
 
 QFont CalendarFont(int pointSize, bool bold) {
   QFont font;
@@ -50,8 +76,9 @@ CalendarSettings CalendarPageSettings(const QColor &gridColour) {
   return s;
 }
 
-CalendarPainter::CalendarPainter(const LunarCalendar &calendar, const Clock &clock)
-    : calendar_(calendar), clock_(clock) {}
+CalendarPainter::CalendarPainter(const LunarCalendar &calendar, const WorkCalendar &workdays,
+                                 const Clock &clock)
+    : calendar_(calendar), workdays_(workdays), clock_(clock) {}
 
 void CalendarPainter::Configure(QImage *monthCanvas, QImage *selectionBuffer, QImage *hoverBuffer,
                                 const CalendarSettings &s) {
@@ -194,11 +221,7 @@ void CalendarPainter::DrawMonth(int year, int month) {
 
   texts_.assign(static_cast<std::size_t>(days_), {});
   for (int day = 1; day <= days_; ++day) {
-    const SolarDate date{year, month, day};
-    DayText &t = texts_[static_cast<std::size_t>(day - 1)];
-    t.second = CalendarSecondLine(calendar_, date);
-    const std::optional<LunarDate> lunar = calendar_.ToLunar(date);
-    t.marked = !t.second.isEmpty() && (!lunar || t.second != LunarDayText(*lunar));
+    texts_[static_cast<std::size_t>(day - 1)] = TextOf({year, month, day});
   }
   selectedDay_ = std::min(selectedDay_, days_);
   for (int day = 1; day <= days_; ++day) {
@@ -211,6 +234,29 @@ void CalendarPainter::DrawMonth(int year, int month) {
   }
 }
 
+CalendarPainter::DayText CalendarPainter::TextOf(const SolarDate &date) const {
+  DayText t;
+  t.second = CalendarSecondLine(calendar_, date);
+  const std::optional<LunarDate> lunar = calendar_.ToLunar(date);
+  t.marked = !t.second.isEmpty() && (!lunar || t.second != LunarDayText(*lunar));
+  const WorkdayFacts facts =
+      workdays_.Facts(DateTime::FromParts(date.year, date.month, date.day).DayNumber());
+  if (facts.listed) {
+    t.mark = facts.working ? DayMark::WorkingDay : DayMark::DayOff;
+  } else if (facts.guessed && !facts.working) {
+    t.mark = DayMark::GuessedDayOff;
+  }
+  // On a day off the holiday's name takes the place of the lunar day, never of a festival or a
+  // solar term.
+  const QString name = HolidayShortName(facts.name);
+  if (t.mark == DayMark::DayOff && !t.marked && !name.isEmpty()) {
+    const QFontMetrics fm(CalendarFont(secondFontSize_, secondBold_));
+    t.second = CutToWidth(name, fm, cellWidth_ - 2);
+    t.holiday = true;
+  }
+  return t;
+}
+
 void CalendarPainter::DrawDay(int day) {
   const QRect cell = CellRect(day);
   if (cell.isEmpty()) return;
@@ -221,6 +267,7 @@ void CalendarPainter::DrawDay(int day) {
   const bool sunday = (day - 1 + firstOffset_) % 7 == 0;
   const QColor numberColour = today ? todayColour_ : sunday ? sundayColour_ : dayColour_;
   const QColor secondColour = today                            ? todayColour_
+                              : texts_[index].holiday          ? kDayOffColour
                               : sunday || texts_[index].marked ? sundayColour_
                                                                : dayColour_;
   QPainter p(canvas_);
@@ -239,7 +286,27 @@ void CalendarPainter::DrawDay(int day) {
   p.setPen(secondColour);
   p.drawText(QRect(cell.x(), cell.y() + numberHeight + space + 2, cellWidth_, secondHeight),
              Qt::AlignCenter, second);
+  DrawMark(p, cell, texts_[index].mark);
   Touch(cell);
+}
+
+void CalendarPainter::DrawMark(QPainter &p, const QRect &cell, DayMark mark) const {
+  if (mark == DayMark::None) return;
+  // A serif face smudges at this size; a sans one stays legible. The character is centred by its
+  // outline: the line height of a CJK face would push it off the corner.
+  QFont font;
+  font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
+  font.setPixelSize(kMarkSize);
+  font.setBold(true);
+  QPainterPath glyph;
+  glyph.addText(0, 0, font,
+                mark == DayMark::WorkingDay ? QStringLiteral("班") : QStringLiteral("休"));
+  const QRectF square(cell.right() + 1 - kMarkSize, cell.top() + 1, kMarkSize, kMarkSize);
+  glyph.translate(square.center() - glyph.boundingRect().center());
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillPath(glyph, mark == DayMark::DayOff       ? kDayOffColour
+                    : mark == DayMark::WorkingDay ? kWorkingDayColour
+                                                  : kGuessedDayOffColour);
 }
 
 QRect CalendarPainter::CellRect(int day) const {
@@ -254,6 +321,11 @@ QRect CalendarPainter::CellRect(int day) const {
 QString CalendarPainter::SecondLine(int day) const {
   if (day < 1 || day > static_cast<int>(texts_.size())) return {};
   return texts_[static_cast<std::size_t>(day - 1)].second;
+}
+
+DayMark CalendarPainter::Mark(int day) const {
+  if (day < 1 || day > static_cast<int>(texts_.size())) return DayMark::None;
+  return texts_[static_cast<std::size_t>(day - 1)].mark;
 }
 
 void CalendarPainter::CopyCell(int day, QImage *to) const {

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "lunar/LunarCalendar.h"
+#include "workdays/WorkCalendar.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace quellora {
 
@@ -50,12 +54,24 @@ CalendarSettings CalendarPageSettings(const QColor &gridColour);
 // The family the calendar writes in, with an installed CJK face behind it.
 QFont CalendarFont(int pointSize, bool bold);
 
+// The corner mark of a day in China's working calendar.
+enum class DayMark {
+  None,
+  DayOff,         // 休: the arrangement of its year gives it off
+  WorkingDay,     // 班: a weekend day the arrangement makes a working day
+  GuessedDayOff,  // 休 in a lighter tone: a weekend of a year with no arrangement
+};
+
+// The holiday a day belongs to, as a cell or the panel shows it: the first of the names the
+// arrangement lists ("国庆节、中秋节"), without the quotes of names such as “五一”.
+QString HolidayShortName(const QString &listedName);
+
 // Draws one month as a grid of seven columns, Sunday first, onto a canvas picture; the pointer's
 // cell and the selected day are highlighted by saving the clean picture of one cell in a buffer
 // and painting it back, so neither ever redraws the month.
 class CalendarPainter {
  public:
-  CalendarPainter(const LunarCalendar &calendar, const Clock &clock);
+  CalendarPainter(const LunarCalendar &calendar, const WorkCalendar &workdays, const Clock &clock);
 
   void Configure(QImage *monthCanvas, QImage *selectionBuffer, QImage *hoverBuffer,
                  const CalendarSettings &settings = {});
@@ -84,6 +100,9 @@ class CalendarPainter {
   QRect CellRect(int day) const;
   // The second line under a day of the shown month.
   QString SecondLine(int day) const;
+  // The corner mark of a day of the shown month.
+  DayMark Mark(int day) const;
+  const WorkCalendar &Workdays() const { return workdays_; }
   // The part of the canvas changed since the last call; the canvas widget repaints only that.
   QRect TakeChangedArea();
 
@@ -94,15 +113,20 @@ class CalendarPainter {
  private:
   struct DayText {
     QString second;
-    bool marked = false;  // a festival or a solar term
+    bool marked = false;   // a festival or a solar term
+    bool holiday = false;  // the second line names the holiday of a day off
+    DayMark mark = DayMark::None;
   };
+  DayText TextOf(const SolarDate &date) const;
   void DrawDay(int day);
+  void DrawMark(QPainter &p, const QRect &cell, DayMark mark) const;
   void CopyCell(int day, QImage *to) const;
   void PasteCell(const QImage &from, int day);
   void Touch(const QRect &area) { changed_ |= area; }
   int GridRight() const { return left_ + 7 * cellWidth_ + 8; }
 
   const LunarCalendar &calendar_;
+  const WorkCalendar &workdays_;
   const Clock &clock_;
   QColor background_ = QColor(0xF0, 0xF0, 0xF0);
 

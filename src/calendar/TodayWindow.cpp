@@ -9,6 +9,7 @@
 #include "widgets/WindowChrome.h"
 #include "widgets/WindowDrag.h"
 #include "widgets/WindowFader.h"
+#include "workdays/WorkCalendar.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -55,6 +56,13 @@ QIcon DrawnStatusIcon(RowIcon icon) {
 }
 
 QString ISODate(DateTime day) { return FormatDateTime(day, DateTimeFormat::Date); }
+
+// A Saturday or Sunday the holiday arrangement makes a working day: easy to forget.
+bool IsMakeUpWorkingDay(const WorkCalendar &workdays, DateTime day) {
+  const WorkdayFacts facts = workdays.Facts(day.DayNumber());
+  const int weekday = day.Weekday();
+  return facts.listed && facts.working && (weekday == 1 || weekday == 7);
+}
 
 }  // namespace
 
@@ -231,7 +239,8 @@ void TodayWindow::ShowDay(DateTime day, bool remember) {
   if (d == now.AddDays(1).DayNumber()) {
     title = QStringLiteral("明天的提醒");
   } else if (d == now.DayNumber()) {
-    title = QStringLiteral("今天的提醒");
+    title = IsMakeUpWorkingDay(services_.workdays, now) ? QStringLiteral("今天调休上班")
+                                                        : QStringLiteral("今天的提醒");
   } else if (d == now.AddDays(-1).DayNumber()) {
     title = QStringLiteral("昨天的提醒");
   }

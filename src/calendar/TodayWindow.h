@@ -20,6 +20,7 @@ class DialogService;
 class RestingPlace;
 class SettingsStore;
 class WindowChrome;
+class WorkCalendar;
 class WindowFader;
 
 // A caption that reports a press of the left button.
@@ -35,13 +36,14 @@ class CaptionLabel : public QLabel {
   void mousePressEvent(QMouseEvent *event) override;
 };
 
-// What the today window reaches outside itself; the four services must outlive it, the
+// What the today window reaches outside itself; the five services must outlive it, the
 // callbacks may be left unset.
 struct TodayWindowServices {
   ReminderStore &store;
   const Clock &clock;
   SettingsStore &settings;
   DialogService &dialogs;
+  const WorkCalendar &workdays;
   std::function<void(int id)> openReader{};    // the reading viewer of one reminder
   std::function<void()> openCalendar{};        // the main window on its calendar page
   std::function<void()> trimWorkingSet{};      // after fading out

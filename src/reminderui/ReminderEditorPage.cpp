@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
+
+#include <algorithm>
 
 namespace quellora {
 namespace {
@@ -59,6 +62,11 @@ Entry Chosen(const QComboBox *list) {
 template <typename Entry>
 void Select(QComboBox *list, Entry entry) {
   list->setCurrentIndex(static_cast<int>(entry));
+}
+
+bool Choosable(const QComboBox *list, int index) {
+  const QModelIndex entry = list->model()->index(index, 0);
+  return entry.isValid() && (list->model()->flags(entry) & Qt::ItemIsEnabled) != 0;
 }
 
 enum class PartKind { HiddenList, Drop, Face, Digits, Caption, Check, Text, ReadOnly, Button };
@@ -125,20 +133,35 @@ const PartSpec kParts[] = {
     {K::Caption, "关闭窗口：", "", {313, 116, 58, 16}},
     {K::Digits, "关闭时间框", "", {372, 116, 38, 16}, 4},
     {K::Caption, "秒", "", {412, 116, 14, 16}},
-    // Rows 5–8: the texts, the pickers inside the right end of their boxes.
-    {K::Caption, "提醒内容：", "", {22, 143, 58, 16}},
-    {K::Text, "提醒内容框", "", {81, 143, 367, 16}, 0},
-    {K::Drop, "选择文件按钮1", "", {434, 146, 13, 13}},
-    {K::Caption, "提醒音乐：", "", {22, 171, 58, 16}},
-    {K::Text, "提醒音乐框", "", {81, 171, 367, 16}, kPathBytes},
-    {K::Drop, "选择文件按钮2", "", {434, 173, 13, 13}},
-    {K::Caption, "提醒程序：", "", {22, 200, 58, 16}},
-    {K::Text, "提醒程序框", "", {81, 200, 367, 16}, kPathBytes},
-    {K::Drop, "选择文件按钮3", "", {435, 203, 13, 13}},
-    {K::Caption, "提醒网页：", "", {22, 230, 58, 16}},
-    {K::Text, "提醒网页框", "", {81, 230, 367, 16}, kPathBytes},
-    {K::Button, "确定按钮", "确定", {145, 264, 62, 24}},
-    {K::Button, "取消按钮", "取消", {264, 264, 62, 24}},
+    // Row 5: how the reminder keeps to China's working days. The rule's drop button is placed
+    // after its box has widened to the longest rule.
+    {K::Caption, "节假日：", "", {22, 138, 58, 16}},
+    {K::HiddenList, "节假日框", "", {80, 135, 160, 20}},
+    {K::ReadOnly, "节假日显示框", "", {80, 138, 54, 16}},
+    {K::Drop, "节假日下拉按钮", "", {0, 138, 15, 15}},
+    // Row 6: the weekdays a daily reminder or a loop fires on, Monday first.
+    {K::Caption, "星期：", "", {22, 160, 58, 16}},
+    {K::Check, "星期一框", "一", {80, 160, 0, 15}},
+    {K::Check, "星期二框", "二", {116, 160, 0, 15}},
+    {K::Check, "星期三框", "三", {152, 160, 0, 15}},
+    {K::Check, "星期四框", "四", {188, 160, 0, 15}},
+    {K::Check, "星期五框", "五", {224, 160, 0, 15}},
+    {K::Check, "星期六框", "六", {260, 160, 0, 15}},
+    {K::Check, "星期日框", "日", {296, 160, 0, 15}},
+    // Rows 7–10: the texts, the pickers inside the right end of their boxes.
+    {K::Caption, "提醒内容：", "", {22, 182, 58, 16}},
+    {K::Text, "提醒内容框", "", {81, 182, 367, 16}, 0},
+    {K::Drop, "选择文件按钮1", "", {434, 184, 13, 13}},
+    {K::Caption, "提醒音乐：", "", {22, 204, 58, 16}},
+    {K::Text, "提醒音乐框", "", {81, 204, 367, 16}, kPathBytes},
+    {K::Drop, "选择文件按钮2", "", {434, 206, 13, 13}},
+    {K::Caption, "提醒程序：", "", {22, 226, 58, 16}},
+    {K::Text, "提醒程序框", "", {81, 226, 367, 16}, kPathBytes},
+    {K::Drop, "选择文件按钮3", "", {435, 228, 13, 13}},
+    {K::Caption, "提醒网页：", "", {22, 248, 58, 16}},
+    {K::Text, "提醒网页框", "", {81, 248, 367, 16}, kPathBytes},
+    {K::Button, "确定按钮", "确定", {145, 270, 62, 24}},
+    {K::Button, "取消按钮", "取消", {264, 270, 62, 24}},
 };
 
 QLineEdit *ReadOnlyBox(const QString &name, QWidget *parent) {
@@ -154,7 +177,7 @@ QLineEdit *ReadOnlyBox(const QString &name, QWidget *parent) {
 QComboBox *HiddenList(const QString &name, const QString &items, QWidget *parent) {
   auto *list = new QComboBox(parent);
   list->setObjectName(name);
-  list->addItems(items.split(QLatin1Char('|')));
+  if (!items.isEmpty()) list->addItems(items.split(QLatin1Char('|')));
   list->hide();
   return list;
 }
@@ -253,6 +276,11 @@ void ReminderEditorPage::Build() {
   find(protect_, "添加密码选择框");
   find(force_, "强制执行选择框");
   find(noPopup_, "弹出窗口选择框");
+  find(workday_, "节假日框");
+  find(workdayBox_, "节假日显示框");
+  static const char *const kWeekdayBoxes[] = {"星期一框", "星期二框", "星期三框", "星期四框",
+                                              "星期五框", "星期六框", "星期日框"};
+  for (std::size_t i = 0; i < weekdays_.size(); ++i) find(weekdays_[i], kWeekdayBoxes[i]);
 
   // "锁定计算机" and "关闭显示器" are wider than the task box in the interface font; its drop
   // button follows it into the room before the next caption.
@@ -260,6 +288,13 @@ void ReminderEditorPage::Build() {
   for (int i = 0; i < task_->count(); ++i) tasks << task_->itemText(i);
   WidenToFit(taskBox_, tasks);
   Button("下拉按钮1")->move(taskBox_->geometry().right() + 2, 116);
+  QStringList rules;
+  for (int code = 0; code <= kLastWorkdayRule; ++code) {
+    rules << WorkdayRuleText(WorkdayRuleOf(code));
+  }
+  workday_->addItems(rules);
+  WidenToFit(workdayBox_, rules);
+  Button("节假日下拉按钮")->move(workdayBox_->geometry().right() + 2, 138);
   for (const char *picker : {"选择文件按钮1", "选择文件按钮2", "选择文件按钮3"}) {
     Button(picker)->raise();
   }
@@ -288,6 +323,7 @@ void ReminderEditorPage::ConnectParts() {
   connect(unitLabel_, &FaceLabel::Pressed, this, [this] {
     if (Chosen<ReminderMode>(mode_) == ReminderMode::Loop) OpenList(unit_, unitLabel_);
   });
+  on("节假日下拉按钮", [this] { OpenList(workday_, workdayBox_); });
 
   // The change rules run on a user's choice only.
   connect(dateKind_, &QComboBox::activated, this, &ReminderEditorPage::DateKindChosen);
@@ -297,6 +333,13 @@ void ReminderEditorPage::ConnectParts() {
   connect(unit_, &QComboBox::activated, this, &ReminderEditorPage::UnitChosen);
   connect(leap_, &QComboBox::activated, this, &ReminderEditorPage::LeapChosen);
   connect(force_, &QAbstractButton::clicked, this, &ReminderEditorPage::ForceClicked);
+  connect(workday_, &QComboBox::activated, this, &ReminderEditorPage::ShowWorkdayRule);
+  // Whatever changes the mode, a user or a rule, the working-day choices follow it.
+  connect(mode_, &QComboBox::currentIndexChanged, this, &ReminderEditorPage::FitWorkdayChoices);
+  for (GraphicCheckBox *box : weekdays_) {
+    connect(box, &QAbstractButton::clicked, this,
+            [this, box](bool checked) { WeekdayClicked(box, checked); });
+  }
 
   // Enter walks the date and time boxes to the content, each box's text selected; leaving one
   // corrects them all, the time boxes only while they hold a clock time (a countdown may hold
@@ -332,12 +375,15 @@ void ReminderEditorPage::OpenList(QComboBox *list, QWidget *anchor) {
     QAction *item = menu->addAction(list->itemText(i));
     item->setCheckable(true);
     item->setChecked(i == list->currentIndex());
+    item->setEnabled(Choosable(list, i));
     connect(item, &QAction::triggered, this, [this, list, i] { Choose(list, i); });
   }
   menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 void ReminderEditorPage::Choose(QComboBox *list, int index) {
+  // A disabled entry cannot be chosen, as its menu item cannot be clicked.
+  if (!Choosable(list, index)) return;
   list->setCurrentIndex(index);
   emit list->activated(index);
 }
@@ -399,6 +445,63 @@ void ReminderEditorPage::ShowMode(ReminderMode mode) {
 
 QString ReminderEditorPage::ModeName() const { return mode_->currentText(); }
 
+// ---- working days ----
+
+namespace {
+
+// The weekday number (1 Sunday … 7 Saturday) of a weekday box, the boxes Monday first.
+int WeekdayOfBox(std::size_t box) { return static_cast<int>(box + 1) % 7 + 1; }
+
+// The modes whose rules read the weekday filter txgl.
+bool FiltersWeekdays(ReminderMode mode) {
+  return mode == ReminderMode::Daily || mode == ReminderMode::Loop;
+}
+
+}  // namespace
+
+void ReminderEditorPage::FitWorkdayChoices() {
+  const ReminderMode mode = Chosen<ReminderMode>(mode_);
+  auto *rules = qobject_cast<QStandardItemModel *>(workday_->model());
+  for (int code = 0; code < workday_->count(); ++code) {
+    rules->item(code)->setEnabled(WorkdayRuleFits(WorkdayRuleOf(code), mode));
+  }
+  if (!Choosable(workday_, workday_->currentIndex())) Select(workday_, WorkdayRule::None);
+  ShowWorkdayRule();
+  for (GraphicCheckBox *box : weekdays_) box->setEnabled(FiltersWeekdays(mode));
+}
+
+void ReminderEditorPage::ShowWorkdayRule() { workdayBox_->setText(workday_->currentText()); }
+
+void ReminderEditorPage::ShowWorkdays(WorkdayRule rule, const QString &txgl) {
+  Select(workday_, rule);
+  const std::uint8_t skipped = WeekdayFilterMask(txgl);
+  for (std::size_t i = 0; i < weekdays_.size(); ++i) {
+    weekdays_[i]->setChecked(!WeekdayFiltered(skipped, WeekdayOfBox(i)));
+  }
+  FitWorkdayChoices();
+}
+
+QString ReminderEditorPage::SkippedWeekdays() const {
+  if (!FiltersWeekdays(Chosen<ReminderMode>(mode_))) return {};
+  QStringList skipped;
+  for (int weekday = 1; weekday <= 7; ++weekday) {
+    const std::size_t box = static_cast<std::size_t>(weekday + 5) % 7;
+    if (!weekdays_[box]->isChecked()) skipped << QString::number(weekday);
+  }
+  return skipped.join(QLatin1Char('-'));
+}
+
+void ReminderEditorPage::WeekdayClicked(GraphicCheckBox *box, bool checked) {
+  if (checked || std::any_of(weekdays_.begin(), weekdays_.end(),
+                             [](const GraphicCheckBox *b) { return b->isChecked(); })) {
+    return;
+  }
+  // A reminder that skips every weekday would never fire: the last box stays checked.
+  const QSignalBlocker quiet(box);
+  box->setChecked(true);
+  dialogs_.ShowNotice(QStringLiteral("至少要选择一天提醒！"));
+}
+
 void ReminderEditorPage::NormaliseDateTimeBoxes() {
   const NormalisedBoxes fixed = NormaliseDateTimeTexts(
       Boxes(), Chosen<DateKind>(dateKind_), Chosen<MonthEntry>(leap_) == MonthEntry::Leap,
@@ -441,6 +544,7 @@ void ReminderEditorPage::ResetReminderEditor(bool fromCalendar) {
   repeat_->setText(QStringLiteral("0"));
   for (QLineEdit *box : {content_, sound_, program_, web_}) box->clear();
   for (GraphicCheckBox *box : {protect_, force_, noPopup_}) box->setChecked(false);
+  ShowWorkdays(WorkdayRule::None, QString());
   SetDateBoxesEnabled(true);
 
   if (!ReadFlag(settings_, settingkeys::kKeepAddSettings)) return;
@@ -497,6 +601,7 @@ void ReminderEditorPage::LoadReminderIntoEditor(int id) {
   const int mode = static_cast<int>(r.txfs);
   const int task = static_cast<int>(r.txrw);
   if (mode >= 0 && mode < mode_->count()) ShowMode(r.txfs);
+  ShowWorkdays(EffectiveWorkdayRule(r.jjgz, r.txfs), r.txgl);
   if (task >= 0 && task < task_->count()) {
     task_->setCurrentIndex(task);
     taskBox_->setText(task_->itemText(task));
@@ -753,6 +858,8 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
   r.txjm = protect_->isChecked() ? 1 : 0;
   r.qzzx = force_->isChecked() ? 1 : 0;
   r.txdz = noPopup_->isChecked() ? 1 : 0;
+  r.jjgz = Chosen<WorkdayRule>(workday_);
+  r.txgl = SkippedWeekdays();
   r.txzt = kNotPaused;
   r.firings = 0;
 

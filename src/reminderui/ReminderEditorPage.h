@@ -5,6 +5,7 @@
 #include "widgets/PageFrameWidget.h"
 #include "widgets/PageKeys.h"
 
+#include <array>
 #include <functional>
 
 class QAbstractButton;
@@ -96,6 +97,13 @@ class ReminderEditorPage : public PageFrameWidget {
   void ShowMode(ReminderMode mode);
   void RestoreSound();
   QString ModeName() const;
+  // The working-day rule and the weekday filter: the rules that fit the mode are choosable, the
+  // weekdays only for the modes that read them.
+  void FitWorkdayChoices();
+  void ShowWorkdayRule();
+  void ShowWorkdays(WorkdayRule rule, const QString &txgl);
+  QString SkippedWeekdays() const;  // txgl of the boxes
+  void WeekdayClicked(GraphicCheckBox *box, bool checked);
 
   ReminderStore &store_;
   const LunarCalendar &calendar_;
@@ -113,12 +121,14 @@ class ReminderEditorPage : public PageFrameWidget {
   QComboBox *task_ = nullptr;
   QComboBox *unit_ = nullptr;
   QComboBox *leap_ = nullptr;
+  QComboBox *workday_ = nullptr;
   FaceLabel *dateLabel_ = nullptr;
   FaceLabel *timeLabel_ = nullptr;
   FaceLabel *monthLabel_ = nullptr;
   FaceLabel *unitLabel_ = nullptr;
   QLineEdit *modeBox_ = nullptr;
   QLineEdit *taskBox_ = nullptr;
+  QLineEdit *workdayBox_ = nullptr;
   LimitedTextBox *year_ = nullptr;
   LimitedTextBox *month_ = nullptr;
   LimitedTextBox *day_ = nullptr;
@@ -136,6 +146,7 @@ class ReminderEditorPage : public PageFrameWidget {
   GraphicCheckBox *protect_ = nullptr;
   GraphicCheckBox *force_ = nullptr;
   GraphicCheckBox *noPopup_ = nullptr;
+  std::array<GraphicCheckBox *, 7> weekdays_{};  // 一 … 日
 };
 
 }  // namespace quellora

@@ -8,11 +8,13 @@
 #include "calendar/TodayWindow.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
+#include "lunar/Festivals.h"
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,6 +66,7 @@ class CalendarViews : public ::testing::Test {
                                .clock = clock,
                                .settings = *settings,
                                .dialogs = dialogs,
+                               .workdays = BuiltInWorkdays(),
                                .openReader = [this](int id) { opened.push_back(id); }};
   }
 
@@ -89,7 +92,7 @@ class CalendarViews : public ::testing::Test {
   ReminderStore store{clock, CalendarsOf(calendar)};
   RecordingDialogService dialogs;
   std::unique_ptr<SettingsStore> settings;
-  CalendarPainter painter{calendar, clock};
+  CalendarPainter painter{calendar, BuiltInWorkdays(), clock};
   std::unique_ptr<TodayWindowHost> host;
   std::unique_ptr<CalendarPage> page;
   std::vector<int> opened;
@@ -298,6 +301,81 @@ TEST_F(CalendarViews, TodayWindowTitlesAndDays) {
   ASSERT_NE(host->Window(), nullptr);
   EXPECT_EQ(host->Window()->Title(), QStringLiteral("提醒"));
   EXPECT_EQ(host->Window()->ShownDay().Day(), 28);
+}
+
+// China's working days on the month: the corner mark, the holiday's name in the second line of a
+// day off where no festival or solar term takes it, and the kind of the day in the panel. A year
+// with no arrangement marks its weekends as guessed.
+TEST_F(CalendarViews, WorkingDayMarksNamesAndPanel) {
+  struct Case {
+    int year, month, day;
+    DayMark mark;
+    const char *second;  // nullptr: the lunar calendar's own line
+    const char *kind;
+  };
+  const Case cases[] = {
+      {2026, 10, 1, DayMark::DayOff, "国庆节", "国庆节 休息日"},
+      {2026, 10, 2, DayMark::DayOff, "国庆节", "国庆节 休息日"},
+      {2026, 10, 10, DayMark::WorkingDay, nullptr, "调休上班"},
+      {2026, 10, 14, DayMark::None, nullptr, "工作日"},
+      {2026, 10, 17, DayMark::None, nullptr, "休息日"},
+      // The first of several names; a solar term keeps its place.
+      {2025, 10, 2, DayMark::DayOff, "国庆节", "国庆节 休息日"},
+      {2025, 10, 8, DayMark::DayOff, "寒露", "国庆节 休息日"},
+      // Quotes dropped.
+      {2007, 5, 2, DayMark::DayOff, "五一", "五一 休息日"},
+      {2027, 1, 2, DayMark::GuessedDayOff, nullptr, "休息日（按周推算）"},
+      {2027, 1, 4, DayMark::None, nullptr, "工作日（按周推算）"},
+  };
+  auto *kind = FindControl<QLabel>(page.get(), QStringLiteral("节假日标签"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
+    clock.Set(Day(c.year, c.month, c.day, 10));
+    page->ShowMonth(c.year, c.month);
+    EXPECT_EQ(painter.Mark(c.day), c.mark);
+    EXPECT_EQ(painter.SecondLine(c.day),
+              c.second ? QString::fromUtf8(c.second)
+                       : CalendarSecondLine(calendar, {c.year, c.month, c.day}));
+    EXPECT_EQ(kind->text(), QString::fromUtf8(c.kind));
+    EXPECT_EQ(kind->toolTip().isEmpty(), c.year != 2027);
+  }
+
+  // A name longer than a cell is cut to fit it; in the panel the kind stays whole.
+  const test::ScopedApplicationFont programFont(test::ProgramFont());
+  clock.Set(Day(2015, 9, 4, 10));
+  page->ShowMonth(2015, 9);
+  const QString name = QStringLiteral("抗日战争暨世界反法西斯战争胜利70周年纪念日");
+  const QString cut = painter.SecondLine(4);
+  EXPECT_TRUE(cut.size() >= 2 && name.startsWith(cut)) << cut.toStdString();
+  EXPECT_LE(QFontMetrics(CalendarFont(9, false)).horizontalAdvance(cut),
+            painter.CellRect(4).width());
+  EXPECT_TRUE(kind->text().startsWith(QStringLiteral("抗日")) &&
+              kind->text().endsWith(QStringLiteral(" 休息日")))
+      << kind->text().toStdString();
+  EXPECT_LE(kind->fontMetrics().horizontalAdvance(kind->text()), kind->contentsRect().width());
+}
+
+// On a weekend day the arrangement makes a working day, the today window says so.
+TEST_F(CalendarViews, TodayWindowTitleOnAMakeUpWorkingDay) {
+  const struct {
+    int month, day;
+    const char *title;
+  } days[] = {{9, 20, "今天调休上班"},
+              {9, 19, "今天的提醒"},
+              {10, 10, "今天调休上班"},
+              {10, 1, "今天的提醒"}};
+  host->Open();
+  TodayWindow *w = host->Window();
+  ASSERT_NE(w, nullptr);
+  for (const auto &d : days) {
+    clock.Set(Day(2026, d.month, d.day, 10));
+    FindControl<CaptionLabel>(w, QStringLiteral("今天标签"))->Pressed();
+    EXPECT_EQ(w->Title(), QString::fromUtf8(d.title)) << d.month << "-" << d.day;
+  }
+  // Only today's title says it.
+  clock.Set(Day(2026, 9, 19, 10));
+  FindControl<CaptionLabel>(w, QStringLiteral("明天标签"))->Pressed();
+  EXPECT_EQ(w->Title(), QStringLiteral("明天的提醒"));
 }
 
 TEST_F(CalendarViews, TodayWindowRowsSortedByTimeAndProtectedHidden) {
