@@ -24,6 +24,7 @@ void ReminderTick::ResumeAfter(qint64 lastEvaluated) {
 
 void ReminderTick::Run() {
   const qint64 now = wiring_.clock.Now().TotalSeconds();
+  const bool resuming = !started_ && resumeAfter_.has_value();
   if (!started_) {
     // What fell due while no program ran is made up from the second after the last one a
     // previous run evaluated; without one (a first start), or when that second lies ahead (the
@@ -61,20 +62,20 @@ void ReminderTick::Run() {
   while (!delivered_.empty() && delivered_.begin()->first <= latest_ - kDeliveryMemory) {
     delivered_.erase(delivered_.begin());
   }
-  if (IsSummary(deliveries, now)) {
+  if (IsSummary(deliveries, now, resuming)) {
     DeliverSummary(deliveries, now);
   } else {
     for (Delivery &delivery : deliveries) Deliver(delivery, now);
   }
 }
 
-bool ReminderTick::IsSummary(const std::vector<Delivery> &deliveries, qint64 now) {
+bool ReminderTick::IsSummary(const std::vector<Delivery> &deliveries, qint64 now, bool resuming) {
   int late = 0;
   for (const Delivery &d : deliveries) {
     // Power actions keep their own way: the countdown, or the popup's missed page.
     if (IsPowerTask(d.record.txrw)) continue;
     const qint64 lateness = now - d.second;
-    if (lateness > kLatePowerSeconds) return true;
+    if (lateness > kLatePowerSeconds || (resuming && lateness > kLateSeconds)) return true;
     if (lateness > kLateSeconds) ++late;
   }
   return late > 1;

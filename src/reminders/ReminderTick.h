@@ -32,7 +32,8 @@ class SoundPlayer;
 // them is not delivered again. A power action found more than a minute late is not carried out
 // and is shown in the popup as missed instead.
 //
-// Reminders found late — several at once, or any more than a minute after its moment — come in
+// Reminders found late — several at once, any more than a minute after its moment, or any that
+// fell due while the program was not running — come in
 // one summary of missed reminders instead of one popup each: each shows its own moment and how
 // late it was found, their programs and web pages are opened, and one sound plays for all.
 //
@@ -85,7 +86,9 @@ class ReminderTick {
 
   void Deliver(Delivery &delivery, qint64 now);
   // The deliveries of one Run that come as the summary of missed reminders, if they do.
-  static bool IsSummary(const std::vector<Delivery> &deliveries, qint64 now);
+  // A first Run that makes up what fell due while no program ran shows everything late as
+  // missed.
+  static bool IsSummary(const std::vector<Delivery> &deliveries, qint64 now, bool resuming);
   void DeliverSummary(std::vector<Delivery> &deliveries, qint64 now);
   // The list's icon of a delivered reminder, and the expiry of one that will not fire again.
   void MarkDelivered(ReminderRecord &r);
