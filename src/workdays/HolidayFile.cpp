@@ -135,6 +135,7 @@ std::vector<HolidayYearCount> CountsByYear(const HolidayTable &table) {
     ++(row.dayOff ? count.daysOff : count.workingDays);
   }
   std::vector<HolidayYearCount> years;
+  years.reserve(counts.size());
   for (const auto &[year, count] : counts) years.push_back(count);
   return years;
 }
