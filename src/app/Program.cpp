@@ -118,6 +118,7 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
           .trayIconArea = [this] { return tray_.Geometry(); }}),
       calendarPainter_(data_.Calendar(), data_.Workdays(), clock_),
       workdayNotice_({clock_, data_.Reminders(), data_.Workdays(), settings_, dialogs_}),
+      holidayImport_(paths_.holidaysFile, data_.Workdays()),
       dataSets_(data_, paths_, *this),
       backupRestore_(dataSets_, dialogs_, fileDialogs_, clock_),
       conversion_(paths_.home, data_.Reminders(), data_.Shared(), data_.Calendar(), clock_,
@@ -251,6 +252,8 @@ void Program::Start(bool autostart) {
                           !QFileInfo::exists(paths_.notebookDb);
   problems_ << data_.Open(paths_, anyMissing ? PasswordDigest(initialPassword_) : QString());
   Trace(QStringLiteral("reminders-loaded %1").arg(data_.Reminders().Count()));
+  QObject::connect(data_.HolidayWatch(), &HolidayFileWatch::Reloaded, &controller_,
+                   [this] { Trace(QStringLiteral("holidays-reloaded")); });
   // Without a bus, or with the name held by a copy for another home, the program runs on
   // without it.
   if (!controller_.Ending()) {

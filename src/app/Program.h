@@ -15,6 +15,7 @@
 #include "dialogs/ContentViewerWindow.h"
 #include "dialogs/QtFileDialogs.h"
 #include "dialogs/WidgetDialogService.h"
+#include "interchange/HolidayImport.h"
 #include "lock/PasswordLock.h"
 #include "maintenance/BackupRestore.h"
 #include "maintenance/OldDataConversion.h"
@@ -140,8 +141,9 @@ class Program final : public MainWindowPages, public TickPause {
   WorkdayNoticeTimer workdayNotice_;
 
   // Backup, restore and the conversion of old data; they reach the reminder tick through this
-  // object (TickPause).
+  // object (TickPause). The settings page's import of holiday tables.
   QtFileDialogs fileDialogs_;
+  HolidayImporter holidayImport_;
   ProgramDataSets dataSets_;
   BackupRestore backupRestore_;
   OldDataConversion conversion_;

@@ -3,6 +3,7 @@
 #include "common/Home.h"
 #include "db/LockDigest.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace quellora {
@@ -31,7 +32,15 @@ bool OpenReadOnly(DbConnection &connection, DbRecordset &recordset, const QStrin
 }  // namespace
 
 QStringList ProgramData::Open(const HomePaths &paths, const QString &initialLockDigest) {
-  QStringList messages = OpenDatabasesAtStartup(
+  QStringList messages;
+  // Before the reminders load: the working days decide what their load resets.
+  holidayWatch_ = std::make_unique<HolidayFileWatch>(paths.holidaysFile, workdays_);
+  if (const auto problem = holidayWatch_->LoadAndWatch()) {
+    messages << QStringLiteral("节假日表%1无法使用（%2），现只按内置的节假日安排；该文件保持原样。")
+                    .arg(QDir::toNativeSeparators(paths.holidaysFile),
+                         ChineseProblemText(*problem));
+  }
+  messages << OpenDatabasesAtStartup(
       paths, initialLockDigest,
       [this](const QString &path) {
         if (reminders_.Open(QString(), path) == 1) return reminders_.Load();

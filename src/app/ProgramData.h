@@ -4,9 +4,12 @@
 #include "lock/LockDigestFiles.h"
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
+#include "workdays/HolidayFileWatch.h"
 #include "workdays/WorkCalendar.h"
 
 #include <QStringList>
+
+#include <memory>
 
 namespace quellora {
 
@@ -22,9 +25,10 @@ class ProgramData final : public LockDigestFiles {
   ProgramData(const ProgramData &) = delete;
   ProgramData &operator=(const ProgramData &) = delete;
 
-  // Writes the missing files from their templates (carrying `initialLockDigest`), opens the
-  // reminder file through the store and loads its reminders, then opens the address book and the
-  // notebook. Answers the messages of the files that failed, in that order.
+  // Reads the imported holiday arrangements (and follows later changes of their file), writes the
+  // missing files from their templates (carrying `initialLockDigest`), opens the reminder file
+  // through the store and loads its reminders, then opens the address book and the notebook.
+  // Answers the messages of the files that failed, in that order.
   QStringList Open(const HomePaths &paths, const QString &initialLockDigest);
 
   // LockDigestFiles: a file that did not open has no digest and cannot be written.
@@ -36,12 +40,15 @@ class ProgramData final : public LockDigestFiles {
   WorkCalendar &Workdays() { return workdays_; }
   DayCalendars Calendars() const { return {calendar_, workdays_}; }
   SharedDatabases &Shared() { return shared_; }
+  // Set once Open has run.
+  HolidayFileWatch *HolidayWatch() { return holidayWatch_.get(); }
 
  private:
   LunarCalendar calendar_;
   WorkCalendar workdays_;
   ReminderStore reminders_;
   SharedDatabases shared_;
+  std::unique_ptr<HolidayFileWatch> holidayWatch_;
 };
 
 }  // namespace quellora

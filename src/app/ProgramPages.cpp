@@ -91,6 +91,7 @@ ReminderListAccess &InstallPages(Program &program, MainWindow &window) {
   auto *settingsPage = new SettingsPage(
       SettingsPage::Wiring{p.flags_, p.autostart_, p.icon_, p.skins_.Painter()}, &window);
   window.InstallPage(settingsPage);
+  settingsPage->AddHolidayImport({p.holidayImport_, p.fileDialogs_, p.dialogs_});
   auto *backupRow = new BackupRestorePanel(p.backupRestore_, settingsPage);
   settingsPage->PlaceBackupRow(backupRow);
   QObject::connect(&window, &MainWindow::PageShown, backupRow,

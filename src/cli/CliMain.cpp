@@ -40,7 +40,14 @@ constexpr Command kCommands[] = {
     {"import", "import FILE", nullptr},
     {"show", "show", nullptr},
     {"today", "today", nullptr},
+    {"workday", "workday [DATE...]\n  workday --import FILE", &RunWorkdayCommand},
 };
+
+// A command that a word of its arguments sends to quellora-cli-full: an import of a holiday table
+// reads the calendar formats.
+bool HandsOn(const QString &name, const QStringList &args) {
+  return name == QLatin1String("workday") && args.contains(QLatin1String("--import"));
+}
 
 }  // namespace
 
@@ -109,7 +116,8 @@ int RunCli(int argc, char *argv[], OtherCommand other) {
   context.args = words;
   for (const Command &command : kCommands) {
     if (name == QLatin1String(command.name.data(), static_cast<qsizetype>(command.name.size()))) {
-      return command.run != nullptr ? command.run(context) : other(name, context, argv);
+      return command.run != nullptr && !HandsOn(name, context.args) ? command.run(context)
+                                                                    : other(name, context, argv);
     }
   }
   std::fprintf(stderr, "quellora-cli: unknown command '%s' (see quellora-cli help)\n",

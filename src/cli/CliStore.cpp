@@ -3,12 +3,26 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "common/Home.h"
+#include "workdays/HolidayFile.h"
 
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 namespace quellora::cli {
+
+void LoadHomeHolidays(const CliContext &context, WorkCalendar &workdays) {
+  const HolidayFile file(PathsOf(ResolveHome(context.homeOption)).holidaysFile);
+  auto loaded = file.Load();
+  if (const auto *problem = std::get_if<HolidayTableProblem>(&loaded)) {
+    Print(stderr, QStringLiteral("quellora-cli: cannot use %1: %2; the built-in holiday table "
+                                 "alone is used")
+                      .arg(file.Path(), EnglishProblemText(*problem)));
+    return;
+  }
+  // Most homes have imported nothing: the calendar is not built a second time for them.
+  if (!std::get<HolidayTable>(loaded).Empty()) workdays.SetImported(std::get<HolidayTable>(loaded));
+}
 
 bool CliStore::OpenToRead(const CliContext &context, int *code) {
   // This process has one thread: the engine need not take its locks on every call. Possible
@@ -32,6 +46,7 @@ bool CliStore::OpenToRead(const CliContext &context, int *code) {
   if (!store.HasReminderTable()) {
     return Failed(code, QStringLiteral("cannot use %1: %2").arg(path_, store.LastErrorText()));
   }
+  LoadHomeHolidays(context, workdays);
   return true;
 }
 

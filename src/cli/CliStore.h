@@ -14,6 +14,11 @@ namespace quellora::cli {
 
 struct CliContext;
 
+// Puts the years imported into the home (holidays.tsv) into `workdays`. A file that cannot be
+// used is reported on standard error and the built-in table alone is kept: the answer still
+// comes, from the arrangements the program has built in.
+void LoadHomeHolidays(const CliContext &context, WorkCalendar &workdays);
+
 // The reminder store of the home as every reading command sets it up: the calendar and the
 // store on the given clock. A missing, damaged or foreign file is an error, never an empty
 // answer; each failure is reported on standard error and leaves its exit code in *code.

@@ -30,6 +30,7 @@ HomePaths PathsOf(const QString &home) {
   HomePaths p;
   p.home = base;
   p.configFile = base + QStringLiteral("/config.ini");
+  p.holidaysFile = base + QStringLiteral("/holidays.tsv");
   p.dataDir = base + QStringLiteral("/data");
   p.skinDir = base + QStringLiteral("/Skin");
   p.reminderDb = p.dataDir + QStringLiteral("/tx.dat");

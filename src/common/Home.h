@@ -18,6 +18,7 @@ QString HomeOptionProblem(const QString &given);
 struct HomePaths {
   QString home;
   QString configFile;     // config.ini
+  QString holidaysFile;   // holidays.tsv: the holiday arrangements the user imported
   QString dataDir;        // data/
   QString skinDir;        // Skin/
   QString reminderDb;     // data/tx.dat

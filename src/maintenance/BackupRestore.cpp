@@ -57,7 +57,7 @@ QStringList HomeFilesInUse(const HomePaths &home) {
     files << db;
     for (const char *suffix : {"-journal", "-wal", "-shm"}) files << db + QLatin1String(suffix);
   }
-  files << home.configFile << home.configFile + QStringLiteral(".lock")
+  files << home.configFile << home.configFile + QStringLiteral(".lock") << home.holidaysFile
         << QDir(home.home).filePath(QStringLiteral(".quellora.lock"));
   for (const QFileInfo &skin : QDir(home.skinDir).entryInfoList(QDir::Files | QDir::Hidden)) {
     files << skin.absoluteFilePath();

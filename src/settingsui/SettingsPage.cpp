@@ -1,10 +1,14 @@
 #include "settingsui/SettingsPage.h"
 
+#include "dialogs/DialogService.h"
+#include "dialogs/FileDialogs.h"
+#include "interchange/HolidayImport.h"
 #include "platform/Autostart.h"
 #include "settings/IconSwitch.h"
 #include "settings/SettingsFlags.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinPainter.h"
+#include "widgets/GraphicButton.h"
 
 namespace quellora {
 namespace {
@@ -69,6 +73,23 @@ SkinButton *SettingsPage::AddBox(const char *name, const char *label, int x, int
   boxes_.insert(objectName, box);
   connect(box, &QAbstractButton::clicked, this, [this, objectName] { ClickBox(objectName); });
   return box;
+}
+
+void SettingsPage::AddHolidayImport(HolidayImportWiring wiring) {
+  auto *button =
+      new GraphicButton(QStringLiteral("导入节假日按钮"), QStringLiteral("导入节假日…"), this);
+  button->setGeometry(kHolidayButtonArea);
+  button->show();
+  connect(button, &QAbstractButton::clicked, this, [this, wiring] { ImportHolidays(wiring); });
+}
+
+void SettingsPage::ImportHolidays(const HolidayImportWiring &wiring) {
+  const FileDialogRequest request{QStringLiteral("导入节假日对话框"),
+                                  QStringLiteral("节假日表 (*.tsv *.ics *.ical);;所有文件 (*)"),
+                                  QString(), QString()};
+  const std::optional<QString> chosen = wiring.files.ChooseOpenFile(request);
+  if (!chosen) return;
+  wiring.dialogs.ShowNotice(wiring.importer.FromFile(*chosen).ChineseMessage());
 }
 
 void SettingsPage::PlaceShutdownRows(QWidget *rows) {

@@ -8,6 +8,9 @@
 namespace quellora {
 
 class Autostart;
+class DialogService;
+class FileDialogs;
+class HolidayImporter;
 class IconSwitch;
 class SettingsFlags;
 class SkinButton;
@@ -28,6 +31,17 @@ class SettingsPage : public PageFrameWidget {
   };
 
   SettingsPage(Wiring wiring, QWidget *parent);
+
+  // What the import of a holiday table (导入节假日按钮) asks the file with, imports it into and
+  // tells the user through.
+  struct HolidayImportWiring {
+    HolidayImporter &importer;
+    FileDialogs &files;
+    DialogService &dialogs;
+  };
+  // Adds the button, between the shutdown rows and the backup row.
+  void AddHolidayImport(HolidayImportWiring wiring);
+  static constexpr QRect kHolidayButtonArea{24, 230, 96, 24};
 
   // The two rows of the automatic shutdown, below the check boxes.
   static constexpr QRect kShutdownRowsArea{8, 162, 445, 60};
@@ -56,6 +70,7 @@ class SettingsPage : public PageFrameWidget {
   void FlipFlag(const QString &name, const SettingKey &key);
   void ClickAutostart();
   void ClickHideIcon();
+  void ImportHolidays(const HolidayImportWiring &wiring);
 
   Wiring wiring_;
   QHash<QString, SkinButton *> boxes_;

@@ -119,5 +119,33 @@ TEST(ProgramDataTest, DamagedFileIsReportedAndTheRestOpens) {
   EXPECT_TRUE(lock.CheckPassword(kInitial));
 }
 
+TEST(ProgramDataTest, StartUpReadsTheImportedHolidaysAndReportsADamagedTable) {
+  const HomePaths paths = FreshHome();
+  QFile file(paths.holidaysFile);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("date\tkind\tname\n2027-02-20\t班\t春节\n");
+  file.close();
+  {
+    ManualClock clock;
+    ProgramData data(clock);
+    ASSERT_TRUE(data.Open(paths, PasswordDigest(kInitial)).isEmpty());
+    EXPECT_TRUE(data.Workdays().HasTable(2027));
+  }
+  const QByteArray damaged = "2027-02-20\t班\t春节\n2027-02-30\t休\t春节\n";
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(damaged);
+  file.close();
+  ManualClock clock;
+  ProgramData data(clock);
+  EXPECT_EQ(data.Open(paths, QString()),
+            QStringList{QStringLiteral("节假日表%1无法使用（第 2 行：2027-02-30 不是一个日期），"
+                                       "现只按内置的节假日安排；该文件保持原样。")
+                            .arg(paths.holidaysFile)});
+  EXPECT_FALSE(data.Workdays().HasTable(2027));
+  EXPECT_EQ(data.Reminders().Count(), 0u);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), damaged);
+}
+
 }  // namespace
 }  // namespace quellora

@@ -214,6 +214,16 @@ TEST_F(BackupRestoreTest, ABackupIsRefusedOverEveryFileTheProgramUsesHoweverItIs
             (QStringList{QStringLiteral("hard.JSBBAK"), QStringLiteral("link.JSBBAK")}));
 }
 
+TEST_F(BackupRestoreTest, ABackupIsRefusedOverTheImportedHolidayTable) {
+  const QString holidays = sets.paths.holidaysFile;
+  WriteBytes(holidays, "2027-01-01\t休\t元旦\n");
+  BackupRestore maintenance(sets, dialogs, fileDialogs, clock);
+  fileDialogs.Queue(holidays);
+  EXPECT_FALSE(maintenance.BackupDataSet(DataSet::Notebook));
+  EXPECT_EQ(dialogs.Notices(), QStringList{InUseNotice("记事本", holidays)});
+  EXPECT_EQ(FileBytes(holidays), QByteArray("2027-01-01\t休\t元旦\n"));
+}
+
 TEST_F(BackupRestoreTest, BackupFromBeforeAPasswordChangeAsksForTheOldPassword) {
   const QString backup = BackUp(DataSet::Reminders, {QStringLiteral("from the backup")});
   ChangeLockPassword(QStringLiteral("new-password"));

@@ -1,9 +1,13 @@
 #include "Controls.h"
 #include "RecordingAutostart.h"
+#include "RecordingDialogService.h"
 #include "RecordingHotKey.h"
 #include "RecordingPowerControl.h"
 #include "RecordingSoundPlayer.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
+#include "dialogs/FileDialogs.h"
+#include "interchange/HolidayImport.h"
 #include "platform/XdgAutostart.h"
 #include "settings/IconSwitch.h"
 #include "settings/SettingKeys.h"
@@ -14,6 +18,8 @@
 #include "skin/SkinButton.h"
 #include "skin/SkinPainter.h"
 #include "skin/SkinStore.h"
+#include "widgets/GraphicButton.h"
+#include "workdays/WorkCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +31,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include <deque>
 #include <memory>
 
 namespace quellora {
@@ -296,6 +303,57 @@ TEST_F(SettingsPageTest, LeftClickAsksForTheMainWindowOtherClicksDoNot) {
   emit system->activated(QSystemTrayIcon::Context);
   emit system->activated(QSystemTrayIcon::DoubleClick);
   EXPECT_EQ(spy.size(), 1);
+}
+
+// The open dialog's answers, in order; it records what it was asked with.
+class ScriptedOpenDialogs final : public FileDialogs {
+ public:
+  std::optional<QString> ChooseSaveFile(const FileDialogRequest &) override { return {}; }
+  std::optional<QString> ChooseOpenFile(const FileDialogRequest &request) override {
+    requests.push_back(request);
+    if (answers.empty()) return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<std::optional<QString>> answers;
+  std::vector<FileDialogRequest> requests;
+};
+
+TEST_F(SettingsPageTest, HolidayImportButtonImportsAndSaysWhatHappened) {
+  const QString folder = test::FreshFolder(QStringLiteral("holiday-button"));
+  const QString holidays = QDir(folder).filePath(QStringLiteral("holidays.tsv"));
+  WorkCalendar calendar;
+  HolidayImporter importer(holidays, calendar);
+  ScriptedOpenDialogs files;
+  RecordingDialogService dialogs;
+  auto page = MakePage(autostart);
+  page->AddHolidayImport({importer, files, dialogs});
+  auto *button = FindControl<GraphicButton>(page.get(), QStringLiteral("导入节假日按钮"));
+  EXPECT_EQ(button->text(), u"导入节假日…");
+  // It lies whole on the page and over none of its other controls.
+  EXPECT_TRUE(page->rect().contains(button->geometry()));
+  for (QWidget *other : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (other != button && other->isVisibleTo(page.get())) {
+      EXPECT_FALSE(other->geometry().intersects(button->geometry()))
+          << other->objectName().toStdString();
+    }
+  }
+
+  const QString bad = QDir(folder).filePath(QStringLiteral("bad.tsv"));
+  test::WriteBytes(bad, "2027-05-01\t休\t劳动节\n2027-05-01\t班\t劳动节\n");
+  files.answers = {QStringLiteral(QUELLORA_SOURCE_DIR "/tests/workdays/fixtures/holidays-2027.ics"),
+                   bad, std::nullopt};
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(dialogs.Notices(),
+            QStringList(
+                {QStringLiteral("已导入 2027 年的节假日安排（休息日 11 天，调休上班 2 天）。"),
+                 QStringLiteral("节假日表未导入：第 2 行：2027-05-01 既列为休息日又列为工作日")}));
+  ASSERT_EQ(files.requests.size(), 3u);
+  EXPECT_EQ(files.requests[0].objectName, u"导入节假日对话框");
+  EXPECT_EQ(files.requests[0].filter, u"节假日表 (*.tsv *.ics *.ical);;所有文件 (*)");
+  EXPECT_TRUE(calendar.HasTable(2027));
+  EXPECT_FALSE(test::FileBytes(holidays).contains("2027-05-01"));
 }
 
 }  // namespace
