@@ -163,8 +163,9 @@ TEST_F(ExportTest, CalendarAndCsvFilesReadBackAsTheSameReminders) {
   for (const ReminderRecord &r : table) {
     ASSERT_FALSE(CheckReminder(r, calendar_).has_value()) << r.id << " is not a valid reminder";
   }
-  const QByteArray calendarFile = ExportCalendar(
-      table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QStringLiteral("/home/a/tx.dat"));
+  const QByteArray calendarFile =
+      ExportCalendar(table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
+                     QStringLiteral("/home/a/tx.dat"), CalendarsOf(calendar_));
   const QByteArray csvFile = ExportReminderCsv(table);
   for (const auto &[name, result] :
        {std::pair{"ics", ImportCalendar(calendarFile, calendar_, At("2025-01-01 00:00:00"))},
@@ -280,8 +281,9 @@ TEST_F(ExportTest, RandomRemindersAtTheEdgesOfEveryFieldReadBackAsTheyWere) {
   }
   // The comparison must not pass by leaving most of the reminders out.
   ASSERT_GT(table.size(), 1500u);
-  const QByteArray calendarFile = ExportCalendar(
-      table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QStringLiteral("/home/a/tx.dat"));
+  const QByteArray calendarFile =
+      ExportCalendar(table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
+                     QStringLiteral("/home/a/tx.dat"), CalendarsOf(calendar_));
   EXPECT_FALSE(calendarFile.contains("ERROR")) << "a property the writer could not write";
   const QByteArray csvFile = ExportReminderCsv(table);
   for (const auto &[name, result] :
@@ -351,7 +353,8 @@ TEST_F(ExportTest, LoopRulesUseAFrequencyWhoseIntervalAReaderHolds) {
       EXPECT_TRUE(rule.startsWith(QLatin1String(c.rule)));
     }
     const ImportResult back =
-        ImportCalendar(ExportCalendar({r}, QDateTime::currentDateTimeUtc(), QStringLiteral("/a")),
+        ImportCalendar(ExportCalendar({r}, QDateTime::currentDateTimeUtc(), QStringLiteral("/a"),
+                                      CalendarsOf(calendar_)),
                        calendar_, At("2025-01-01 00:00:00"));
     ASSERT_EQ(back.records.size(), 1u)
         << (back.Refused() ? back.refusal.toStdString()
@@ -385,11 +388,11 @@ TEST_F(ExportTest, CsvTextsThatLookLikeFormulasAreQuoted) {
 // A reminder keeps its UID from export to export of its file, and no two files share one.
 TEST_F(ExportTest, UidsAreStablePerFileAndDistinctAcrossFiles) {
   const std::vector<ReminderRecord> table = Table();
-  const auto uids = [&table](const char *origin) {
+  const auto uids = [this, &table](const char *origin) {
     static const QRegularExpression uid(QStringLiteral("\r\nUID:([^\r]+)\r\n"));
     QStringList found;
-    const QString text = QString::fromUtf8(
-        ExportCalendar(table, QDateTime::currentDateTimeUtc(), QLatin1String(origin)));
+    const QString text = QString::fromUtf8(ExportCalendar(
+        table, QDateTime::currentDateTimeUtc(), QLatin1String(origin), CalendarsOf(calendar_)));
     for (auto it = uid.globalMatch(text); it.hasNext();) found << it.next().captured(1);
     return found;
   };
