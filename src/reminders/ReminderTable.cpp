@@ -166,8 +166,8 @@ bool ReminderTable::ScanDate(DateTime date, DayCalendars calendars,
   QStringList present;
   if (!PresentColumns(&present)) return false;
   // The rule columns come first; the rest is read only for a reminder that falls on the day.
-  static const char *const kNames[] = {"ksdate", "jsdate", "txfs", "nlsj", "txgl", "nltx",
-                                       "cfsj",   "cfdw",   "id",   "txrw", "txjm", "txnr"};
+  static const char *const kNames[] = {"ksdate", "jsdate", "txfs", "nlsj", "txgl", "nltx", "cfsj",
+                                       "cfdw",   "id",     "txrw", "txjm", "txnr", "jjgz"};
   const ReminderColumn *columns[std::size(kNames)];
   QStringList select;
   for (std::size_t i = 0; i < std::size(kNames); ++i) {
@@ -209,6 +209,7 @@ bool ReminderTable::ScanDate(DateTime date, DayCalendars calendars,
       read(6, r);
       read(7, r);
     }
+    read(12, r);
     if (!matcher.Matches(TimingOf(r))) continue;
     read(8, r);
     read(9, r);
