@@ -164,10 +164,11 @@ ReminderRecord StatedRecord(const ReminderRecord &r) {
   return stated;
 }
 
-// Whether every occurrence comes at the time of day of the start, one a day at most: then an
-// occurrence is named by its day. A loop of minutes or hours that is no whole number of days
-// fires at other times, and a fresh-minutes loop moves its base when it is saved.
-bool OccursAtItsTimeOfDay(const ReminderRecord &r) {
+// Whether the days of the rule can be listed: every occurrence comes at the time of day of the
+// start, one a day at most, and the schedule's day rules place the reminder on its days. A loop
+// of minutes or hours that is no whole number of days fires at other times, a fresh-minutes loop
+// moves its base when it is saved, and the day rules place no day-cycle loop on a day.
+bool HasListableDays(const ReminderRecord &r) {
   if (r.txfs != ReminderMode::Loop) return true;
   switch (r.cfdw) {
     case LoopUnit::Minutes:
@@ -175,6 +176,7 @@ bool OccursAtItsTimeOfDay(const ReminderRecord &r) {
     case LoopUnit::Hours:
       return r.cfsj % 24 == 0;
     case LoopUnit::FreshMinutes:
+    case LoopUnit::DayCycle:
       return false;
     default:
       return true;
@@ -293,7 +295,7 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
       icalcomponent_add_property(event, icalproperty_new_rrule(*recurrence));
       // The property keeps its own copy of the calendar scale.
       std::free(recurrence->rscale);
-      if (EffectiveWorkdayRule(r.jjgz, r.txfs) != WorkdayRule::None && OccursAtItsTimeOfDay(r)) {
+      if (EffectiveWorkdayRule(r.jjgz, r.txfs) != WorkdayRule::None && HasListableDays(r)) {
         AddWorkdayDates(event, r, StatedRecord(r), calendars);
       }
     }
