@@ -4,6 +4,7 @@
 #include "cli/CliStore.h"
 #include "cli/ReminderWriter.h"
 #include "common/Clock.h"
+#include "interchange/WorkdayRuleNames.h"
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
@@ -42,6 +43,14 @@ class AddBuilder {
     r.txfs = static_cast<ReminderMode>(mode);
     r.txrw = static_cast<ReminderTask>(task);
     r.cfdw = static_cast<LoopUnit>(unit);
+    if (const auto text = Value(options_, "--workday-rule")) {
+      const auto rule = WorkdayRuleNamed(*text);
+      if (!rule) {
+        return Refuse("--workday-rule", *text,
+                      qPrintable(QStringLiteral("one of ") + WorkdayRuleNames().join(u'|')));
+      }
+      r.jjgz = *rule;
+    }
 
     // The combinations of date and time kinds the editor's choices rule out.
     const bool countdown = Value(options_, "--countdown").has_value();
@@ -145,7 +154,7 @@ class AddBuilder {
         {"gjys", "--shutdown-delay"}, {"cfdw", "--unit"},          {"jsdate", "--until"},
         {"nlsj", "--lunar"},          {"txgl", "--skip-weekdays"}, {"txyy", "--sound"},
         {"txcx", "--program"},        {"txwy", "--web"},           {"txbt", "--content"},
-        {"txlx", "--content"},        {"qzzx", "--force"}};
+        {"txlx", "--content"},        {"qzzx", "--force"},         {"jjgz", "--workday-rule"}};
     const char *option = nullptr;
     if (column == QLatin1String("ksdate")) {
       for (const char *candidate : {"--date", "--lunar", "--countdown", "--time"}) {
@@ -250,8 +259,8 @@ int RunAddCommand(const CliContext &context) {
        QStringLiteral("--repeat"), QStringLiteral("--count"), QStringLiteral("--unit"),
        QStringLiteral("--skip-weekdays"), QStringLiteral("--advance"), QStringLiteral("--until"),
        QStringLiteral("--content"), QStringLiteral("--sound"), QStringLiteral("--program"),
-       QStringLiteral("--web"), QStringLiteral("--close-after"),
-       QStringLiteral("--shutdown-delay")},
+       QStringLiteral("--web"), QStringLiteral("--close-after"), QStringLiteral("--shutdown-delay"),
+       QStringLiteral("--workday-rule")},
       {QStringLiteral("--protect"), QStringLiteral("--force"), QStringLiteral("--no-popup"),
        QStringLiteral("--paused")});
   if (!options.error.isEmpty()) return Usage(options.error);

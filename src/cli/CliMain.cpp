@@ -28,6 +28,7 @@ constexpr Command kCommands[] = {
     {"add",
      "add [--date DATE|--lunar Y-M-D-L] [--time TIME|--countdown h:m:s]\n"
      "      [--mode once|daily|weekly|monthly|yearly|loop] [--repeat N] [--count N] [--unit 1-8]\n"
+     "      [--workday-rule none|workdays|skip-days-off|previous-workday|next-workday]\n"
      "      [--task remind|shutdown|logoff|restart|monitor-off|lock] [--advance N]\n"
      "      [--until \"DATE TIME\"] [--skip-weekdays 1-7] [--content TEXT] [--sound FILE]\n"
      "      [--program FILE] [--web URL] [--close-after N] [--shutdown-delay N]\n"

@@ -26,10 +26,8 @@ namespace quellora::cli {
 namespace {
 
 // Every reminder of the home as the table holds it; *origin is the reminder file.
-bool ReadAll(const CliContext &context, std::vector<ReminderRecord> *records, QString *origin,
-             int *code) {
-  SystemClock clock;
-  CliStore cli(clock);
+bool ReadAll(const CliContext &context, CliStore &cli, std::vector<ReminderRecord> *records,
+             QString *origin, int *code) {
   if (!cli.OpenToRead(context, code) || !cli.Load(code)) return false;
   *origin = QFileInfo(cli.Path()).canonicalFilePath();
   *records = cli.store.Records();
@@ -162,11 +160,15 @@ int RunExportCommand(const CliContext &context) {
   std::vector<ReminderRecord> records;
   QString origin;
   int code = 0;
-  if (!ReadAll(context, &records, &origin, &code)) return code;
+  SystemClock clock;
+  // Its calendars decide the days of the working-day rules, the home's own arrangements included.
+  CliStore cli(clock);
+  if (!ReadAll(context, cli, &records, &origin, &code)) return code;
   const QDateTime stamp = QDateTime::currentDateTimeUtc();
   const auto write = [&](QIODevice &out) {
-    return format == QLatin1String("ics") ? WriteCalendar(out, records, stamp, origin)
-                                          : WriteReminderCsv(out, records);
+    return format == QLatin1String("ics")
+               ? WriteCalendar(out, records, stamp, origin, {cli.calendar, cli.workdays})
+               : WriteReminderCsv(out, records);
   };
   if (!WriteOut(target, write, &code)) return code;
   if (target != QLatin1String("-")) {

@@ -251,6 +251,18 @@ class FiringPrinter {
   std::unordered_map<int, std::string> otherIds_;
 };
 
+// The row's text with its working-day rule in brackets after the mode, as the mode is shown:
+// "(每天)(仅工作日提醒)站会", "(循环)[2天](法定休息日不提醒)…".
+void AppendRowTextWithRule(const ReminderRow &row, QString &text) {
+  row.AppendText(text);
+  const QString rule =
+      row.starred || row.rule == WorkdayRule::None ? QString() : WorkdayRuleText(row.rule);
+  if (rule.isEmpty()) return;
+  const qsizetype tail =
+      row.task != ReminderTask::Remind ? TaskText(row.task).size() : row.content.size();
+  text.insert(text.size() - tail, QLatin1Char('(') + rule + QLatin1Char(')'));
+}
+
 }  // namespace
 
 int RunListCommand(const CliContext &context) {
@@ -285,7 +297,7 @@ int RunListCommand(const CliContext &context) {
     }
     out += '\t';
     text.resize(0);  // keeps the buffer, unlike clear()
-    row.AppendText(text);
+    AppendRowTextWithRule(row, text);
     AppendUtf8(&out, text, true);
     out += '\n';
     if (out.size() > (1 << 16)) Write(stdout, &out);
@@ -310,7 +322,9 @@ int RunOnCommand(const CliContext &context) {
   if (!cli.OpenToRead(context, &code)) return code;
   // The day's reminders are written as the table is read; nothing is kept in memory.
   QByteArray out;
-  const bool read = cli.store.ScanDate(*date, [&out](const ReminderRecord &r) {
+  ReminderRow row;
+  QString text;
+  const bool read = cli.store.ScanDate(*date, [&](const ReminderRecord &r) {
     AppendNumber(&out, r.id);
     out += '\t';
     if (r.txjm == 1) {
@@ -319,7 +333,11 @@ int RunOnCommand(const CliContext &context) {
       AppendClock(&out, r.ksdate.SecondOfDay());
     }
     out += '\t';
-    AppendUtf8(&out, RowContentText(r), true);
+    row = ReminderRow();
+    FillRowTexts(r, row, kMemoryContentBytes);
+    text.resize(0);
+    AppendRowTextWithRule(row, text);
+    AppendUtf8(&out, text, true);
     out += '\n';
     if (out.size() > (1 << 16)) Write(stdout, &out);
   });

@@ -1,13 +1,16 @@
 #include "interchange/CalendarExport.h"
 
 #include "interchange/IcalSupport.h"
+#include "interchange/WorkdayRuleNames.h"
 #include "reminders/ReminderStore.h"
+#include "workdays/WorkCalendar.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -132,6 +135,88 @@ QString LoopRule(const ReminderRecord &r) {
   return {};
 }
 
+// Whether the stated rule of a mode or loop unit narrows its days by BYDAY.
+bool NamesWeekdays(const ReminderRecord &r) {
+  if (r.txfs == ReminderMode::Daily) return true;
+  if (r.txfs != ReminderMode::Loop) return false;
+  switch (r.cfdw) {
+    case LoopUnit::Minutes:
+    case LoopUnit::FreshMinutes:
+    case LoopUnit::Hours:
+    case LoopUnit::Days:
+    case LoopUnit::DayCycle:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The record whose plain rule the calendar states: for working days only, Saturday and Sunday
+// filtered out as well where the rule can say so (unless that would leave no day at all).
+ReminderRecord StatedRecord(const ReminderRecord &r) {
+  ReminderRecord stated = r;
+  if (EffectiveWorkdayRule(r.jjgz, r.txfs) != WorkdayRule::WorkdaysOnly || !NamesWeekdays(r)) {
+    return stated;
+  }
+  const QString weekend = QStringLiteral("1-7");
+  const QString filter = r.txgl.isEmpty() ? weekend : r.txgl + QLatin1Char('-') + weekend;
+  if (WeekdayFilterMask(filter) != 0xFE) stated.txgl = filter;
+  return stated;
+}
+
+// Whether the days of the rule can be listed: every occurrence comes at the time of day of the
+// start, one a day at most, and the schedule's day rules place the reminder on its days. A loop
+// of minutes or hours that is no whole number of days fires at other times, a fresh-minutes loop
+// moves its base when it is saved, and the day rules place no day-cycle loop on a day.
+bool HasListableDays(const ReminderRecord &r) {
+  if (r.txfs != ReminderMode::Loop) return true;
+  switch (r.cfdw) {
+    case LoopUnit::Minutes:
+      return r.cfsj % 1440 == 0;
+    case LoopUnit::Hours:
+      return r.cfsj % 24 == 0;
+    case LoopUnit::FreshMinutes:
+    case LoopUnit::DayCycle:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// EXDATE for the occurrences of the stated rule that the working-day rule drops or moves away,
+// RDATE for those it moves there or adds, in the years whose arrangement is known; and the start,
+// which a calendar counts as an occurrence whatever its rule says, in any year.
+void AddWorkdayDates(icalcomponent *event, const ReminderRecord &r, const ReminderRecord &stated,
+                     DayCalendars calendars) {
+  const ReminderTiming ruled = TimingOf(r);
+  ReminderTiming plain = TimingOf(stated);
+  plain.jjgz = WorkdayRule::None;
+  const qint64 start = r.ksdate.DayNumber();
+  const auto compare = [&](qint64 day) {
+    const DateTime moment = r.ksdate.AddDays(day - start);
+    const bool statedFires = day == start || FallsOnDate(plain, moment, calendars);
+    if (statedFires == FallsOnDate(ruled, moment, calendars)) return;
+    if (statedFires) {
+      icalcomponent_add_property(event, icalproperty_new_exdate(ical::FloatingTime(moment)));
+    } else {
+      icaldatetimeperiodtype added{};
+      added.time = ical::FloatingTime(moment);
+      added.period = icalperiodtype_null_period();
+      icalcomponent_add_property(event, icalproperty_new_rdate(added));
+    }
+  };
+  compare(start);
+  const qint64 last = std::min(r.HasDateRange() ? r.jsdate.DayNumber() : WorkCalendar::LastDay(),
+                               WorkCalendar::LastDay());
+  for (int year = r.ksdate.Year();; ++year) {
+    const qint64 yearStart = DateTime::FromParts(year, 1, 1).DayNumber();
+    if (yearStart > last) break;
+    if (!calendars.workdays.HasTable(year)) continue;
+    const qint64 yearEnd = std::min(DateTime::FromParts(year, 12, 31).DayNumber(), last);
+    for (qint64 day = std::max(yearStart, start + 1); day <= yearEnd; ++day) compare(day);
+  }
+}
+
 void AddExactIfNeeded(icalcomponent *event, const char *name, const QString &value) {
   if (ical::ReadsBackAsWritten(value)) return;
   icalproperty *exact = icalproperty_new_x(ical::ExactValue(name, value).toUtf8().constData());
@@ -178,7 +263,8 @@ std::optional<icalrecurrencetype> ParsedRule(const QString &rule) {
   return recurrence;
 }
 
-icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QString &origin) {
+icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QString &origin,
+                     DayCalendars calendars) {
   icalcomponent *event = icalcomponent_new_vevent();
   // A name-based UUID: the same reminder of the same file keeps its UID from export to export.
   static const QUuid kNamespace = QUuid::fromString(u"{6b0e7c52-3f5e-4d8a-9d55-0c4b1f6a2e17}");
@@ -209,6 +295,9 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
       icalcomponent_add_property(event, icalproperty_new_rrule(*recurrence));
       // The property keeps its own copy of the calendar scale.
       std::free(recurrence->rscale);
+      if (EffectiveWorkdayRule(r.jjgz, r.txfs) != WorkdayRule::None && HasListableDays(r)) {
+        AddWorkdayDates(event, r, StatedRecord(r), calendars);
+      }
     }
   }
 
@@ -220,6 +309,8 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
   if (!r.txcx.isEmpty()) AddText(event, "X-QUELLORA-PROGRAM", r.txcx);
   if (!r.txwy.isEmpty()) AddText(event, "X-QUELLORA-WEB", r.txwy);
   if (!r.txgl.isEmpty()) AddText(event, "X-QUELLORA-SKIP-WEEKDAYS", r.txgl);
+  if (const QString name = WorkdayRuleName(r.jjgz); r.jjgz != WorkdayRule::None && !name.isEmpty())
+    AddText(event, "X-QUELLORA-WORKDAY-RULE", name);
   if (r.txlx != QString::fromUtf8(kPlainReminderKind)) AddText(event, "X-QUELLORA-KIND", r.txlx);
   if (r.txbt != ReminderTitleOf(r.txnr)) AddText(event, "X-QUELLORA-TITLE", r.txbt);
   if (r.nltx != 0 || !r.nlsj.isEmpty()) {
@@ -250,7 +341,8 @@ icalcomponent *Event(const ReminderRecord &r, const QDateTime &stamp, const QStr
 
 }  // namespace
 
-QString RecurrenceRule(const ReminderRecord &r) {
+QString RecurrenceRule(const ReminderRecord &record) {
+  const ReminderRecord r = StatedRecord(record);
   switch (r.txfs) {
     case ReminderMode::Once:
       return {};
@@ -281,14 +373,14 @@ QString RecurrenceRule(const ReminderRecord &r) {
 }
 
 bool WriteCalendar(QIODevice &out, const std::vector<ReminderRecord> &records,
-                   const QDateTime &stamp, const QString &origin) {
+                   const QDateTime &stamp, const QString &origin, DayCalendars calendars) {
   const auto write = [&out](const QByteArray &bytes) { return out.write(bytes) == bytes.size(); };
   if (!write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
              "PRODID:-//Quellora//Quellora reminders//ZH\r\nCALSCALE:GREGORIAN\r\n")) {
     return false;
   }
   for (const ReminderRecord &record : records) {
-    const ical::Component event(Event(record, stamp, origin));
+    const ical::Component event(Event(record, stamp, origin, calendars));
     char *text = icalcomponent_as_ical_string_r(event.get());
     const bool written =
         write(QByteArray::fromRawData(text, static_cast<qsizetype>(std::strlen(text))));
@@ -299,11 +391,11 @@ bool WriteCalendar(QIODevice &out, const std::vector<ReminderRecord> &records,
 }
 
 QByteArray ExportCalendar(const std::vector<ReminderRecord> &records, const QDateTime &stamp,
-                          const QString &origin) {
+                          const QString &origin, DayCalendars calendars) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  WriteCalendar(buffer, records, stamp, origin);
+  WriteCalendar(buffer, records, stamp, origin, calendars);
   return bytes;
 }
 

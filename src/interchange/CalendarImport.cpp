@@ -1,6 +1,7 @@
 #include "interchange/CalendarImport.h"
 
 #include "interchange/IcalSupport.h"
+#include "interchange/WorkdayRuleNames.h"
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
@@ -142,6 +143,8 @@ class ItemReader {
     ReminderRecord r = NewReminderDefaults();
     ours_ = XValue(item_, "X-QUELLORA-VERSION").has_value();
     if (ours_) ReadExactTexts();
+    // Our working-day rule explains the extra and the left-out dates beside it.
+    workdayRule_ = ours_ ? XValue(item_, "X-QUELLORA-WORKDAY-RULE") : std::nullopt;
     const bool todo = icalcomponent_isa(item_) == ICAL_VTODO_COMPONENT;
 
     const icalproperty_status status = icalcomponent_get_status(item_);
@@ -155,7 +158,7 @@ class ItemReader {
           QStringLiteral("it changes one occurrence of a repeating item (RECURRENCE-ID); "
                          "the series keeps its usual time"));
     }
-    if (icalcomponent_get_first_property(item_, ICAL_RDATE_PROPERTY) != nullptr) {
+    if (!workdayRule_ && icalcomponent_get_first_property(item_, ICAL_RDATE_PROPERTY) != nullptr) {
       return Skip(QStringLiteral("it has a set of extra dates (RDATE)"));
     }
     if (icalcomponent_get_first_property(item_, ICAL_EXRULE_PROPERTY) != nullptr) {
@@ -189,7 +192,7 @@ class ItemReader {
         return Skip(QStringLiteral("it has more than one RRULE"));
       }
       if (!ReadRule(icalproperty_get_rrule(ruleProperty), r)) return Skip(reason_);
-      if (!ReadExcludedDates(r)) return Skip(reason_);
+      if (!workdayRule_ && !ReadExcludedDates(r)) return Skip(reason_);
       NoteSummerTime(r);
     } else {
       r.txfs = ReminderMode::Once;
@@ -651,6 +654,17 @@ class ItemReader {
     text("X-QUELLORA-PROGRAM", &r.txcx);
     text("X-QUELLORA-WEB", &r.txwy);
     text("X-QUELLORA-SKIP-WEEKDAYS", &r.txgl);
+    if (workdayRule_) {
+      // The rule's BYDAY may leave out the weekend for the working-day rule's sake: the filter
+      // is the one of our own property alone.
+      r.txgl = OwnText("X-QUELLORA-SKIP-WEEKDAYS").value_or(QString());
+      if (const auto rule = WorkdayRuleNamed(workdayRule_->trimmed())) {
+        r.jjgz = *rule;
+      } else if (bad.isEmpty()) {
+        bad = QStringLiteral("X-QUELLORA-WORKDAY-RULE names no working-day rule: '%1' (one of %2)")
+                  .arg(workdayRule_->left(40), WorkdayRuleNames().join(QLatin1Char('|')));
+      }
+    }
     text("X-QUELLORA-KIND", &r.txlx);
     text("X-QUELLORA-TITLE", &r.txbt);
     number("X-QUELLORA-LUNAR", &r.nltx);
@@ -689,6 +703,7 @@ class ItemReader {
   DateTime now_;
   qint64 *steps_;
   bool ours_ = false;
+  std::optional<QString> workdayRule_;
   Moment start_;
   qint64 allDaySecond_ = 0;
   int ownWeekday_ = 0;

@@ -16,7 +16,9 @@ class LunarCalendar;
 // year loops become our modes; the alarms give the advance, the repeat and an all-day item's
 // time; times in a zone or in UTC become local wall-clock times. An item we cannot represent is
 // skipped and named with its reason; a file that is damaged or exceeds the limits is refused
-// whole. `now` decides which excluded dates still matter.
+// whole. `now` decides which excluded dates still matter. An event of ours that keeps to the
+// working days gets its working-day rule back, and the dates it lists for that rule (EXDATE,
+// RDATE) are taken as the rule's, not as changes of their own.
 ImportResult ImportCalendar(const QByteArray &bytes, const LunarCalendar &calendar, DateTime now,
                             const InputLimits &limits = {});
 

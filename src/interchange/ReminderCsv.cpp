@@ -106,6 +106,10 @@ std::optional<std::vector<QStringList>> SplitRecords(const QString &text, QStrin
   return records;
 }
 
+// Files written before the working-day rule lack its column; their reminders keep to no rule,
+// which is what a record starts with.
+bool MayBeMissing(const ReminderColumn &column) { return qstrcmp(column.name, "jjgz") == 0; }
+
 QByteArray HeaderLine() {
   QByteArray header = "id";
   for (const ReminderColumn *column : CarriedColumns()) {
@@ -171,7 +175,8 @@ ImportResult ImportReminderCsv(const QByteArray &bytes, const LunarCalendar &cal
     byPosition.push_back(column);
   }
   for (const ReminderColumn *column : CarriedColumns()) {
-    if (std::find(byPosition.begin(), byPosition.end(), column) == byPosition.end()) {
+    if (std::find(byPosition.begin(), byPosition.end(), column) == byPosition.end() &&
+        !MayBeMissing(*column)) {
       return ImportResult::Refuse(
           QStringLiteral("the header lacks the column %1").arg(QLatin1String(column->name)));
     }

@@ -22,7 +22,8 @@ QByteArray ExportReminderCsv(const std::vector<ReminderRecord> &records);
 // The same written to `out` row by row; false when `out` refuses a write.
 bool WriteReminderCsv(QIODevice &out, const std::vector<ReminderRecord> &records);
 
-// Reminders from such a file. A file that is not one (a missing or unknown column, a broken
+// Reminders from such a file (one written before the working-day rule, without its column,
+// gives reminders without a rule). A file that is not one (a missing or unknown column, a broken
 // quote, a row of another length, a number or a moment that does not read) is refused whole;
 // a row the editor's checks refuse is skipped with its reason.
 ImportResult ImportReminderCsv(const QByteArray &bytes, const LunarCalendar &calendar,

@@ -48,6 +48,7 @@ void FillRowCell(const ReminderRecord &r, ReminderRow &row, int contentBytes) {
   row.task = r.txrw;
   row.unit = r.cfdw;
   row.repeat = r.cfsj;
+  row.rule = r.jjgz;
   row.content =
       r.txrw == ReminderTask::Remind ? CutReminderContent(r.txnr, contentBytes) : QString();
 }

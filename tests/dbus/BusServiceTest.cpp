@@ -189,6 +189,12 @@ TEST_F(BusServiceTest, ARefusedRecordStoresNothingAndSaysWhy) {
       {"text as a number", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"txnr", 5}}),
        "invalid txnr: expected a string"},
       {"no start", Map({{"txnr", QStringLiteral("x")}}), "ksdate is required"},
+      {"working-day rule code",
+       Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"jjgz", 9}}),
+       "invalid working-day rule (jjgz): expected a working-day rule code from 0 to 4"},
+      {"working-day rule of another mode",
+       Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"jjgz", 1}}),
+       "提醒方式为[一次]时，不支持节假日选项[仅工作日提醒]！"},
   };
   for (const Case &c : cases) {
     // Second in a list: the good first record is not kept either.
@@ -362,6 +368,7 @@ TEST(BusRecordTest, EveryWrittenColumnSurvivesTheTrip) {
   r.cfdw = LoopUnit{3};
   r.xhcs = 4;
   r.gqtx = 1;
+  r.jjgz = WorkdayRule::WorkdaysOnly;
   const QVariantMap map = ReminderToBusMap(r);
   QString problem;
   const auto back = ReminderFromBusMap(map, &problem);
@@ -370,6 +377,13 @@ TEST(BusRecordTest, EveryWrittenColumnSurvivesTheTrip) {
   EXPECT_EQ(map.value(QStringLiteral("ksdate")).toString(), u"2027-03-04 05:06:07");
   EXPECT_EQ(map.value(QStringLiteral("txrw")).toInt(), static_cast<int>(ReminderTask::Lock));
   EXPECT_FALSE(map.contains(QStringLiteral("id")));
+  EXPECT_EQ(map.value(QStringLiteral("jjgz")).toInt(), 1);
+  // A caller that knows nothing of the working-day rule leaves it out: the reminder has none.
+  QVariantMap older = map;
+  older.remove(QStringLiteral("jjgz"));
+  const auto withoutRule = ReminderFromBusMap(older, &problem);
+  ASSERT_TRUE(withoutRule.has_value()) << problem.toStdString();
+  EXPECT_EQ(withoutRule->jjgz, WorkdayRule::None);
 }
 
 }  // namespace

@@ -151,6 +151,39 @@ class ExportTest : public ::testing::Test {
         if (n % 4 == 0) r.jsdate = At("2025-06-30 18:00:00");
       }));
     }
+    // Every working-day rule, on the modes and loop units it fits.
+    const auto ruled = [](ReminderRecord r, WorkdayRule rule) {
+      r.jjgz = rule;
+      return r;
+    };
+    t.push_back(ruled(Make(ReminderMode::Daily, "2025-01-04 08:30:00"), WorkdayRule::WorkdaysOnly));
+    t.push_back(ruled(Make(ReminderMode::Daily, "2025-01-06 08:30:00",
+                           [](ReminderRecord &r) { r.txgl = QStringLiteral("2-4"); }),
+                      WorkdayRule::WorkdaysOnly));
+    t.push_back(ruled(Make(ReminderMode::Daily, "2025-01-06 08:30:00"), WorkdayRule::SkipDaysOff));
+    t.push_back(
+        ruled(Make(ReminderMode::Weekly, "2025-01-04 10:00:00"), WorkdayRule::PreviousWorkday));
+    t.push_back(ruled(Make(ReminderMode::Monthly, "2025-01-31 10:00:00",
+                           [](ReminderRecord &r) { r.jsdate = At("2026-06-30 10:00:00"); }),
+                      WorkdayRule::NextWorkday));
+    t.push_back(ruled(Make(ReminderMode::Yearly, "2025-10-01 10:00:00"), WorkdayRule::NextWorkday));
+    t.push_back(ruled(Lunar(ReminderMode::Yearly, 2025, 8, 15, false, calendar_),
+                      WorkdayRule::PreviousWorkday));
+    t.push_back(ruled(Make(ReminderMode::Loop, "2025-01-31 09:00:00",
+                           [](ReminderRecord &r) {
+                             r.cfdw = LoopUnit::Days;
+                             r.cfsj = 3;
+                           }),
+                      WorkdayRule::WorkdaysOnly));
+    t.push_back(ruled(
+        Make(ReminderMode::Loop, "2025-01-31 09:00:00", [](ReminderRecord &r) { r.cfsj = 45; }),
+        WorkdayRule::WorkdaysOnly));
+    t.push_back(ruled(Make(ReminderMode::Loop, "2025-01-31 09:00:00",
+                           [](ReminderRecord &r) {
+                             r.cfdw = LoopUnit::Weeks;
+                             r.cfsj = 2;
+                           }),
+                      WorkdayRule::SkipDaysOff));
     for (std::size_t i = 0; i < t.size(); ++i) t[i].id = static_cast<int>(i + 1);
     return t;
   }
@@ -163,8 +196,9 @@ TEST_F(ExportTest, CalendarAndCsvFilesReadBackAsTheSameReminders) {
   for (const ReminderRecord &r : table) {
     ASSERT_FALSE(CheckReminder(r, calendar_).has_value()) << r.id << " is not a valid reminder";
   }
-  const QByteArray calendarFile = ExportCalendar(
-      table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QStringLiteral("/home/a/tx.dat"));
+  const QByteArray calendarFile =
+      ExportCalendar(table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
+                     QStringLiteral("/home/a/tx.dat"), CalendarsOf(calendar_));
   const QByteArray csvFile = ExportReminderCsv(table);
   for (const auto &[name, result] :
        {std::pair{"ics", ImportCalendar(calendarFile, calendar_, At("2025-01-01 00:00:00"))},
@@ -280,8 +314,9 @@ TEST_F(ExportTest, RandomRemindersAtTheEdgesOfEveryFieldReadBackAsTheyWere) {
   }
   // The comparison must not pass by leaving most of the reminders out.
   ASSERT_GT(table.size(), 1500u);
-  const QByteArray calendarFile = ExportCalendar(
-      table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QStringLiteral("/home/a/tx.dat"));
+  const QByteArray calendarFile =
+      ExportCalendar(table, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
+                     QStringLiteral("/home/a/tx.dat"), CalendarsOf(calendar_));
   EXPECT_FALSE(calendarFile.contains("ERROR")) << "a property the writer could not write";
   const QByteArray csvFile = ExportReminderCsv(table);
   for (const auto &[name, result] :
@@ -351,7 +386,8 @@ TEST_F(ExportTest, LoopRulesUseAFrequencyWhoseIntervalAReaderHolds) {
       EXPECT_TRUE(rule.startsWith(QLatin1String(c.rule)));
     }
     const ImportResult back =
-        ImportCalendar(ExportCalendar({r}, QDateTime::currentDateTimeUtc(), QStringLiteral("/a")),
+        ImportCalendar(ExportCalendar({r}, QDateTime::currentDateTimeUtc(), QStringLiteral("/a"),
+                                      CalendarsOf(calendar_)),
                        calendar_, At("2025-01-01 00:00:00"));
     ASSERT_EQ(back.records.size(), 1u)
         << (back.Refused() ? back.refusal.toStdString()
@@ -382,14 +418,64 @@ TEST_F(ExportTest, CsvTextsThatLookLikeFormulasAreQuoted) {
   EXPECT_EQ(test::SavedDifferences(r, back.records[0]).join(u'\n').toStdString(), "");
 }
 
+// Our own property brings a working-day rule back and accounts for the dates listed for it; a
+// name we do not know, or a rule the mode cannot have, skips the event with the reason, and
+// without the property the listed dates are read as another program's. In CSV, a file from
+// before the rule reads as no rule and a code outside the table is the validator's refusal.
+TEST_F(ExportTest, WorkdayRulesComeBackAndBadOnesAreNamed) {
+  ReminderRecord weekly = Make(ReminderMode::Weekly, "2025-01-04 10:00:00");  // a Saturday
+  weekly.jjgz = WorkdayRule::NextWorkday;
+  const QByteArray file = ExportCalendar({weekly}, QDateTime::currentDateTimeUtc(),
+                                         QStringLiteral("/a"), CalendarsOf(calendar_));
+  EXPECT_TRUE(file.contains("\r\nX-QUELLORA-WORKDAY-RULE:next-workday\r\n"));
+  EXPECT_TRUE(file.contains("\r\nEXDATE:20250104T100000\r\n")) << file.toStdString();
+  EXPECT_TRUE(file.contains("\r\nRDATE:20250106T100000\r\n"));
+  const auto withRule = [&file](const char *name) {
+    return QByteArray(file).replace("WORKDAY-RULE:next-workday",
+                                    QByteArray("WORKDAY-RULE:") + name);
+  };
+  const struct {
+    const char *name;
+    QByteArray file;
+    const char *reason;
+  } cases[] = {
+      {"unknown name", withRule("someday"), "names no working-day rule: 'someday'"},
+      {"not for weekly reminders", withRule("workdays"), "不支持节假日选项[仅工作日提醒]"},
+      {"another program's dates",
+       QByteArray(file).replace("X-QUELLORA-WORKDAY-RULE:next-workday\r\n", ""), "RDATE"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportResult result = ImportCalendar(c.file, calendar_, At("2025-01-01 00:00:00"));
+    ASSERT_EQ(result.skipped.size(), 1u);
+    EXPECT_TRUE(result.skipped[0].reason.contains(QString::fromUtf8(c.reason)))
+        << result.skipped[0].reason.toStdString();
+  }
+
+  const QList<QByteArray> lines = ExportReminderCsv({weekly}).split('\n');
+  ASSERT_TRUE(lines[0].endsWith(",jjgz\r") && lines[1].endsWith(",4\r"));
+  const auto csv = [&lines](const QByteArray &header, const QByteArray &row) {
+    return header + "\n" + row + "\n";
+  };
+  const ImportResult old =
+      ImportReminderCsv(csv(lines[0].chopped(6) + "\r", lines[1].chopped(3) + "\r"), calendar_);
+  ASSERT_EQ(old.records.size(), 1u) << old.refusal.toStdString();
+  EXPECT_EQ(old.records[0].jjgz, WorkdayRule::None);
+  const ImportResult unknown =
+      ImportReminderCsv(csv(lines[0], lines[1].chopped(3) + ",9\r"), calendar_);
+  ASSERT_EQ(unknown.skipped.size(), 1u) << unknown.refusal.toStdString();
+  EXPECT_TRUE(unknown.skipped[0].reason.contains(u"working-day rule"))
+      << unknown.skipped[0].reason.toStdString();
+}
+
 // A reminder keeps its UID from export to export of its file, and no two files share one.
 TEST_F(ExportTest, UidsAreStablePerFileAndDistinctAcrossFiles) {
   const std::vector<ReminderRecord> table = Table();
-  const auto uids = [&table](const char *origin) {
+  const auto uids = [this, &table](const char *origin) {
     static const QRegularExpression uid(QStringLiteral("\r\nUID:([^\r]+)\r\n"));
     QStringList found;
-    const QString text = QString::fromUtf8(
-        ExportCalendar(table, QDateTime::currentDateTimeUtc(), QLatin1String(origin)));
+    const QString text = QString::fromUtf8(ExportCalendar(
+        table, QDateTime::currentDateTimeUtc(), QLatin1String(origin), CalendarsOf(calendar_)));
     for (auto it = uid.globalMatch(text); it.hasNext();) found << it.next().captured(1);
     return found;
   };
@@ -401,8 +487,47 @@ TEST_F(ExportTest, UidsAreStablePerFileAndDistinctAcrossFiles) {
   for (const QString &uid : other) EXPECT_FALSE(first.contains(uid));
 }
 
+// The days up to `last` on which a reader fires the one event of an exported file: its RRULE
+// walked by libical from DTSTART, less its EXDATE days, with its RDATE days. Every listed date
+// must come at the event's time of day, as the rule's occurrences do.
+QSet<qint64> DaysOfExportedEvent(const QByteArray &file, qint64 last) {
+  const auto dayOf = [](const icaltimetype &t) {
+    return DateTime::FromParts(t.year, t.month, t.day).DayNumber();
+  };
+  icalcomponent *root = icalparser_parse_string(file.constData());
+  icalcomponent *event = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+  const icaltimetype start = icalcomponent_get_dtstart(event);
+  const auto atStartTime = [&start](const icaltimetype &t) {
+    EXPECT_TRUE(t.hour == start.hour && t.minute == start.minute && t.second == start.second &&
+                !t.is_date)
+        << icaltime_as_ical_string(t);
+    return t;
+  };
+  QSet<qint64> days;
+  if (icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
+    icalrecur_iterator *iterator = icalrecur_iterator_new(icalproperty_get_rrule(rule), start);
+    for (icaltimetype t = icalrecur_iterator_next(iterator);
+         !icaltime_is_null_time(t) && dayOf(t) <= last; t = icalrecur_iterator_next(iterator)) {
+      days.insert(dayOf(t));
+    }
+    icalrecur_iterator_free(iterator);
+  }
+  for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+    days.remove(dayOf(atStartTime(icalproperty_get_exdate(p))));
+  }
+  for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+    days.insert(dayOf(atStartTime(icalproperty_get_rdate(p).time)));
+  }
+  icalcomponent_free(root);
+  return days;
+}
+
 // Another program reading our rules must find the days our schedule fires on: the rule is
-// walked by libical and compared with FallsOnDate, day by day for 25 years.
+// walked by libical and compared with FallsOnDate, day by day for 25 years. With a working-day
+// rule, the dates the event lists for it make them agree on every day of the years whose
+// holiday arrangement is built in.
 TEST_F(ExportTest, RulesFireOnTheDaysOurScheduleDoes) {
   const LunarDate leap30 = LeapMonthOf(calendar_, 30);
   const LunarDate leap29 = LeapMonthOf(calendar_, 29);
@@ -493,6 +618,74 @@ TEST_F(ExportTest, RulesFireOnTheDaysOurScheduleDoes) {
       }
     }
     EXPECT_GE(ours, 2);  // the comparison must have something to compare
+  }
+
+  const auto ruled = [](WorkdayRule rule, ReminderRecord r) {
+    r.jjgz = rule;
+    return r;
+  };
+  const auto loop = [](LoopUnit unit, int interval) {
+    return [unit, interval](ReminderRecord &r) {
+      r.cfdw = unit;
+      r.cfsj = interval;
+    };
+  };
+  using enum WorkdayRule;
+  const std::vector<ReminderRecord> ruledTable = {
+      // From a Saturday of a year without an arrangement.
+      ruled(WorkdaysOnly, Make(ReminderMode::Daily, "2006-12-30 09:00:00")),
+      ruled(WorkdaysOnly, Make(ReminderMode::Daily, "2007-01-01 09:00:05",
+                               [](ReminderRecord &r) { r.txgl = QStringLiteral("2-6"); })),
+      ruled(WorkdaysOnly, Make(ReminderMode::Daily, "2020-01-01 08:00:00",
+                               [](ReminderRecord &r) { r.jsdate = At("2020-12-31 20:00:00"); })),
+      ruled(SkipDaysOff, Make(ReminderMode::Daily, "2007-01-01 07:00:00")),
+      ruled(NextWorkday, Make(ReminderMode::Weekly, "2007-01-06 10:00:00")),
+      ruled(PreviousWorkday, Make(ReminderMode::Weekly, "2007-01-07 10:00:00")),
+      ruled(SkipDaysOff, Make(ReminderMode::Weekly, "2007-01-03 10:00:00")),
+      ruled(PreviousWorkday, Make(ReminderMode::Monthly, "2007-01-01 10:00:00")),
+      ruled(NextWorkday, Make(ReminderMode::Monthly, "2007-01-31 10:00:00")),
+      ruled(SkipDaysOff, Make(ReminderMode::Monthly, "2007-01-15 10:00:00")),
+      ruled(NextWorkday, Make(ReminderMode::Yearly, "2007-10-01 10:00:00")),
+      ruled(PreviousWorkday, Make(ReminderMode::Yearly, "2007-05-01 10:00:00")),
+      ruled(NextWorkday, Make(ReminderMode::Yearly, "2008-02-29 10:00:00")),
+      ruled(NextWorkday, Lunar(ReminderMode::Yearly, 2007, 8, 15, false, calendar_)),
+      ruled(PreviousWorkday, Lunar(ReminderMode::Yearly, 2007, 1, 1, false, calendar_)),
+      ruled(SkipDaysOff, Lunar(ReminderMode::Monthly, 2007, 1, 1, false, calendar_)),
+      ruled(WorkdaysOnly, Make(ReminderMode::Loop, "2007-01-01 09:00:00", loop(LoopUnit::Days, 3))),
+      ruled(WorkdaysOnly,
+            Make(ReminderMode::Loop, "2007-01-01 09:00:00", loop(LoopUnit::Minutes, 2880))),
+      ruled(SkipDaysOff,
+            Make(ReminderMode::Loop, "2007-01-02 09:00:00", loop(LoopUnit::Hours, 48))),
+      ruled(SkipDaysOff, Make(ReminderMode::Loop, "2007-01-02 09:00:00", loop(LoopUnit::Weeks, 2))),
+      ruled(WorkdaysOnly,
+            Make(ReminderMode::Loop, "2007-01-31 09:00:00", loop(LoopUnit::Months, 1))),
+      ruled(SkipDaysOff, Make(ReminderMode::Loop, "2007-03-12 09:00:00", loop(LoopUnit::Years, 1))),
+  };
+  const qint64 tableFirst = At("2007-01-01").DayNumber(), tableLast = At("2026-12-31").DayNumber();
+  for (const ReminderRecord &r : ruledTable) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                     .arg(MomentText(r.ksdate), RecurrenceRule(r))
+                     .arg(static_cast<int>(r.jjgz))
+                     .toStdString());
+    ASSERT_FALSE(CheckReminder(r, calendar_).has_value());
+    const QByteArray file = ExportCalendar({r}, QDateTime::currentDateTimeUtc(),
+                                           QStringLiteral("/a"), CalendarsOf(calendar_));
+    const qint64 first = r.ksdate.DayNumber();
+    const qint64 last = r.HasDateRange() ? r.jsdate.DayNumber() : tableLast;
+    const QSet<qint64> theirs = DaysOfExportedEvent(file, last);
+    const ReminderTiming timing = TimingOf(r);
+    int ours = 0, mismatches = 0;
+    for (qint64 day = std::max(first, tableFirst); day <= last; ++day) {
+      const DateTime date = r.ksdate.DatePart().AddDays(day - first);
+      const bool fires = FallsOnDate(timing, date, CalendarsOf(calendar_));
+      ours += fires ? 1 : 0;
+      if (fires != theirs.contains(day) && !(day == first && fires) &&
+          !(r.IsLunar() && nearDisputed(day)) && mismatches++ < 3) {
+        ADD_FAILURE() << FormatDateTime(date, DateTimeFormat::Date).toStdString() << ": ours "
+                      << fires << ", the file's " << theirs.contains(day);
+      }
+    }
+    EXPECT_GE(ours, 10);
   }
 }
 

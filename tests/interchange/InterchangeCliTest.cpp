@@ -121,9 +121,10 @@ TEST(InterchangeCliTest, ImportFromAPipeReadsToTheEndOfTheStream) {
     r.cfdw = LoopUnit::Minutes;
     records.push_back(r);
   }
+  const LunarCalendar calendar;
   for (const QByteArray &bytes :
-       {ExportReminderCsv(records),
-        ExportCalendar(records, QDateTime::currentDateTimeUtc(), QStringLiteral("/a"))}) {
+       {ExportReminderCsv(records), ExportCalendar(records, QDateTime::currentDateTimeUtc(),
+                                                   QStringLiteral("/a"), CalendarsOf(calendar))}) {
     const QString home = test::FreshFolder(QStringLiteral("pipe"));
     QProcess process;
     process.start(QStringLiteral(QUELLORA_BINARY_DIR "/src/main/quellora-cli"),

@@ -1,5 +1,8 @@
 #include "MaintenanceFixture.h"
+#include "TestCalendars.h"
+#include "lunar/LunarCalendar.h"
 #include "maintenance/BackupRestore.h"
+#include "reminders/ReminderStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -313,6 +316,51 @@ TEST_F(BackupRestoreTest, CancellingOrAnsweringNoChangesNothingAndLeavesTheTickR
     EXPECT_FALSE(WorkingCopyLeft());
     EXPECT_EQ(dialogs.UnscriptedQuestions(), 0);
     dialogs.Clear();
+  }
+}
+
+// A reminder backup keeps its working-day rules through a restore; one taken before the table
+// had the rule's column, or before it had the repeat state, is still a reminder backup, and its
+// reminders come back with no rule.
+TEST_F(BackupRestoreTest, ReminderBackupsOfEveryLayoutRestoreWithTheirWorkingDayRules) {
+  const struct {
+    const char *name;
+    QStringList dropped;  // the columns the backup's table was made without
+    WorkdayRule rule;
+  } cases[] = {
+      {"with a rule", {}, WorkdayRule::NextWorkday},
+      {"before the rule", {"jjgz"}, WorkdayRule::None},
+      {"before the repeat state", {"jjgz", "gqtx", "cftx", "txdate"}, WorkdayRule::None},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString backup = folder + QStringLiteral("/%1.bak").arg(QLatin1String(c.name));
+    QString error;
+    ASSERT_TRUE(
+        WriteDatabaseTemplate(DataSet::Reminders, backup, PasswordDigest(kOldPassword), &error))
+        << error.toStdString();
+    {
+      DbConnection file;
+      ASSERT_TRUE(file.OpenAccessFile(backup));
+      ASSERT_TRUE(file.Execute(QStringLiteral("insert into txsj (ksdate, jsdate, txfs, txnr, jjgz) "
+                                              "values (46000.375, 46000.375, 2, 'weekly', ?)"),
+                               {static_cast<int>(c.rule)}));
+      for (const QString &column : c.dropped) {
+        ASSERT_TRUE(file.Execute(QStringLiteral("alter table txsj drop column %1").arg(column)));
+      }
+    }
+    BackupRestore maintenance(sets, dialogs, fileDialogs, clock);
+    ScriptRestore(backup);
+    ASSERT_EQ(maintenance.RestoreDataSet(DataSet::Reminders), RestoreOutcome::Restored)
+        << dialogs.Notices().join(u'\n').toStdString();
+    dialogs.Clear();
+
+    LunarCalendar calendar;
+    ReminderStore store(clock, CalendarsOf(calendar));
+    ASSERT_TRUE(store.Open(QString(), sets.LiveFile(DataSet::Reminders)));
+    ASSERT_TRUE(store.Load());
+    ASSERT_EQ(store.Records().size(), 1u);
+    EXPECT_EQ(store.LoadById(store.Records()[0].id).jjgz, c.rule);
   }
 }
 

@@ -400,6 +400,50 @@ TEST_F(ReminderCliTest, OnListsTheRemindersOfTheDayInListOrder) {
                                     "5\t06:00:00\t(循环)[90分]loop\n"));
 }
 
+// A working-day rule is given by its name and refused by name or by the editor's rule; list and
+// on name it after the mode, and on keeps to it: a weekday off of the Spring Festival holiday
+// has neither reminder, the make-up Saturday before it has both.
+TEST_F(ReminderCliTest, WorkdayRulesAreStoredRefusedAndShown) {
+  const CliRun daily = Cli({"add", "--date", "2026-01-05", "--time", "08:30:00", "--mode", "daily",
+                            "--workday-rule", "workdays", "--content", "站会"});
+  ASSERT_EQ(daily.code, 0) << daily.err.toStdString();
+  const CliRun loop =
+      Cli({"add", "--date", "2026-01-05", "--time", "09:00:00", "--mode", "loop", "--repeat", "2",
+           "--unit", "3", "--workday-rule", "skip-days-off", "--content", "浇花"});
+  ASSERT_EQ(loop.code, 0) << loop.err.toStdString();
+  const struct {
+    QStringList args;
+    const char *named;
+  } refused[] = {
+      {{"--mode", "weekly", "--workday-rule", "workdays"},
+       "不支持节假日选项[仅工作日提醒]！ (--workday-rule workdays)"},
+      {{"--workday-rule", "next-workday"}, "(--workday-rule next-workday)"},
+      {{"--workday-rule", "sometimes"}, "'sometimes': expected one of none|workdays|"},
+  };
+  for (const auto &c : refused) {
+    const CliRun run = test::RunCliInProcess(home_, QStringList{"add"} + c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.named))) << run.err.toStdString();
+  }
+
+  ManualClock clock(At("2026-01-01 00:00:00"));
+  LunarCalendar calendar;
+  ReminderStore store(clock, CalendarsOf(calendar));
+  ASSERT_TRUE(store.Open(QString(), dbPath_));
+  EXPECT_EQ(store.LoadById(daily.out.trimmed().toInt()).jjgz, WorkdayRule::WorkdaysOnly);
+  EXPECT_EQ(store.LoadById(loop.out.trimmed().toInt()).jjgz, WorkdayRule::SkipDaysOff);
+  store.Close();
+
+  const QString listed = Cli({"list"}).out;
+  EXPECT_TRUE(listed.contains(QStringLiteral("\t(每天)(仅工作日提醒)站会\n")) &&
+              listed.contains(QStringLiteral("\t(循环)[2天](法定休息日不提醒)浇花\n")))
+      << listed.toStdString();
+  EXPECT_EQ(Cli({"on", "2026-02-16"}).out, QString());
+  EXPECT_EQ(Cli({"on", "2026-02-14"}).out,
+            QStringLiteral("1\t08:30:00\t(每天)(仅工作日提醒)站会\n"
+                           "2\t09:00:00\t(循环)[2天](法定休息日不提醒)浇花\n"));
+}
+
 // `list` writes each row's cells itself; they must read as the row's own texts, also for moments
 // at the ends of the range, contents of several lines or outside the basic plane, tasks, loops
 // and protected rows.
