@@ -65,9 +65,9 @@ bool LinuxClockChangeWatch::StartTimer() {
 }
 
 bool LinuxClockChangeWatch::ArmTimer() {
-  itimerspec spec{};
-  spec.it_value.tv_sec = kFarFuture;
-  return ::timerfd_settime(timer_->Get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec,
+  itimerspec expiry{};
+  expiry.it_value.tv_sec = kFarFuture;
+  return ::timerfd_settime(timer_->Get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry,
                            nullptr) == 0;
 }
 
@@ -87,7 +87,7 @@ void LinuxClockChangeWatch::TimerReadable() {
       return;
     default:
       // A timer that keeps failing would wake the event loop without end.
-      qWarning("clock change watch stopped: reading its timer failed (%s)", strerror(error));
+      qWarning("clock change watch stopped: reading its timer failed (%s)", std::strerror(error));
       notifier_->setEnabled(false);
       return;
   }

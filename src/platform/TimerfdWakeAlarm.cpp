@@ -57,10 +57,10 @@ bool TimerfdWakeAlarm::Arm(const QDateTime &moment) {
   if (!moment.isValid() || !Open()) return false;
   const qint64 at = moment.toMSecsSinceEpoch();
   if (at <= 0) return false;  // 0 would disarm the timer instead
-  itimerspec spec{};
-  spec.it_value.tv_sec = static_cast<time_t>(at / kMillisecondsPerSecond);
-  spec.it_value.tv_nsec = (at % kMillisecondsPerSecond) * kNanosecondsPerMillisecond;
-  if (::timerfd_settime(timer_->Get(), TFD_TIMER_ABSTIME, &spec, nullptr) != 0) return false;
+  itimerspec expiry{};
+  expiry.it_value.tv_sec = static_cast<time_t>(at / kMillisecondsPerSecond);
+  expiry.it_value.tv_nsec = (at % kMillisecondsPerSecond) * kNanosecondsPerMillisecond;
+  if (::timerfd_settime(timer_->Get(), TFD_TIMER_ABSTIME, &expiry, nullptr) != 0) return false;
   armed_ = true;
   return true;
 }
