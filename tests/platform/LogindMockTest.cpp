@@ -1,6 +1,8 @@
 #include "platform/LogindPowerControl.h"
+#include "platform/LogindSleepWatch.h"
 #include "platform/SystemLoginBus.h"
 
+#include "PrivateBus.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,38 @@ class LogindMockTest : public ::testing::Test {
     return count;
   }
 
+  // The inhibitors logind holds, as "what who why mode".
+  static QStringList Inhibitors() {
+    const QDBusMessage reply = QDBusConnection(kProbe).call(
+        QDBusMessage::createMethodCall(logind::kService, logind::kManagerPath, logind::kManager,
+                                       QStringLiteral("ListInhibitors")),
+        QDBus::Block, 10000);
+    QStringList inhibitors;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+      return {QStringLiteral("no answer")};
+    }
+    const auto list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+      QString what, who, why, mode;
+      quint32 uid = 0, pid = 0;
+      list.beginStructure();
+      list >> what >> who >> why >> mode >> uid >> pid;
+      list.endStructure();
+      inhibitors << QStringList{what, who, why, mode}.join(QLatin1Char(' '));
+    }
+    list.endArray();
+    return inhibitors;
+  }
+
+  static void PrepareForSleep(bool start) {
+    ASSERT_EQ(Mock(logind::kManagerPath, QStringLiteral("EmitSignal"),
+                   {logind::kManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
+                    QVariantList{start}})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+  }
+
   static inline std::unique_ptr<QProcess> bus_;
   static inline std::unique_ptr<QProcess> mock_;
   static inline QString address_;
@@ -204,6 +238,54 @@ TEST_F(LogindMockTest, EachActionReachesLogindWithItsArguments) {
             QDBusMessage::ReplyMessage);
   power.ExitSystem(ExitKind::Restart, true);
   EXPECT_TRUE(Logged(QStringLiteral("RebootWithFlags 16")));
+}
+
+// logind waits for the program before the sleep as long as the delay lock is held: held while
+// awake, and still while the before-sleep callback runs, gone once it returned.
+TEST_F(LogindMockTest, SleepWatchFollowsSleepAndWakeHoldingADelayLockWhileAwake) {
+  const QStringList lock{QStringLiteral("sleep Quellora 记录最后检查的时刻 delay")};
+  QStringList events;
+  QStringList lockedWhileSaving;
+  LogindSleepWatch watch;
+  ASSERT_TRUE(watch.Watch(
+      [&] {
+        events << QStringLiteral("sleep");
+        lockedWhileSaving = Inhibitors();
+      },
+      [&] { events << QStringLiteral("wake"); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watch.HoldsLock() && Inhibitors() == lock; }, 10000));
+
+  PrepareForSleep(true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 10000));
+  EXPECT_EQ(events, QStringList{QStringLiteral("sleep")});
+  EXPECT_EQ(lockedWhileSaving, lock);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Inhibitors().isEmpty(); }, 10000));
+
+  PrepareForSleep(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() == 2; }, 10000));
+  EXPECT_EQ(events, (QStringList{QStringLiteral("sleep"), QStringLiteral("wake")}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Inhibitors() == lock; }, 10000));
+}
+
+// Without a bus, or with a bus that has no logind, the watch says so and holds nothing.
+TEST(LogindSleepWatch, NotAvailableWithoutLogind) {
+  test::PrivateBus noLogind;
+  ASSERT_FALSE(noLogind.Address().isEmpty());
+  const QByteArray saved = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  for (const QString &address :
+       {QStringLiteral("unix:path=/nonexistent/quellora-bus"), noLogind.Address()}) {
+    SCOPED_TRACE(address.toStdString());
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.toLocal8Bit().constData(), 1);
+    LogindSleepWatch watch;
+    EXPECT_FALSE(watch.Watch([] {}, [] {}));
+    QTest::qWait(50);
+    EXPECT_FALSE(watch.HoldsLock());
+  }
+  if (saved.isEmpty()) {
+    ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  } else {
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.constData(), 1);
+  }
 }
 
 }  // namespace
