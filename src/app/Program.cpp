@@ -252,8 +252,11 @@ void Program::Start(bool autostart) {
                           !QFileInfo::exists(paths_.notebookDb);
   problems_ << data_.Open(paths_, anyMissing ? PasswordDigest(initialPassword_) : QString());
   Trace(QStringLiteral("reminders-loaded %1").arg(data_.Reminders().Count()));
-  QObject::connect(data_.HolidayWatch(), &HolidayFileWatch::Reloaded, &controller_,
-                   [this] { Trace(QStringLiteral("holidays-reloaded")); });
+  QObject::connect(data_.HolidayWatch(), &HolidayFileWatch::Reloaded, &controller_, [this] {
+    data_.Reminders().DayRulesChanged();
+    todayWindow_.Refresh();
+    Trace(QStringLiteral("holidays-reloaded"));
+  });
   // Without a bus, or with the name held by a copy for another home, the program runs on
   // without it.
   if (!controller_.Ending()) {

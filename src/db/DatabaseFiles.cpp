@@ -148,8 +148,9 @@ bool HasDataSetLayout(DbConnection &connection, DataSet set, QString *problem) {
       present << QString::fromUtf8(sqlite3_column_name(statement, c)).toLower();
     }
     sqlite3_finalize(statement);
-    // The reminder table's last columns came later: the repeat state and the working-day rule.
-    const std::size_t optional = table == &ReminderTableLayout() ? 4 : 0;
+    // The reminder table's last columns came later: the repeat state, the working-day rule, the
+    // lateness limit, waking the computer and how a reminder shows.
+    const std::size_t optional = table == &ReminderTableLayout() ? 7 : 0;
     for (std::size_t i = 0; i + optional < table->columns.size(); ++i) {
       const QString name = QString::fromLatin1(table->columns[i].name).toLower();
       if (!present.contains(name)) {

@@ -39,9 +39,10 @@ void EnsureDatabaseFiles(const HomePaths &paths, const QString &lockDigest,
 bool OpenDatabaseFile(DbConnection &connection, const QString &path, DataSet set);
 
 // Whether the open file's tables of the data set (its own and the lock table) have every column
-// the program reads; a reminder table of an older version may lack the three repeat columns and
-// the working-day rule, which a load adds. A sound file of another layout is as unusable as a
-// damaged one. False with the first missing table or column in *problem.
+// the program reads; a reminder table of an older version may lack the three repeat columns, the
+// working-day rule, the lateness limit, the wake flag and the display kind, which a load adds. A
+// sound file of another layout is as unusable as a damaged one. False with the first missing table
+// or column in *problem.
 bool HasDataSetLayout(DbConnection &connection, DataSet set, QString *problem);
 
 // The cheap check for a reader that opened a data file with DbConnection::Open and must refuse

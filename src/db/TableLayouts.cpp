@@ -24,7 +24,8 @@ const TableLayout &ReminderTableLayout() {
        {"txgl", "TEXT(20)"},  {"yh", "TEXT(20)"},    {"nltx", kInteger},    {"txdz", kInteger},
        {"gxdate", kDateTime}, {"jmtx", kBoolean},    {"gzjd", kInteger},    {"gbsj", kInteger},
        {"cfdw", kInteger},    {"rqys", kInteger},    {"xhcs", kInteger},    {"bytx", kInteger},
-       {"txdate", kDateTime}, {"cftx", kInteger},    {"gqtx", kInteger},    {"jjgz", kInteger}},
+       {"txdate", kDateTime}, {"cftx", kInteger},    {"gqtx", kInteger},    {"jjgz", kInteger},
+       {"cqqx", kInteger},    {"hxdn", kBoolean},    {"tzfs", kInteger}},
       {"jsdate", "ksdate", "nlsj", "txbt"}};
   return layout;
 }

@@ -19,7 +19,7 @@ struct TableLayout {
   std::vector<const char *> indexedColumns;
 };
 
-// The reminder table `txsj` (36 columns), the address book `txlsj`, the notebook `jsbsj` and the
+// The reminder table `txsj` (39 columns), the address book `txlsj`, the notebook `jsbsj` and the
 // one-row lock table `nzwj` kept in every file.
 const TableLayout &ReminderTableLayout();
 const TableLayout &AddressBookTableLayout();

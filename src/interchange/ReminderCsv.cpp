@@ -106,9 +106,14 @@ std::optional<std::vector<QStringList>> SplitRecords(const QString &text, QStrin
   return records;
 }
 
-// Files written before the working-day rule lack its column; their reminders keep to no rule,
-// which is what a record starts with.
-bool MayBeMissing(const ReminderColumn &column) { return qstrcmp(column.name, "jjgz") == 0; }
+// Files written before the working-day rule, the lateness limit, the wake flag and the display
+// kind lack their columns; their reminders keep to what a record starts with (none of them).
+bool MayBeMissing(const ReminderColumn &column) {
+  for (const char *later : {"jjgz", "cqqx", "hxdn", "tzfs"}) {
+    if (qstrcmp(column.name, later) == 0) return true;
+  }
+  return false;
+}
 
 QByteArray HeaderLine() {
   QByteArray header = "id";

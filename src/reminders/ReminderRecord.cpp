@@ -128,6 +128,7 @@ ReminderTiming TimingOf(const ReminderRecord &r) {
   t.cftx = r.cftx;
   t.gqtx = r.gqtx;
   t.jjgz = r.jjgz;
+  t.hxdn = r.hxdn != 0;
   t.freshLoop = r.freshLoop;
   t.traits.skipWeekdays = WeekdayFilterMask(r.txgl);
   const LunarParts lunar = ParseLunarParts(r.nlsj);
@@ -158,6 +159,7 @@ void ApplyTiming(const ReminderTiming &t, ReminderRecord &r) {
   r.cftx = t.cftx;
   r.gqtx = t.gqtx;
   r.jjgz = t.jjgz;
+  r.hxdn = t.hxdn ? 1 : 0;
   r.freshLoop = t.freshLoop;
 }
 

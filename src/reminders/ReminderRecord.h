@@ -60,6 +60,14 @@ inline WorkdayRule EffectiveWorkdayRule(WorkdayRule rule, ReminderMode mode) {
   return WorkdayRuleFits(rule, mode) ? rule : WorkdayRule::None;
 }
 
+// How a reminder shows (tzfs): the popup window, or a desktop notification where the desktop
+// has a notification server with buttons.
+inline constexpr int kShowInPopup = 0;
+inline constexpr int kShowAsNotification = 1;
+
+// The longest lateness limit (cqqx), in minutes: a year.
+inline constexpr int kMostLateLimitMinutes = 366 * 24 * 60;
+
 // Pause codes (txzt); the numbers are the stored ones. kPopupExpired marks only the popup's copy
 // of a reminder that expired as it fired; no stored row is given it.
 inline constexpr int kNotPaused = 0;
@@ -124,6 +132,11 @@ struct ReminderRecord {
   int cftx = 0;
   int gqtx = 0;
   WorkdayRule jjgz = WorkdayRule::None;
+  // Minutes after its moment beyond which a reminder found late is not delivered but listed as
+  // skipped in the summary of missed reminders; 0 never cancels.
+  int cqqx = 0;
+  int hxdn = 0;  // 1: the computer is woken from sleep for it
+  int tzfs = 0;  // how it shows: kShowInPopup or kShowAsNotification
   // Set when a save moved the base of a "分~" loop to the moment of saving: the loop must not
   // fire in that same second. Kept per loop so one save cannot silence another loop.
   bool freshLoop = false;
@@ -177,6 +190,7 @@ struct ReminderTiming {
   int gqtx = 0;
   RecordTraits traits;
   WorkdayRule jjgz = WorkdayRule::None;
+  bool hxdn = false;
   bool freshLoop = false;
 
   bool HasDateRange() const { return ksdate.Value() != jsdate.Value(); }

@@ -119,6 +119,12 @@ class ReminderStore {
   // them); one pass over the table.
   std::vector<ReminderRecord> Records();
   std::size_t Count() const { return timings_.Count(); }
+  // The working calendar the store was given changed in place: the periodic check plans anew.
+  void DayRulesChanged() { timings_.DayRulesChanged(); }
+  // The first second from `from` on, within a year, at which a reminder set to wake the computer
+  // fires; nothing when none will.
+  std::optional<qint64> NextFiringToWakeFor(qint64 from) const;
+  static constexpr qint64 kWakeHorizonSeconds = 366 * 86400;
   // The reminders in the list whose working-day rule is not none.
   int CountWithWorkdayRule() const;
   QString LastErrorText() const { return table_.LastErrorText(); }

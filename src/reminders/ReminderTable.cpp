@@ -90,7 +90,13 @@ bool ReminderTable::PresentColumns(QStringList *present, bool upgrade) {
   if (!upgrade) return true;
   // Tables of older versions lack the later columns: the repeat state, then the working-day rule.
   static const std::pair<const char *, const char *> kLaterColumns[] = {
-      {"txdate", "DATETIME"}, {"cftx", "int"}, {"gqtx", "int"}, {"jjgz", "INTEGER DEFAULT 0"}};
+      {"txdate", "DATETIME"},
+      {"cftx", "int"},
+      {"gqtx", "int"},
+      {"jjgz", "INTEGER DEFAULT 0"},
+      {"cqqx", "INTEGER DEFAULT 0"},
+      {"hxdn", "BOOLEAN DEFAULT 0"},
+      {"tzfs", "INTEGER DEFAULT 0"}};
   bool added = false;
   for (const auto &[name, type] : kLaterColumns) {
     if (present->contains(QLatin1String(name))) continue;

@@ -27,6 +27,8 @@ void ReminderTimings::Erase(std::size_t index) {
   scanner_.InvalidateAll();
 }
 
+void ReminderTimings::DayRulesChanged() { scanner_.InvalidateAll(); }
+
 void ReminderTimings::Clear() {
   records_.clear();
   scanner_.InvalidateAll();

@@ -27,6 +27,9 @@ class ReminderTimings {
   void Change(std::size_t index, ReminderTiming timing);
   void Erase(std::size_t index);
   void Clear();
+  // The working calendar changed (holiday tables imported or reloaded): every reminder's next
+  // check is planned afresh.
+  void DayRulesChanged();
   // The list as it was before a failed change of many: the first `count` reminders kept, and
   // the changed ones put back where they stood.
   void Restore(std::size_t count,

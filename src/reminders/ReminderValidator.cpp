@@ -51,6 +51,9 @@ QString FieldOf(const char *column) {
       {"nltx", "lunar flag"},
       {"gqtx", "expired flag"},
       {"jjgz", "working-day rule"},
+      {"cqqx", "lateness limit"},
+      {"hxdn", "wake flag"},
+      {"tzfs", "display kind"},
   };
   for (const auto &[name, field] : kFields) {
     if (qstrcmp(name, column) == 0) return QLatin1String(field);
@@ -148,6 +151,7 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
       {"tqsj", r.tqsj, kMostAdvanceMinutes},
       {"gbsj", r.gbsj, kMostBoxSeconds},
       {"gjys", r.gjys, kMostBoxSeconds},
+      {"cqqx", r.cqqx, kMostLateLimitMinutes},
   };
   for (const auto &n : numbers) {
     if (n.value < 0 || n.value > n.most) {
@@ -159,8 +163,8 @@ std::optional<ReminderProblem> CheckReminder(const ReminderRecord &r,
     const char *column;
     int value;
   } flags[] = {
-      {"qzzx", r.qzzx}, {"txjm", r.txjm}, {"txdz", r.txdz},
-      {"txzt", r.txzt}, {"nltx", r.nltx}, {"gqtx", r.gqtx},
+      {"qzzx", r.qzzx}, {"txjm", r.txjm}, {"txdz", r.txdz}, {"txzt", r.txzt},
+      {"nltx", r.nltx}, {"gqtx", r.gqtx}, {"hxdn", r.hxdn}, {"tzfs", r.tzfs},
   };
   for (const auto &flag : flags) {
     if (flag.value != 0 && flag.value != 1) return Value(flag.column, QStringLiteral("0 or 1"));

@@ -402,6 +402,17 @@ qint64 NextWake(const ReminderTiming &r, qint64 from, DayCalendars calendars) {
   return ModeWake(r, base, from);
 }
 
+std::optional<qint64> NextFiring(const ReminderTiming &record, qint64 from, qint64 horizon,
+                                 DayCalendars calendars) {
+  ReminderTiming copy = record;
+  const qint64 last = from + horizon;
+  for (qint64 second = NextWake(copy, from, calendars); second <= last;
+       second = NextWake(copy, second + 1, calendars)) {
+    if (CheckDue(copy, DueMoment(second, calendars))) return second;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 bool FallsOn(const ReminderTiming &r, const DayFactsCache &days) {

@@ -63,6 +63,12 @@ inline constexpr qint64 kNeverWake = std::numeric_limits<qint64>::max();
 // fire it or change it; seconds before it are certainly quiet. Errs early, never late.
 qint64 NextWake(const ReminderTiming &record, qint64 from, DayCalendars calendars);
 
+// The first second from `from` on, and at most `horizon` seconds after it, at which the periodic
+// check would fire the record if nothing changed it meanwhile; nothing when there is none. The
+// record is not changed.
+std::optional<qint64> NextFiring(const ReminderTiming &record, qint64 from, qint64 horizon,
+                                 DayCalendars calendars);
+
 // The periodic check over a list of records. Checking every record every second is what the rules
 // say; this keeps every record in a queue by the next second at which it can matter, so a second
 // costs only the records that wake in it. The answer is identical to checking everything.

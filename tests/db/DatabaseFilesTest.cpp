@@ -33,9 +33,10 @@ TEST(DatabaseTemplateTest, TablesColumnsTypesAndIndexes) {
   const Expected sets[] = {
       {DataSet::Reminders,
        "txsj",
-       36,
+       39,
        {"0:id:INTEGER", "1:ksdate:DATETIME", "4:nlsj:TEXT(20)", "5:qzzx:BOOLEAN", "16:txnr:TEXT",
-        "32:txdate:DATETIME", "34:gqtx:INTEGER", "35:jjgz:INTEGER"},
+        "32:txdate:DATETIME", "34:gqtx:INTEGER", "35:jjgz:INTEGER", "36:cqqx:INTEGER",
+        "37:hxdn:BOOLEAN", "38:tzfs:INTEGER"},
        {"jsdate", "ksdate", "nlsj", "txbt", "txsj_id"}},
       {DataSet::AddressBook,
        "txlsj",

@@ -310,11 +310,12 @@ TEST_F(RecordsetTest, BooleansDatesAndColumnsOfTheResult) {
   EXPECT_EQ(r.GetInt("txjm"), 1);
   EXPECT_EQ(r.GetText("ksdate"), QStringLiteral("2025-12-31 23:59:59"));
 
-  EXPECT_EQ(r.FieldCount(), 36);
+  EXPECT_EQ(r.FieldCount(), 39);
   EXPECT_EQ(r.FieldName(0), QStringLiteral("id"));
   EXPECT_EQ(r.FieldName(34), QStringLiteral("gqtx"));
   EXPECT_EQ(r.FieldName(35), QStringLiteral("jjgz"));
-  EXPECT_EQ(r.FieldName(36), QString());
+  EXPECT_EQ(r.FieldName(38), QStringLiteral("tzfs"));
+  EXPECT_EQ(r.FieldName(39), QString());
   EXPECT_TRUE(r.FieldMissing("nosuch"));
   EXPECT_FALSE(r.FieldMissing("TXBT"));  // names are case-insensitive
   EXPECT_EQ(r.FieldType("ksdate"), DbFieldType::DateTime);

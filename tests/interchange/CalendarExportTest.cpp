@@ -453,16 +453,24 @@ TEST_F(ExportTest, WorkdayRulesComeBackAndBadOnesAreNamed) {
   }
 
   const QList<QByteArray> lines = ExportReminderCsv({weekly}).split('\n');
-  ASSERT_TRUE(lines[0].endsWith(",jjgz\r") && lines[1].endsWith(",4\r"));
-  const auto csv = [&lines](const QByteArray &header, const QByteArray &row) {
-    return header + "\n" + row + "\n";
+  QList<QByteArray> header = lines[0].chopped(1).split(',');
+  QList<QByteArray> row = lines[1].chopped(1).split(',');
+  const qsizetype rule = header.indexOf("jjgz");
+  ASSERT_GE(rule, 0);
+  ASSERT_EQ(row.value(rule), "4");
+  // The same file with the rule's column left out, and with a code no rule has.
+  const auto csv = [](const QList<QByteArray> &head, const QList<QByteArray> &fields) {
+    return head.join(',') + "\r\n" + fields.join(',') + "\r\n";
   };
-  const ImportResult old =
-      ImportReminderCsv(csv(lines[0].chopped(6) + "\r", lines[1].chopped(3) + "\r"), calendar_);
+  QList<QByteArray> oldHeader = header;
+  QList<QByteArray> oldRow = row;
+  oldHeader.removeAt(rule);
+  oldRow.removeAt(rule);
+  const ImportResult old = ImportReminderCsv(csv(oldHeader, oldRow), calendar_);
   ASSERT_EQ(old.records.size(), 1u) << old.refusal.toStdString();
   EXPECT_EQ(old.records[0].jjgz, WorkdayRule::None);
-  const ImportResult unknown =
-      ImportReminderCsv(csv(lines[0], lines[1].chopped(3) + ",9\r"), calendar_);
+  row[rule] = "9";
+  const ImportResult unknown = ImportReminderCsv(csv(header, row), calendar_);
   ASSERT_EQ(unknown.skipped.size(), 1u) << unknown.refusal.toStdString();
   EXPECT_TRUE(unknown.skipped[0].reason.contains(u"working-day rule"))
       << unknown.skipped[0].reason.toStdString();

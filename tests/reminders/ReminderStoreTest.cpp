@@ -161,7 +161,7 @@ TEST_F(ReminderStoreTest, LoadUpgradesAnOldTableAndRestartsLoopsAndSetAsideRows)
   ASSERT_TRUE(check.OpenAccessFile(oldPath));
   rs_.Attach(check);
   rs_.OpenSql(QStringLiteral("select * from txsj"));
-  EXPECT_EQ(rs_.FieldCount(), 36);
+  EXPECT_EQ(rs_.FieldCount(), 39);
   EXPECT_EQ(rs_.GetInt("bytx"), 0);
   EXPECT_EQ(rs_.GetInt("jjgz"), 0);
   EXPECT_EQ(rs_.GetInt("cftx"), 1);
@@ -173,7 +173,7 @@ TEST_F(ReminderStoreTest, LoadUpgradesAnOldTableAndRestartsLoopsAndSetAsideRows)
 
   ASSERT_TRUE(store_.Load());  // a second load finds the columns and alters nothing
   rs_.OpenSql(QStringLiteral("select * from txsj"));
-  EXPECT_EQ(rs_.FieldCount(), 36);
+  EXPECT_EQ(rs_.FieldCount(), 39);
   rs_.Close();
 }
 
