@@ -4,6 +4,10 @@
 
 #include <QRegularExpression>
 
+#include <cstdio>
+#include <iostream>
+#include <string>
+
 namespace quellora::cli {
 namespace {
 
@@ -105,6 +109,21 @@ std::optional<QString> Value(const Options &options, const char *name) {
     if (key == QLatin1String(name)) return value;
   }
   return std::nullopt;
+}
+
+int AnswerEachWord(const QStringList &args, const std::function<bool(const QString &)> &answer) {
+  bool allAnswered = true;
+  if (!args.isEmpty()) {
+    for (const QString &word : args) allAnswered &= answer(word.trimmed());
+  } else {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      const QString word = QString::fromUtf8(line).trimmed();
+      if (!word.isEmpty()) allAnswered &= answer(word);
+    }
+  }
+  std::fflush(stdout);
+  return allAnswered ? 0 : 1;
 }
 
 }  // namespace quellora::cli

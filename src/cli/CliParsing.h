@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace quellora::cli {
@@ -22,6 +23,10 @@ std::optional<DateTime> ParseDate(QStringView text);
 std::optional<qint64> ParseTime(const QString &text, bool anyHours);
 // "YYYY-MM-DD hh:mm:ss".
 std::optional<DateTime> ParseMoment(const QString &text);
+
+// Calls `answer` for each word of `args` or, when there is none, for each non-blank line of
+// standard input, as the per-date commands take their dates. 0 when every call answered, else 1.
+int AnswerEachWord(const QStringList &args, const std::function<bool(const QString &)> &answer);
 
 // Options and their values, in order; "--name=value" and "--name value" both work. An option
 // that takes a value may be given once: a second one is an error.

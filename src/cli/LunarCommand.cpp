@@ -1,13 +1,12 @@
 #include "cli/CliCommands.h"
+#include "cli/CliParsing.h"
 #include "lunar/LunarCalendar.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdio>
-#include <iostream>
 #include <optional>
-#include <string>
 
 namespace quellora::cli {
 namespace {
@@ -61,18 +60,8 @@ bool PrintDate(const LunarCalendar &calendar, const QString &word) {
 
 int RunLunarCommand(const CliContext &context) {
   const LunarCalendar calendar;
-  bool allPrinted = true;
-  if (!context.args.isEmpty()) {
-    for (const QString &word : context.args) allPrinted &= PrintDate(calendar, word.trimmed());
-  } else {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      const QString word = QString::fromUtf8(line).trimmed();
-      if (!word.isEmpty()) allPrinted &= PrintDate(calendar, word);
-    }
-  }
-  std::fflush(stdout);
-  return allPrinted ? 0 : 1;
+  return AnswerEachWord(context.args,
+                        [&calendar](const QString &word) { return PrintDate(calendar, word); });
 }
 
 }  // namespace quellora::cli

@@ -8,8 +8,6 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <iostream>
-#include <string>
 
 namespace quellora::cli {
 namespace {
@@ -43,18 +41,8 @@ int RunWorkdayCommand(const CliContext &context) {
   }
   WorkCalendar workdays;
   LoadHomeHolidays(context, workdays);
-  bool allPrinted = true;
-  if (!context.args.isEmpty()) {
-    for (const QString &word : context.args) allPrinted &= PrintDay(workdays, word.trimmed());
-  } else {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      const QString word = QString::fromUtf8(line).trimmed();
-      if (!word.isEmpty()) allPrinted &= PrintDay(workdays, word);
-    }
-  }
-  std::fflush(stdout);
-  return allPrinted ? 0 : 1;
+  return AnswerEachWord(context.args,
+                        [&workdays](const QString &word) { return PrintDay(workdays, word); });
 }
 
 }  // namespace quellora::cli
