@@ -2,13 +2,21 @@
 
 #include "common/Gbk.h"
 
+#include <QList>
+#include <QStringView>
+
 #include <algorithm>
 
 namespace quellora {
 
 MessageLayout LayOutMessage(const QString &message, int designWidth, int drawnWidth) {
   MessageLayout layout;
-  layout.labelWidth = std::max(static_cast<int>(GbkByteCount(message)) * 6, drawnWidth);
+  // Each line is measured on its own: a message of several lines is as wide as its widest.
+  int widestBytes = 0;
+  for (const QStringView line : QStringView(message).split(u'\n')) {
+    widestBytes = std::max(widestBytes, static_cast<int>(GbkByteCount(line.toString())));
+  }
+  layout.labelWidth = std::max(widestBytes * 6, drawnWidth);
   layout.windowWidth = designWidth < layout.labelWidth ? layout.labelWidth + 10 : designWidth;
   const int w = layout.windowWidth;
   layout.labelLeft = (w - layout.labelWidth) / 2;

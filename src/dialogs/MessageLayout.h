@@ -5,7 +5,7 @@
 namespace quellora {
 
 // Horizontal layout of the notice and confirm windows, which grow to fit their message: six pixels
-// per GBK byte of the message at least, and wide enough for the widest line as the label's font
+// per GBK byte of its widest line at least, and wide enough for the widest line as the label's font
 // draws it, so that no message wraps its last characters onto a line of their own.
 struct MessageLayout {
   int windowWidth = 0;

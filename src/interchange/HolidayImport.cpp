@@ -19,10 +19,13 @@ HolidayImportOutcome Refused(HolidayTableProblem problem) {
 QStringList HolidayImportOutcome::EnglishLines() const {
   QStringList lines;
   for (const HolidayYearCount &count : CountsByYear(taken)) {
-    lines << QStringLiteral("imported %1: %2 days off, %3 working days")
+    const auto days = [](int n, const char *one, const char *many) {
+      return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    lines << QStringLiteral("imported %1: %2, %3")
                  .arg(count.year)
-                 .arg(count.daysOff)
-                 .arg(count.workingDays);
+                 .arg(days(count.daysOff, "day off", "days off"),
+                      days(count.workingDays, "working day", "working days"));
   }
   return lines;
 }

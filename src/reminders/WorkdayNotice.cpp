@@ -19,11 +19,10 @@ std::optional<QString> MissingTableNotice(DateTime now, const WorkCalendar &work
     return std::nullopt;
   }
   return QStringLiteral(
-             "%1 年的节假日安排还没有加入本程序。\n"
-             "有 %2 条提醒按节假日安排提醒；在加入之前，%1 年将暂按周一至周五上班、周六和周日"
-             "休息来推算，放假和调休上班都不会被考虑。\n"
-             "国务院公布 %1 年的安排后，请在“设置”页点“导入节假日…”选择节假日表文件，"
-             "或运行 quellora-cli workday --import 文件。本程序不会自行联网下载。")
+             "%1 年的节假日安排还没有加入本程序，本程序不会自行联网下载。\n"
+             "有 %2 条提醒按节假日安排提醒，%1 年暂按周一至周五上班推算，不含放假和调休。\n"
+             "国务院公布安排后，请在“设置”页点“导入节假日…”选择节假日表文件，\n"
+             "或运行 quellora-cli workday --import 文件。")
       .arg(nextYear)
       .arg(state.remindersWithRules);
 }

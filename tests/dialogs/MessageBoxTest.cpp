@@ -31,6 +31,8 @@ TEST(NoticeBoxTest, GrowsToFitTheMessageAndCentresLabelAndButton) {
       // Mixed: 10 ASCII bytes + 10 CJK characters = 30 bytes, narrower than the window.
       {QStringLiteral("0123456789") + QString(10, QChar(0x5B57)), 249, 34, 180, 93},
       {QString(), 249, 124, 0, 93},
+      // Several lines are as wide as the widest: 2 × 30 characters, not 60.
+      {QString(30, QChar(0x6D4B)) + u'\n' + QString(30, QChar(0x6D4B)), 370, 5, 360, 154},
   };
   for (const WidthCase &c : cases) {
     SCOPED_TRACE(c.message.toStdString());

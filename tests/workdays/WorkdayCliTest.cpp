@@ -75,7 +75,7 @@ TEST_F(WorkdayCliTest, AnImportLastsAndTheRunningCommandsSeeIt) {
   // Standard input, merged over the year already there.
   const CliRun piped = RunWithInput(home, {"workday", "--import", "-"}, "2028-01-03\t班\t元旦\n");
   EXPECT_EQ(piped.code, 0) << piped.err.toStdString();
-  EXPECT_EQ(piped.out, QStringLiteral("imported 2028: 0 days off, 1 working days\n"));
+  EXPECT_EQ(piped.out, QStringLiteral("imported 2028: 0 days off, 1 working day\n"));
   EXPECT_EQ(test::RunCli(home, {"workday", "2027-01-01", "2028-01-03"}).out,
             QStringLiteral("2027-01-01\t休\t元旦\n2028-01-03\t班\t元旦\n"));
 
