@@ -228,9 +228,10 @@ BENCHMARK(BM_OnDateWithRules)->Args({10000, 0})->Args({10000, 1})->Unit(benchmar
 // The calendar's month: the reminders of each day of October 2026 counted from the list.
 void BM_CalendarMonthWithRules(benchmark::State &state) {
   const int count = static_cast<int>(state.range(0));
-  std::vector<ReminderTiming> records;
   const std::vector<ReminderRecord> mixed =
       state.range(1) != 0 ? WithWorkdayRules(MixedReminders(count)) : MixedReminders(count);
+  std::vector<ReminderTiming> records;
+  records.reserve(mixed.size());
   for (const ReminderRecord &r : mixed) records.push_back(TimingOf(r));
   std::size_t found = 0;
   for (auto _ : state) {
