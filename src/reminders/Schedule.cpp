@@ -51,7 +51,8 @@ class DayFactsCache {
   const CivilDay &Around(int offset) const {
     if (offset == 0) return today_;
     if (around_.empty()) around_.resize(2 * WorkCalendar::kLongestSearch + 1);
-    auto &slot = around_[static_cast<std::size_t>(offset + WorkCalendar::kLongestSearch)];
+    const int index = offset + WorkCalendar::kLongestSearch;
+    auto &slot = around_[static_cast<std::size_t>(index)];
     if (!slot) slot = std::make_unique<CivilDay>(today_.number + offset, calendars_.lunar);
     return *slot;
   }
