@@ -21,11 +21,14 @@
 #include "maintenance/OldDataConversion.h"
 #include "notebook/NotebookStore.h"
 #include "platform/DesktopShellOpener.h"
+#include "platform/LinuxClockChangeWatch.h"
 #include "platform/LinuxWorkingSet.h"
 #include "platform/LogindPowerControl.h"
+#include "platform/LogindSleepWatch.h"
 #include "platform/PosixTerminationSignals.h"
 #include "platform/SdlSoundPlayer.h"
 #include "platform/SystemLoginBus.h"
+#include "platform/TimerfdWakeAlarm.h"
 #include "platform/Uptime.h"
 #include "platform/X11HotKey.h"
 #include "platform/X11IdleTime.h"
@@ -33,7 +36,9 @@
 #include "reminders/LastCheckRecord.h"
 #include "reminders/PopupReminders.h"
 #include "reminders/ReminderTick.h"
+#include "reminders/TickNudges.h"
 #include "reminders/TickPause.h"
+#include "reminders/WakeAlarmPlanner.h"
 #include "reminderui/ReminderListModel.h"
 #include "reminderui/ReminderPopup.h"
 #include "settings/IconSwitch.h"
@@ -91,6 +96,7 @@ class Program final : public MainWindowPages, public TickPause {
   void LoadSkin();
   void ConnectTray();
   void ConnectWindows();
+  void RunTick();
   void ShowProblemsLater();
   void Trace(const QString &event) const;
 
@@ -159,6 +165,16 @@ class Program final : public MainWindowPages, public TickPause {
   // while the program was not running.
   LastCheckRecord lastCheck_;
   ReminderTick tick_;
+  // The system's wake alarm, kept on the next reminder that wakes the computer: planned again
+  // after every change of the reminders, each delivery, each minute and before each sleep.
+  TimerfdWakeAlarm wakeAlarm_;
+  WakeAlarmPlanner wakePlanner_;
+  // Sleep, a set clock and a new time zone run the tick at once (through the controller, which
+  // knows whether it may run) and plan the wake alarm again; without logind or a clock watch the
+  // timer catches up as before.
+  LogindSleepWatch sleepWatch_;
+  LinuxClockChangeWatch clockChanges_;
+  TickNudges nudges_;
 
   // quellora-cli and the desktop's key bindings reach the program over the session bus.
   ReminderBusService busService_;

@@ -19,6 +19,9 @@ struct PopupEntry {
   // items were run by the tick, which plays one sound for the whole summary.
   bool late = false;
   qint64 lateSeconds = 0;
+  // Found later than its lateness limit (cqqx): listed among the missed reminders, but its
+  // sound, program and web page did not run.
+  bool skipped = false;
 };
 
 // "迟到 2 小时 5 分": how late a reminder was found, in days, hours and minutes (seconds only

@@ -89,6 +89,10 @@ QString LateText(const PopupEntry &e) {
       .arg(FormatDateTime(e.firedAt), LatenessText(e.lateSeconds));
 }
 
+QString SkippedText(const PopupEntry &e) {
+  return QStringLiteral("已超过 %1 分钟的取消时限，未执行提醒。").arg(e.record.cqqx);
+}
+
 }  // namespace
 
 ReminderPopup::ReminderPopup(Services services, QWidget *parent)
@@ -287,6 +291,7 @@ void ReminderPopup::Render(int page, bool unlocked) {
   QString text = services_.store.ContentOf(r.id);
   if (e.missed) text = MissedText(e) + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
   if (e.late) text = LateText(e) + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
+  if (e.skipped) text = SkippedText(e) + QLatin1Char('\n') + text;
   content_->setPlainText(text);
   if (e.missed || e.late) {
     start_->setText(FormatDateTime(e.firedAt));
@@ -299,9 +304,11 @@ void ReminderPopup::Render(int page, bool unlocked) {
     start_->setText(FormatDateTime(r.ksdate));
     SetTextColour(start_, kPink);
   }
-  mode_->setText(PopupModeText(r) + (e.missed ? QStringLiteral("[已错过]")
-                                     : e.late ? QStringLiteral("[迟到]")
-                                              : QString()));
+  mode_->setText(PopupModeText(r) +
+                 (e.missed ? QStringLiteral("[已错过]")
+                  : e.late ? QStringLiteral("[迟到]")
+                           : QString()) +
+                 (e.skipped ? QStringLiteral("[已取消]") : QString()));
 }
 
 void ReminderPopup::SetRepeatButton(RepeatButton state) {
