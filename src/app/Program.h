@@ -21,6 +21,7 @@
 #include "maintenance/OldDataConversion.h"
 #include "notebook/NotebookStore.h"
 #include "platform/DesktopShellOpener.h"
+#include "platform/FreedesktopNotifier.h"
 #include "platform/LinuxClockChangeWatch.h"
 #include "platform/LinuxWorkingSet.h"
 #include "platform/LogindPowerControl.h"
@@ -35,6 +36,7 @@
 #include "platform/XdgAutostart.h"
 #include "reminders/LastCheckRecord.h"
 #include "reminders/PopupReminders.h"
+#include "reminders/ReminderNotifications.h"
 #include "reminders/ReminderTick.h"
 #include "reminders/TickNudges.h"
 #include "reminders/TickPause.h"
@@ -135,6 +137,9 @@ class Program final : public MainWindowPages, public TickPause {
   DesktopShellOpener shell_;
   PopupReminders popupReminders_;
   ReminderPopupHost popup_;
+  // Reminders set to show as desktop notifications, where the desktop has a server with buttons.
+  FreedesktopNotifier notifier_;
+  ReminderNotifications notices_;
 
   // The pages' own stores over the program-wide cursors of their files, and the windows beside
   // the main window that the tray menu and the pages open.

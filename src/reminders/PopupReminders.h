@@ -7,6 +7,9 @@
 
 namespace quellora {
 
+class ReminderRowIcons;
+class ReminderStore;
+
 // One reminder in the popup: a copy of the record as it fired.
 struct PopupEntry {
   ReminderRecord record;
@@ -47,6 +50,10 @@ class PopupReminders {
  private:
   std::vector<PopupEntry> entries_;
 };
+
+// The popup's snooze of one reminder, also a notification's: it comes again `minutes` from now
+// and its row in the list shows it repeating.
+void SnoozeReminder(ReminderStore &store, ReminderRowIcons &rowIcons, int id, int minutes);
 
 // The three looks of the popup's 取消重复按钮.
 enum class RepeatButton {

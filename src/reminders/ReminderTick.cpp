@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "platform/PowerControl.h"
 #include "platform/SoundPlayer.h"
+#include "reminders/ArrivalNotices.h"
 #include "reminders/CountdownControl.h"
 #include "reminders/ReminderActions.h"
 
@@ -142,6 +143,10 @@ void ReminderTick::Deliver(Delivery &d, qint64 now) {
   }
   switch (r.txrw) {
     case ReminderTask::Remind:
+      if (PopupEntry entry{r, firedAt, false};
+          wiring_.notices != nullptr && wiring_.notices->Show(entry)) {
+        break;
+      }
       wiring_.popupReminders.Append(PopupEntry{r, firedAt, false});
       if (r.txdz == 1) {
         RunPopuplessActions(wiring_.popupReminders, wiring_.sound, wiring_.shell);

@@ -15,6 +15,7 @@
 
 namespace quellora {
 
+class ArrivalNotices;
 class Clock;
 class CountdownControl;
 class PowerControl;
@@ -57,6 +58,9 @@ class ReminderTick {
     SoundPlayer &sound;
     ShellOpener &shell;
     const Clock &clock;
+    // A reminder found on time that these take (a desktop notification) skips the popup;
+    // none: every reminder goes to the popup.
+    ArrivalNotices *notices = nullptr;
   };
 
   // A power action later than this is missed.

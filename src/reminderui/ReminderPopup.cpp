@@ -395,10 +395,6 @@ void ReminderPopup::NextPage() {
   SetRepeatButton(RepeatButtonFor(PopupStep::Paged, services_.entries.At(page_ - 1).record));
 }
 
-void ReminderPopup::RefreshRowIcon(int id) {
-  services_.rowIcons.SetRowIcon(id, services_.store.StatusIcon(services_.store.IndexOf(id)));
-}
-
 void ReminderPopup::ConfirmSnooze() {
   const int minutes = minutes_->text().toInt();
   if (minutes <= 0 || shown_ < 1) {
@@ -406,8 +402,7 @@ void ReminderPopup::ConfirmSnooze() {
     return;
   }
   const int id = services_.entries.At(page_ - 1).record.id;
-  services_.store.Snooze(id, minutes);
-  RefreshRowIcon(id);
+  SnoozeReminder(services_.store, services_.rowIcons, id, minutes);
   if (shown_ < 2) {
     close();
     return;
