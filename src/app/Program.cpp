@@ -264,7 +264,10 @@ void Program::ConnectWindows() {
 void Program::RunTick() {
   const bool delivered = tick_.Run();
   lastCheck_.Note(tick_.LastEvaluated());
-  if (delivered || tick_.LastEvaluated() % 60 == 0) wakePlanner_.PlanSoon();
+  if (delivered || tick_.LastEvaluated() / 60 != plannedMinute_) {
+    plannedMinute_ = tick_.LastEvaluated() / 60;
+    wakePlanner_.PlanSoon();
+  }
 }
 
 void Program::Start(bool autostart) {

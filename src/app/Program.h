@@ -174,6 +174,7 @@ class Program final : public MainWindowPages, public TickPause {
   // after every change of the reminders, each delivery, each minute and before each sleep.
   TimerfdWakeAlarm wakeAlarm_;
   WakeAlarmPlanner wakePlanner_;
+  qint64 plannedMinute_ = 0;  // the minute of the last plan the tick asked for
   // Sleep, a set clock and a new time zone run the tick at once (through the controller, which
   // knows whether it may run) and plan the wake alarm again; without logind or a clock watch the
   // timer catches up as before.
