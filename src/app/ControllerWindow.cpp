@@ -59,6 +59,10 @@ void ControllerWindow::StartTimers() {
 
 void ControllerWindow::ReminderTick() { emit ReminderTickDue(); }
 
+void ControllerWindow::ReminderTickNow() {
+  if (reminderTimer_->isActive()) ReminderTick();
+}
+
 void ControllerWindow::WithReminderTickStopped(const std::function<void()> &change) {
   reminderTimer_->stop();
   change();

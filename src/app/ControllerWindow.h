@@ -65,6 +65,9 @@ class ControllerWindow : public QWidget, public ProgramControl, public TickPause
   void StartTimers();
   // One tick of 提醒时钟: ReminderTickDue.
   void ReminderTick();
+  // The same at once, when the timer runs: not before the start, during a change of the data
+  // files or while the program ends.
+  void ReminderTickNow();
   // One tick of 监视时钟: AutomaticShutdownDue, then the second starts' requests.
   void MonitorTick();
   // Runs `change` with 提醒时钟 stopped (deleting, restoring, converting reminders), then runs one

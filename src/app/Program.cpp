@@ -87,6 +87,11 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
                                      .settings = settings_,
                                      .rowIcons = reminderRows_,
                                      .clock = clock_}),
+      notices_({.notifier = notifier_,
+                .store = data_.Reminders(),
+                .rowIcons = reminderRows_,
+                .sound = sound_,
+                .shell = shell_}),
       notebookStore_(data_.Shared().notebookConnection, data_.Shared().notebookRecordset, clock_),
       contactStore_(data_.Shared().addressBookConnection, data_.Shared().addressBookRecordset,
                     clock_),
@@ -145,7 +150,17 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
                                  .power = power_,
                                  .sound = sound_,
                                  .shell = shell_,
-                                 .clock = clock_}),
+                                 .clock = clock_,
+                                 .notices = &notices_}),
+      wakePlanner_(wakeAlarm_, data_.Reminders(), clock_),
+      nudges_({.sleep = sleepWatch_,
+               .clockChanges = clockChanges_,
+               .runTick =
+                   [this] {
+                     controller_.ReminderTickNow();
+                     static_cast<void>(wakePlanner_.Plan());
+                   },
+               .lastCheck = lastCheck_}),
       busService_(ReminderBusWiring{
           .store = data_.Reminders(),
           .calendar = data_.Calendar(),
@@ -232,15 +247,27 @@ void Program::ConnectTray() {
 void Program::ConnectWindows() {
   QObject::connect(&controller_, &ControllerWindow::AutomaticShutdownDue, &controller_,
                    [this] { automaticShutdown_.MonitorTick(); });
-  QObject::connect(&controller_, &ControllerWindow::ReminderTickDue, &controller_, [this] {
-    tick_.Run();
-    lastCheck_.Note(tick_.LastEvaluated());
-  });
+  QObject::connect(&controller_, &ControllerWindow::ReminderTickDue, &controller_,
+                   [this] { RunTick(); });
   QObject::connect(&busService_, &ReminderBusService::RemindersChanged, &todayWindow_, [this] {
     // Until a main window shows them the rows stay empty: its list page fills them when made.
     if (controller_.Main() != nullptr) reminderRows_.FillFrom(data_.Reminders());
     todayWindow_.Refresh();
+    wakePlanner_.PlanSoon();
   });
+  QObject::connect(&dataSets_, &ProgramDataSets::RemindersReloaded, &controller_,
+                   [this] { wakePlanner_.PlanSoon(); });
+}
+
+// A delivery moves the delivered reminders on; a snooze or a cancelled repeat in the popup is
+// caught by the plan once a minute.
+void Program::RunTick() {
+  const bool delivered = tick_.Run();
+  lastCheck_.Note(tick_.LastEvaluated());
+  if (delivered || tick_.LastEvaluated() / 60 != plannedMinute_) {
+    plannedMinute_ = tick_.LastEvaluated() / 60;
+    wakePlanner_.PlanSoon();
+  }
 }
 
 void Program::Start(bool autostart) {
@@ -269,6 +296,8 @@ void Program::Start(bool autostart) {
     autostart_.RefreshEntry();
     if (const std::optional<qint64> last = lastCheck_.Read()) tick_.ResumeAfter(*last);
     controller_.StartTimers();
+    nudges_.Watch();
+    static_cast<void>(wakePlanner_.Plan());
     icon_.SetUpAtStart();
     desktopClock_.OpenIfRemembered();
     if (flags_.Flag(settingkeys::kShowTodayAtStart)) todayWindow_.Open();

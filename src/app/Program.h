@@ -21,19 +21,26 @@
 #include "maintenance/OldDataConversion.h"
 #include "notebook/NotebookStore.h"
 #include "platform/DesktopShellOpener.h"
+#include "platform/FreedesktopNotifier.h"
+#include "platform/LinuxClockChangeWatch.h"
 #include "platform/LinuxWorkingSet.h"
 #include "platform/LogindPowerControl.h"
+#include "platform/LogindSleepWatch.h"
 #include "platform/PosixTerminationSignals.h"
 #include "platform/SdlSoundPlayer.h"
 #include "platform/SystemLoginBus.h"
+#include "platform/TimerfdWakeAlarm.h"
 #include "platform/Uptime.h"
 #include "platform/X11HotKey.h"
 #include "platform/X11IdleTime.h"
 #include "platform/XdgAutostart.h"
 #include "reminders/LastCheckRecord.h"
 #include "reminders/PopupReminders.h"
+#include "reminders/ReminderNotifications.h"
 #include "reminders/ReminderTick.h"
+#include "reminders/TickNudges.h"
 #include "reminders/TickPause.h"
+#include "reminders/WakeAlarmPlanner.h"
 #include "reminderui/ReminderListModel.h"
 #include "reminderui/ReminderPopup.h"
 #include "settings/IconSwitch.h"
@@ -91,6 +98,7 @@ class Program final : public MainWindowPages, public TickPause {
   void LoadSkin();
   void ConnectTray();
   void ConnectWindows();
+  void RunTick();
   void ShowProblemsLater();
   void Trace(const QString &event) const;
 
@@ -129,6 +137,9 @@ class Program final : public MainWindowPages, public TickPause {
   DesktopShellOpener shell_;
   PopupReminders popupReminders_;
   ReminderPopupHost popup_;
+  // Reminders set to show as desktop notifications, where the desktop has a server with buttons.
+  FreedesktopNotifier notifier_;
+  ReminderNotifications notices_;
 
   // The pages' own stores over the program-wide cursors of their files, and the windows beside
   // the main window that the tray menu and the pages open.
@@ -159,6 +170,17 @@ class Program final : public MainWindowPages, public TickPause {
   // while the program was not running.
   LastCheckRecord lastCheck_;
   ReminderTick tick_;
+  // The system's wake alarm, kept on the next reminder that wakes the computer: planned again
+  // after every change of the reminders, each delivery, each minute and before each sleep.
+  TimerfdWakeAlarm wakeAlarm_;
+  WakeAlarmPlanner wakePlanner_;
+  qint64 plannedMinute_ = 0;  // the minute of the last plan the tick asked for
+  // Sleep, a set clock and a new time zone run the tick at once (through the controller, which
+  // knows whether it may run) and plan the wake alarm again; without logind or a clock watch the
+  // timer catches up as before.
+  LogindSleepWatch sleepWatch_;
+  LinuxClockChangeWatch clockChanges_;
+  TickNudges nudges_;
 
   // quellora-cli and the desktop's key bindings reach the program over the session bus.
   ReminderBusService busService_;

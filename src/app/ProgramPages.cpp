@@ -39,6 +39,8 @@ ReminderListAccess &InstallPages(Program &program, MainWindow &window) {
                    &TodayWindowHost::Toggle);
   QObject::connect(listPage, &ReminderListPage::RemindersChanged, &p.todayWindow_,
                    &TodayWindowHost::Refresh);
+  QObject::connect(listPage, &ReminderListPage::RemindersChanged, &p.todayWindow_,
+                   [&p] { p.wakePlanner_.PlanSoon(); });
   QObject::connect(&p.dataSets_, &ProgramDataSets::RemindersReloaded, listPage,
                    &ReminderListPage::FillList);
   listPage->FillList();

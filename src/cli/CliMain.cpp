@@ -42,6 +42,13 @@ constexpr Command kCommands[] = {
     {"show", "show", nullptr},
     {"today", "today", nullptr},
     {"workday", "workday [DATE...]\n  workday --import FILE", &RunWorkdayCommand},
+    {"wake",
+     "wake\n"
+     "      when the program would wake the computer next (a minute before the reminder) and\n"
+     "      for which reminder, or none; and why it cannot, if the quellora file beside this\n"
+     "      command lacks cap_wake_alarm (read from its security.capability attribute; run as\n"
+     "      root it needs none) or the system has no wake alarm",
+     &RunWakeCommand},
 };
 
 // A command that a word of its arguments sends to quellora-cli-full: an import of a holiday table

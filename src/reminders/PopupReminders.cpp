@@ -1,5 +1,8 @@
 #include "reminders/PopupReminders.h"
 
+#include "reminders/ReminderRowIcons.h"
+#include "reminders/ReminderStore.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -15,6 +18,11 @@ PopupEntry PopupReminders::TakeLast() {
 void PopupReminders::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   entries_.erase(entries_.begin() + index);
+}
+
+void SnoozeReminder(ReminderStore &store, ReminderRowIcons &rowIcons, int id, int minutes) {
+  store.Snooze(id, minutes);
+  rowIcons.SetRowIcon(id, store.StatusIcon(store.IndexOf(id)));
 }
 
 QString LatenessText(qint64 seconds) {

@@ -7,6 +7,9 @@
 
 namespace quellora {
 
+class ReminderRowIcons;
+class ReminderStore;
+
 // One reminder in the popup: a copy of the record as it fired.
 struct PopupEntry {
   ReminderRecord record;
@@ -19,6 +22,9 @@ struct PopupEntry {
   // items were run by the tick, which plays one sound for the whole summary.
   bool late = false;
   qint64 lateSeconds = 0;
+  // Found later than its lateness limit (cqqx): listed among the missed reminders, but its
+  // sound, program and web page did not run.
+  bool skipped = false;
 };
 
 // "迟到 2 小时 5 分": how late a reminder was found, in days, hours and minutes (seconds only
@@ -44,6 +50,10 @@ class PopupReminders {
  private:
   std::vector<PopupEntry> entries_;
 };
+
+// The popup's snooze of one reminder, also a notification's: it comes again `minutes` from now
+// and its row in the list shows it repeating.
+void SnoozeReminder(ReminderStore &store, ReminderRowIcons &rowIcons, int id, int minutes);
 
 // The three looks of the popup's 取消重复按钮.
 enum class RepeatButton {

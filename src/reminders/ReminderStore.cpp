@@ -258,14 +258,17 @@ std::vector<ReminderRecord> ReminderStore::RemindersOnDate(DateTime date) {
   return MaterialiseAll(timings_.IndexesOnDate(date));
 }
 
-std::optional<qint64> ReminderStore::NextFiringToWakeFor(qint64 from) const {
+std::optional<qint64> ReminderStore::NextFiringToWakeFor(qint64 from, int *id) const {
   std::optional<qint64> earliest;
   for (std::size_t i = 0; i < timings_.Count(); ++i) {
     const ReminderTiming &timing = timings_.At(i);
     if (!timing.hxdn) continue;
     const qint64 horizon = earliest ? *earliest - from : kWakeHorizonSeconds;
     if (const auto next = NextFiring(timing, from, horizon, calendars_)) {
-      if (!earliest || *next < *earliest) earliest = next;
+      if (!earliest || *next < *earliest) {
+        earliest = next;
+        if (id != nullptr) *id = timing.id;
+      }
     }
   }
   return earliest;

@@ -122,8 +122,8 @@ class ReminderStore {
   // The working calendar the store was given changed in place: the periodic check plans anew.
   void DayRulesChanged() { timings_.DayRulesChanged(); }
   // The first second from `from` on, within a year, at which a reminder set to wake the computer
-  // fires; nothing when none will.
-  std::optional<qint64> NextFiringToWakeFor(qint64 from) const;
+  // fires; nothing when none will. `id`, if given, gets that reminder's id.
+  std::optional<qint64> NextFiringToWakeFor(qint64 from, int *id = nullptr) const;
   static constexpr qint64 kWakeHorizonSeconds = 366 * 86400;
   // The reminders in the list whose working-day rule is not none.
   int CountWithWorkdayRule() const;

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "platform/PowerControl.h"
 #include "platform/SoundPlayer.h"
+#include "reminders/ArrivalNotices.h"
 #include "reminders/CountdownControl.h"
 #include "reminders/ReminderActions.h"
 
@@ -22,7 +23,7 @@ void ReminderTick::ResumeAfter(qint64 lastEvaluated) {
   if (!started_) resumeAfter_ = lastEvaluated;
 }
 
-void ReminderTick::Run() {
+bool ReminderTick::Run() {
   const qint64 now = wiring_.clock.Now().TotalSeconds();
   const bool resuming = !started_ && resumeAfter_.has_value();
   if (!started_) {
@@ -67,6 +68,11 @@ void ReminderTick::Run() {
   } else {
     for (Delivery &delivery : deliveries) Deliver(delivery, now);
   }
+  return !deliveries.empty();
+}
+
+bool ReminderTick::PastLateLimit(const ReminderRecord &r, qint64 lateness) {
+  return r.cqqx > 0 && lateness > static_cast<qint64>(r.cqqx) * 60;
 }
 
 bool ReminderTick::IsSummary(const std::vector<Delivery> &deliveries, qint64 now, bool resuming) {
@@ -75,6 +81,7 @@ bool ReminderTick::IsSummary(const std::vector<Delivery> &deliveries, qint64 now
     // Power actions keep their own way: the countdown, or the popup's missed page.
     if (IsPowerTask(d.record.txrw)) continue;
     const qint64 lateness = now - d.second;
+    if (PastLateLimit(d.record, lateness)) return true;
     if (lateness > kLatePowerSeconds || (resuming && lateness > kLateSeconds)) return true;
     if (lateness > kLateSeconds) ++late;
   }
@@ -94,6 +101,13 @@ void ReminderTick::DeliverSummary(std::vector<Delivery> &deliveries, qint64 now)
     }
     MarkDelivered(d.record);
     PopupEntry entry{d.record, DateTime::FromTotalSeconds(d.second), false, true, now - d.second};
+    if (PastLateLimit(d.record, entry.lateSeconds)) {
+      // Listed so that the user learns it did not run, also when it is set not to pop up.
+      entry.skipped = true;
+      wiring_.popupReminders.Append(std::move(entry));
+      shown = true;
+      continue;
+    }
     RunArrivalItemsSilently(entry, wiring_.shell);
     // One sound for the whole summary: the newest reminder's that has one.
     if (!entry.record.txyy.isEmpty()) sound = entry.record.txyy;
@@ -129,6 +143,10 @@ void ReminderTick::Deliver(Delivery &d, qint64 now) {
   }
   switch (r.txrw) {
     case ReminderTask::Remind:
+      if (PopupEntry entry{r, firedAt, false};
+          wiring_.notices != nullptr && wiring_.notices->Show(entry)) {
+        break;
+      }
       wiring_.popupReminders.Append(PopupEntry{r, firedAt, false});
       if (r.txdz == 1) {
         RunPopuplessActions(wiring_.popupReminders, wiring_.sound, wiring_.shell);

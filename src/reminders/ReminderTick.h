@@ -15,6 +15,7 @@
 
 namespace quellora {
 
+class ArrivalNotices;
 class Clock;
 class CountdownControl;
 class PowerControl;
@@ -40,6 +41,10 @@ class SoundPlayer;
 // The first tick evaluates from the second after the one a previous run evaluated last, when it
 // is told (ResumeAfter), so that what fell due while the program was not running is shown late
 // rather than lost; at most kLongestCatchUp is looked back over.
+//
+// A reminder with a lateness limit (cqqx, minutes) found later than that is not carried out: it
+// comes in the summary marked as skipped, with no sound, program or web page. Its repeats go on
+// from the next occurrence.
 class ReminderTick {
  public:
   // Everything the tick works with; all must outlive it.
@@ -53,6 +58,9 @@ class ReminderTick {
     SoundPlayer &sound;
     ShellOpener &shell;
     const Clock &clock;
+    // A reminder found on time that these take (a desktop notification) skips the popup;
+    // none: every reminder goes to the popup.
+    ArrivalNotices *notices = nullptr;
   };
 
   // A power action later than this is missed.
@@ -69,8 +77,12 @@ class ReminderTick {
 
   explicit ReminderTick(Wiring wiring);
 
-  // One tick, run by 提醒时钟 every second and once at once after a deletion.
-  void Run();
+  // Whether a reminder found `lateness` seconds after its moment is past its lateness limit.
+  static bool PastLateLimit(const ReminderRecord &r, qint64 lateness);
+
+  // One tick, run by 提醒时钟 every second and once at once after a deletion. Answers whether
+  // it delivered anything (which moves the delivered reminders on).
+  bool Run();
   // Before the first Run: the last second a previous run of the program evaluated. The first
   // Run evaluates from the second after it (when that is not in the future).
   void ResumeAfter(qint64 lastEvaluated);

@@ -166,6 +166,7 @@ void ReminderListPage::SetSelectedPaused(PauseAction action) {
         },
         row);
   }
+  emit RemindersChanged();
 }
 
 void ReminderListPage::ShowCurrentContent() {

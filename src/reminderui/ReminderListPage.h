@@ -66,7 +66,7 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   void ContentRequested(int id);
   // 今日提醒标签: open the today window, or close it when open.
   void TodayLabelPressed();
-  // Reminders were stored or deleted: an open today window refreshes.
+  // Reminders were stored, paused or deleted: an open today window refreshes.
   void RemindersChanged();
 
  private:

@@ -89,6 +89,10 @@ QString LateText(const PopupEntry &e) {
       .arg(FormatDateTime(e.firedAt), LatenessText(e.lateSeconds));
 }
 
+QString SkippedText(const PopupEntry &e) {
+  return QStringLiteral("已超过 %1 分钟的取消时限，未执行提醒。").arg(e.record.cqqx);
+}
+
 }  // namespace
 
 ReminderPopup::ReminderPopup(Services services, QWidget *parent)
@@ -287,6 +291,7 @@ void ReminderPopup::Render(int page, bool unlocked) {
   QString text = services_.store.ContentOf(r.id);
   if (e.missed) text = MissedText(e) + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
   if (e.late) text = LateText(e) + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
+  if (e.skipped) text = SkippedText(e) + QLatin1Char('\n') + text;
   content_->setPlainText(text);
   if (e.missed || e.late) {
     start_->setText(FormatDateTime(e.firedAt));
@@ -299,9 +304,11 @@ void ReminderPopup::Render(int page, bool unlocked) {
     start_->setText(FormatDateTime(r.ksdate));
     SetTextColour(start_, kPink);
   }
-  mode_->setText(PopupModeText(r) + (e.missed ? QStringLiteral("[已错过]")
-                                     : e.late ? QStringLiteral("[迟到]")
-                                              : QString()));
+  mode_->setText(PopupModeText(r) +
+                 (e.missed ? QStringLiteral("[已错过]")
+                  : e.late ? QStringLiteral("[迟到]")
+                           : QString()) +
+                 (e.skipped ? QStringLiteral("[已取消]") : QString()));
 }
 
 void ReminderPopup::SetRepeatButton(RepeatButton state) {
@@ -388,10 +395,6 @@ void ReminderPopup::NextPage() {
   SetRepeatButton(RepeatButtonFor(PopupStep::Paged, services_.entries.At(page_ - 1).record));
 }
 
-void ReminderPopup::RefreshRowIcon(int id) {
-  services_.rowIcons.SetRowIcon(id, services_.store.StatusIcon(services_.store.IndexOf(id)));
-}
-
 void ReminderPopup::ConfirmSnooze() {
   const int minutes = minutes_->text().toInt();
   if (minutes <= 0 || shown_ < 1) {
@@ -399,8 +402,7 @@ void ReminderPopup::ConfirmSnooze() {
     return;
   }
   const int id = services_.entries.At(page_ - 1).record.id;
-  services_.store.Snooze(id, minutes);
-  RefreshRowIcon(id);
+  SnoozeReminder(services_.store, services_.rowIcons, id, minutes);
   if (shown_ < 2) {
     close();
     return;

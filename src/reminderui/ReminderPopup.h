@@ -89,7 +89,6 @@ class ReminderPopup : public QWidget {
   void ShowCounts();
   void PlaceAndRaise();
   void Finish();
-  void RefreshRowIcon(int id);
 
   Services services_;
   WindowChrome *chrome_;

@@ -400,6 +400,45 @@ TEST_F(ReminderCliTest, OnListsTheRemindersOfTheDayInListOrder) {
                                     "5\t06:00:00\t(循环)[90分]loop\n"));
 }
 
+// wake names the next reminder that wakes the computer, a minute ahead, and hides a protected
+// one's text; with none, "none". This machine's root may arm the alarm: no reason follows.
+TEST_F(ReminderCliTest, WakePrintsTheNextMomentToWakeForOrNone) {
+  EXPECT_EQ(Cli({"wake"}).out, QStringLiteral("none\n"));
+  SystemClock clock;
+  LunarCalendar calendar;
+  ReminderStore store(clock, CalendarsOf(calendar));
+  ASSERT_TRUE(store.Open(QString(), dbPath_));
+  ASSERT_TRUE(store.Load());
+  const DateTime tomorrow =
+      DateTime::FromTotalSeconds(clock.Now().TotalSeconds() / 60 * 60 + 86400);
+  const auto add = [&](int minutes, int wake, int protect, const QString &text) {
+    ReminderRecord r;
+    r.ksdate = r.jsdate = tomorrow.AddMinutes(minutes);
+    r.txnr = r.txbt = text;
+    r.txlx = QStringLiteral("普通提醒");
+    r.hxdn = wake;
+    r.txjm = protect;
+    EXPECT_TRUE(store.Save(r));
+    return r.id;
+  };
+  add(0, 0, 0, QStringLiteral("not waking"));
+  const int waking = add(10, 1, 0, QStringLiteral("起床\n第二行"));
+  CliRun run = Cli({"wake"});
+  EXPECT_EQ(run.code, 0);
+  const QString moment = FormatDateTime(tomorrow.AddMinutes(9));
+  if (::geteuid() == 0) {
+    EXPECT_EQ(run.out, QStringLiteral("%1\t%2\t起床 第二行\n").arg(moment).arg(waking));
+  } else {
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("%1\t%2\t").arg(moment).arg(waking)));
+  }
+  const int secret = add(5, 1, 1, QStringLiteral("secret"));
+  run = Cli({"wake"});
+  EXPECT_TRUE(run.out.startsWith(
+      QStringLiteral("%1\t%2\t******\n").arg(FormatDateTime(tomorrow.AddMinutes(4))).arg(secret)))
+      << run.out.toStdString();
+  EXPECT_EQ(Cli({"wake", "x"}).code, 2);
+}
+
 // A working-day rule is given by its name and refused by name or by the editor's rule; list and
 // on name it after the mode, and on keeps to it: a weekday off of the Spring Festival holiday
 // has neither reminder, the make-up Saturday before it has both.

@@ -294,5 +294,20 @@ TEST_F(ReminderPopupTest, RemindersFoundLateComeInThePopupOfMissedReminders) {
   EXPECT_EQ(sound_.Played(), QStringList{QStringLiteral("/sounds/second.wav")});
 }
 
+TEST_F(ReminderPopupTest, AReminderPastItsLateLimitSaysItWasNotCarriedOut) {
+  ReminderRecord r = Reminder(ReminderMode::Once, "2026-03-02 08:00:00", QStringLiteral("浇花"));
+  r.cqqx = 15;
+  r.txyy = QStringLiteral("/sounds/a.wav");
+  Add(r);
+  clock_.Set(At("2026-03-02 08:20:00"));
+  tick_->Run();
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Popup()->windowTitle(), QStringLiteral("错过的提醒："));
+  EXPECT_EQ(Content(), QStringLiteral("已超过 15 分钟的取消时限，未执行提醒。\n"
+                                      "应提醒时间：2026-03-02 08:00:00（迟到 20 分）\n\n浇花"));
+  EXPECT_EQ(Text("提醒方式标签"), QStringLiteral("[一次][迟到][已取消]"));
+  EXPECT_TRUE(sound_.Played().isEmpty());
+}
+
 }  // namespace
 }  // namespace quellora
