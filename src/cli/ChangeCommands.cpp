@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "interchange/WorkdayRuleNames.h"
 #include "lunar/LunarCalendar.h"
+#include "reminders/ReminderActions.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 
@@ -37,7 +38,8 @@ class AddBuilder {
                 &task) ||
         !Number("--repeat", &r.cfsj) || !Number("--count", &r.xhcs) ||
         !Number("--advance", &r.tqsj) || !Number("--close-after", &r.gbsj) ||
-        !Number("--shutdown-delay", &r.gjys) || !Number("--unit", &unit)) {
+        !Number("--shutdown-delay", &r.gjys) || !Number("--unit", &unit) ||
+        !Number("--late-limit", &r.cqqx)) {
       return std::nullopt;
     }
     r.txfs = static_cast<ReminderMode>(mode);
@@ -128,6 +130,7 @@ class AddBuilder {
     r.qzzx = force ? 1 : 0;
     r.txdz = options_.flags.contains(QStringLiteral("--no-popup")) ? 1 : 0;
     r.txzt = options_.flags.contains(QStringLiteral("--paused")) ? kPaused : kNotPaused;
+    if (!Delivery(r)) return std::nullopt;
 
     if (const auto problem = CheckReminder(r, calendar_)) return Refused(*problem);
     return r;
@@ -146,6 +149,21 @@ class AddBuilder {
     return std::nullopt;
   }
 
+  // How the reminder is delivered: --wake and --notify. The editor offers the notification to
+  // reminders only: a power task counts down in its own window.
+  bool Delivery(ReminderRecord &r) {
+    r.hxdn = options_.flags.contains(QStringLiteral("--wake")) ? 1 : 0;
+    r.tzfs =
+        options_.flags.contains(QStringLiteral("--notify")) ? kShowAsNotification : kShowInPopup;
+    if (r.tzfs == kShowAsNotification && IsPowerTask(r.txrw)) {
+      Rule(QStringLiteral(
+               "桌面通知只用于提醒任务，%1的倒计时总在它的窗口里 (--notify with --task %2)")
+               .arg(TaskText(r.txrw), *Value(options_, "--task")));
+      return false;
+    }
+    return true;
+  }
+
   // The option that set a column, and the text it was given.
   std::pair<const char *, QString> OptionOf(const QString &column) const {
     static const std::pair<const char *, const char *> kOptions[] = {
@@ -154,7 +172,8 @@ class AddBuilder {
         {"gjys", "--shutdown-delay"}, {"cfdw", "--unit"},          {"jsdate", "--until"},
         {"nlsj", "--lunar"},          {"txgl", "--skip-weekdays"}, {"txyy", "--sound"},
         {"txcx", "--program"},        {"txwy", "--web"},           {"txbt", "--content"},
-        {"txlx", "--content"},        {"qzzx", "--force"},         {"jjgz", "--workday-rule"}};
+        {"txlx", "--content"},        {"qzzx", "--force"},         {"jjgz", "--workday-rule"},
+        {"cqqx", "--late-limit"}};
     const char *option = nullptr;
     if (column == QLatin1String("ksdate")) {
       for (const char *candidate : {"--date", "--lunar", "--countdown", "--time"}) {
@@ -253,16 +272,18 @@ class AddBuilder {
 
 int RunAddCommand(const CliContext &context) {
   const Options options = ParseOptions(
-      context.args,
-      {QStringLiteral("--date"), QStringLiteral("--lunar"), QStringLiteral("--time"),
-       QStringLiteral("--countdown"), QStringLiteral("--mode"), QStringLiteral("--task"),
-       QStringLiteral("--repeat"), QStringLiteral("--count"), QStringLiteral("--unit"),
-       QStringLiteral("--skip-weekdays"), QStringLiteral("--advance"), QStringLiteral("--until"),
-       QStringLiteral("--content"), QStringLiteral("--sound"), QStringLiteral("--program"),
-       QStringLiteral("--web"), QStringLiteral("--close-after"), QStringLiteral("--shutdown-delay"),
-       QStringLiteral("--workday-rule")},
+      context.args, {QStringLiteral("--date"),         QStringLiteral("--lunar"),
+                     QStringLiteral("--time"),         QStringLiteral("--countdown"),
+                     QStringLiteral("--mode"),         QStringLiteral("--task"),
+                     QStringLiteral("--repeat"),       QStringLiteral("--count"),
+                     QStringLiteral("--unit"),         QStringLiteral("--skip-weekdays"),
+                     QStringLiteral("--advance"),      QStringLiteral("--until"),
+                     QStringLiteral("--content"),      QStringLiteral("--sound"),
+                     QStringLiteral("--program"),      QStringLiteral("--web"),
+                     QStringLiteral("--close-after"),  QStringLiteral("--shutdown-delay"),
+                     QStringLiteral("--workday-rule"), QStringLiteral("--late-limit")},
       {QStringLiteral("--protect"), QStringLiteral("--force"), QStringLiteral("--no-popup"),
-       QStringLiteral("--paused")});
+       QStringLiteral("--paused"), QStringLiteral("--wake"), QStringLiteral("--notify")});
   if (!options.error.isEmpty()) return Usage(options.error);
   if (!options.positional.isEmpty()) {
     return Usage(QStringLiteral("unexpected argument '%1'").arg(options.positional.first()));

@@ -32,6 +32,7 @@ constexpr Command kCommands[] = {
      "      [--task remind|shutdown|logoff|restart|monitor-off|lock] [--advance N]\n"
      "      [--until \"DATE TIME\"] [--skip-weekdays 1-7] [--content TEXT] [--sound FILE]\n"
      "      [--program FILE] [--web URL] [--close-after N] [--shutdown-delay N]\n"
+     "      [--late-limit MIN] [--wake] [--notify]\n"
      "      [--protect] [--force] [--no-popup] [--paused]",
      nullptr},
     {"delete", "delete ID", nullptr},

@@ -251,16 +251,25 @@ class FiringPrinter {
   std::unordered_map<int, std::string> otherIds_;
 };
 
-// The row's text with its working-day rule in brackets after the mode, as the mode is shown:
-// "(每天)(仅工作日提醒)站会", "(循环)[2天](法定休息日不提醒)…".
-void AppendRowTextWithRule(const ReminderRow &row, QString &text) {
+// The row's text with its working-day rule and how it is delivered in brackets after the mode,
+// as the mode is shown: "(每天)(仅工作日提醒)站会", "(一次)(超时30分取消)(唤醒)(桌面通知)开会".
+void AppendRowTextWithNotes(const ReminderRow &row, QString &text) {
   row.AppendText(text);
-  const QString rule =
-      row.starred || row.rule == WorkdayRule::None ? QString() : WorkdayRuleText(row.rule);
-  if (rule.isEmpty()) return;
+  if (row.starred) return;
+  QString notes;
+  const auto note = [&notes](const QString &what) {
+    notes += QLatin1Char('(') + what + QLatin1Char(')');
+  };
+  if (row.rule != WorkdayRule::None) {
+    if (const QString rule = WorkdayRuleText(row.rule); !rule.isEmpty()) note(rule);
+  }
+  if (row.lateLimit > 0) note(QStringLiteral("超时%1分取消").arg(row.lateLimit));
+  if (row.wake) note(QStringLiteral("唤醒"));
+  if (row.notify) note(QStringLiteral("桌面通知"));
+  if (notes.isEmpty()) return;
   const qsizetype tail =
       row.task != ReminderTask::Remind ? TaskText(row.task).size() : row.content.size();
-  text.insert(text.size() - tail, QLatin1Char('(') + rule + QLatin1Char(')'));
+  text.insert(text.size() - tail, notes);
 }
 
 }  // namespace
@@ -297,7 +306,7 @@ int RunListCommand(const CliContext &context) {
     }
     out += '\t';
     text.resize(0);  // keeps the buffer, unlike clear()
-    AppendRowTextWithRule(row, text);
+    AppendRowTextWithNotes(row, text);
     AppendUtf8(&out, text, true);
     out += '\n';
     if (out.size() > (1 << 16)) Write(stdout, &out);
@@ -336,7 +345,7 @@ int RunOnCommand(const CliContext &context) {
     row = ReminderRow();
     FillRowTexts(r, row, kMemoryContentBytes);
     text.resize(0);
-    AppendRowTextWithRule(row, text);
+    AppendRowTextWithNotes(row, text);
     AppendUtf8(&out, text, true);
     out += '\n';
     if (out.size() > (1 << 16)) Write(stdout, &out);

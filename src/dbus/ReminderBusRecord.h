@@ -19,10 +19,11 @@ QVariantMap ReminderToBusMap(const ReminderRecord &record);
 
 // The record a map describes, over the defaults of a new reminder: an ordinary reminder with a
 // shutdown delay of 30 seconds and minutes as its loop unit, ending when it starts, titled by its
-// content, with no working-day rule. ksdate is required; a caller that predates a column (jjgz)
-// leaves it out and the record keeps its default. A key that is no writable column, a value of the
-// wrong type or an unreadable moment gives nothing and the reason; the values themselves are left
-// to CheckReminder.
+// content, with no working-day rule, no lateness limit, no wake and shown in the popup. ksdate is
+// required; a caller that predates a column (jjgz, cqqx, hxdn, tzfs) leaves it out and the
+// record keeps its default. A key that is no writable column, a value of the wrong type or an
+// unreadable moment gives nothing and the reason; the values themselves are left to
+// CheckReminder.
 std::optional<ReminderRecord> ReminderFromBusMap(const QVariantMap &map, QString *problem);
 
 // One row of the reminder list: id, icon, date, time and text cells.

@@ -34,6 +34,9 @@ inline constexpr OwnNumber kOwnNumbers[] = {
     {"X-QUELLORA-TXJH", &ReminderRecord::txjh, 0},
     {"X-QUELLORA-JMTX", &ReminderRecord::jmtx, 0},
     {"X-QUELLORA-GZJD", &ReminderRecord::gzjd, 0},
+    {"X-QUELLORA-LATE-LIMIT", &ReminderRecord::cqqx, 0},
+    {"X-QUELLORA-WAKE", &ReminderRecord::hxdn, 0},
+    {"X-QUELLORA-NOTIFY", &ReminderRecord::tzfs, kShowInPopup},
 };
 
 struct ComponentFree {

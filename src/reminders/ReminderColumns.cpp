@@ -52,9 +52,9 @@ const ReminderColumn kColumns[] = {
     {"cftx", ColumnKind::Number, kUseLoad | kUseList, &R::cftx},
     {"gqtx", ColumnKind::Number, kUseLoad | kUseSave, &R::gqtx},
     {"jjgz", ColumnKind::Rule, kListed},
-    {"cqqx", ColumnKind::Number, kAll, &R::cqqx},
+    {"cqqx", ColumnKind::Number, kListed, &R::cqqx},
     {"hxdn", ColumnKind::Flag, kListed, &R::hxdn},
-    {"tzfs", ColumnKind::Number, kAll, &R::tzfs},
+    {"tzfs", ColumnKind::Number, kListed, &R::tzfs},
 };
 
 QString TextOf(sqlite3_stmt *st, int c) {

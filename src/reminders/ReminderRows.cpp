@@ -49,6 +49,9 @@ void FillRowCell(const ReminderRecord &r, ReminderRow &row, int contentBytes) {
   row.unit = r.cfdw;
   row.repeat = r.cfsj;
   row.rule = r.jjgz;
+  row.lateLimit = r.cqqx;
+  row.wake = r.hxdn != 0;
+  row.notify = r.tzfs == kShowAsNotification;
   row.content =
       r.txrw == ReminderTask::Remind ? CutReminderContent(r.txnr, contentBytes) : QString();
 }

@@ -39,8 +39,12 @@ struct ReminderRow {
   ReminderMode mode = ReminderMode::Once;
   ReminderTask task = ReminderTask::Remind;
   LoopUnit unit = LoopUnit{0};
-  // The working-day rule, which the command line's list names beside the mode.
+  // The working-day rule and how the reminder is delivered, which the command line's list names
+  // beside the mode.
   WorkdayRule rule = WorkdayRule::None;
+  bool wake = false;
+  bool notify = false;
+  int lateLimit = 0;   // minutes
   int repeat = 0;      // a loop's interval, in units
   DateTime dateShown;  // the date cell shows this moment's day,
   DateTime timeShown;  // the time cell this one's time of day

@@ -172,8 +172,9 @@ bool ReminderTable::ScanDate(DateTime date, DayCalendars calendars,
   QStringList present;
   if (!PresentColumns(&present)) return false;
   // The rule columns come first; the rest is read only for a reminder that falls on the day.
-  static const char *const kNames[] = {"ksdate", "jsdate", "txfs", "nlsj", "txgl", "nltx", "cfsj",
-                                       "cfdw",   "id",     "txrw", "txjm", "txnr", "jjgz"};
+  static const char *const kNames[] = {"ksdate", "jsdate", "txfs", "nlsj", "txgl", "nltx",
+                                       "cfsj",   "cfdw",   "id",   "txrw", "txjm", "txnr",
+                                       "jjgz",   "cqqx",   "hxdn", "tzfs"};
   const ReminderColumn *columns[std::size(kNames)];
   QStringList select;
   for (std::size_t i = 0; i < std::size(kNames); ++i) {
@@ -221,6 +222,7 @@ bool ReminderTable::ScanDate(DateTime date, DayCalendars calendars,
     read(9, r);
     read(10, r);
     read(11, r);
+    for (int c = 13; c <= 15; ++c) read(c, r);
     r.txnr = CutReminderContent(r.txnr, kMemoryContentBytes);
     visit(r);
   }

@@ -6,6 +6,7 @@
 #include "dialogs/DialogService.h"
 #include "lock/PasswordLock.h"
 #include "lunar/LunarCalendar.h"
+#include "reminders/ReminderActions.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 #include "reminderui/DropButton.h"
@@ -95,6 +96,8 @@ const PartSpec kParts[] = {
     {K::Digits, "日框", "", {170, 28, 22, 16}, 2},
     {K::Caption, "日", "", {194, 28, 14, 16}},
     {K::Check, "添加密码选择框", "添加密码", {229, 29, 0, 15}},
+    // Above 不弹出提醒窗口, the other choice of how the reminder shows.
+    {K::Check, "桌面通知框", "桌面通知", {325, 29, 0, 15}},
     // Row 2: time kind and time.
     {K::HiddenList, "倒计时组合框", "提醒时间|倒计时间", {7, 57, 74, 20}},
     {K::Drop, "日期选择按钮2", "", {6, 60, 13, 13}},
@@ -139,6 +142,10 @@ const PartSpec kParts[] = {
     {K::HiddenList, "节假日框", "", {80, 135, 160, 20}},
     {K::ReadOnly, "节假日显示框", "", {80, 138, 54, 16}},
     {K::Drop, "节假日下拉按钮", "", {0, 138, 15, 15}},
+    // After the rule: how late a reminder may still be delivered.
+    {K::Caption, "超过", "", {268, 138, 26, 16}},
+    {K::Digits, "超时取消框", "", {295, 138, 44, 16}, 6},
+    {K::Caption, "分钟未提醒则取消", "", {341, 138, 104, 16}},
     // Row 6: the weekdays a daily reminder or a loop fires on, Monday first.
     {K::Caption, "星期：", "", {22, 160, 58, 16}},
     {K::Check, "星期一框", "一", {80, 160, 0, 15}},
@@ -148,6 +155,8 @@ const PartSpec kParts[] = {
     {K::Check, "星期五框", "五", {224, 160, 0, 15}},
     {K::Check, "星期六框", "六", {260, 160, 0, 15}},
     {K::Check, "星期日框", "日", {296, 160, 0, 15}},
+    // After the weekdays: waking the computer for the reminder.
+    {K::Check, "唤醒电脑框", "唤醒电脑", {334, 160, 0, 15}},
     // Rows 7–10: the texts, the pickers inside the right end of their boxes.
     {K::Caption, "提醒内容：", "", {22, 182, 58, 16}},
     {K::Text, "提醒内容框", "", {81, 182, 367, 16}, 0},
@@ -238,6 +247,7 @@ ReminderEditorPage::ReminderEditorPage(ReminderStore &store, const LunarCalendar
   pickFile_ = [this](const QString &caption, const QString &filter) {
     return QFileDialog::getOpenFileName(this, caption, QString(), filter);
   };
+  wakeCheck_ = [](QString *) { return true; };
   Build();
   ResetReminderEditor(false);
 }
@@ -278,6 +288,9 @@ void ReminderEditorPage::Build() {
   find(noPopup_, "弹出窗口选择框");
   find(workday_, "节假日框");
   find(workdayBox_, "节假日显示框");
+  find(lateLimit_, "超时取消框");
+  find(wake_, "唤醒电脑框");
+  find(notify_, "桌面通知框");
   static const char *const kWeekdayBoxes[] = {"星期一框", "星期二框", "星期三框", "星期四框",
                                               "星期五框", "星期六框", "星期日框"};
   for (std::size_t i = 0; i < weekdays_.size(); ++i) find(weekdays_[i], kWeekdayBoxes[i]);
@@ -295,6 +308,8 @@ void ReminderEditorPage::Build() {
   workday_->addItems(rules);
   WidenToFit(workdayBox_, rules);
   Button("节假日下拉按钮")->move(workdayBox_->geometry().right() + 2, 138);
+  lateLimit_->setAlignment(Qt::AlignCenter);
+  notify_->setToolTip(QStringLiteral("用桌面通知代替提醒窗口显示；没有通知服务时仍用提醒窗口"));
   for (const char *picker : {"选择文件按钮1", "选择文件按钮2", "选择文件按钮3"}) {
     Button(picker)->raise();
   }
@@ -336,6 +351,7 @@ void ReminderEditorPage::ConnectParts() {
   connect(workday_, &QComboBox::activated, this, &ReminderEditorPage::ShowWorkdayRule);
   // Whatever changes the mode, a user or a rule, the working-day choices follow it.
   connect(mode_, &QComboBox::currentIndexChanged, this, &ReminderEditorPage::FitWorkdayChoices);
+  connect(task_, &QComboBox::currentIndexChanged, this, &ReminderEditorPage::FitNotifyBox);
   for (GraphicCheckBox *box : weekdays_) {
     connect(box, &QAbstractButton::clicked, this,
             [this, box](bool checked) { WeekdayClicked(box, checked); });
@@ -511,6 +527,37 @@ void ReminderEditorPage::NormaliseDateTimeBoxes() {
   SetMark(fixed.mark);
 }
 
+// ---- delivery ----
+
+void ReminderEditorPage::SetWakeCheck(WakeCheck check) {
+  wakeCheck_ = std::move(check);
+  FitWakeBox();
+}
+
+void ReminderEditorPage::FitWakeBox() {
+  QString why;
+  const bool available = wakeCheck_(&why);
+  // A reminder stored to wake keeps its flag while waking is not available: the box shows it,
+  // disabled, and a save writes it back unchanged.
+  wake_->setEnabled(available);
+  wake_->setToolTip(available ? QStringLiteral("到提醒时间时把电脑从睡眠中唤醒")
+                              : (why.isEmpty() ? QStringLiteral("无法唤醒电脑。") : why));
+}
+
+void ReminderEditorPage::FitNotifyBox() {
+  const bool power = IsPowerTask(Chosen<ReminderTask>(task_));
+  if (power) notify_->setChecked(false);
+  notify_->setEnabled(!power);
+}
+
+void ReminderEditorPage::ShowDelivery(int lateLimit, bool wake, bool notify) {
+  lateLimit_->setText(QString::number(lateLimit));
+  wake_->setChecked(wake);
+  notify_->setChecked(notify);
+  FitWakeBox();
+  FitNotifyBox();
+}
+
 // ---- reset and load ----
 
 void ReminderEditorPage::RestoreSound() {
@@ -545,6 +592,7 @@ void ReminderEditorPage::ResetReminderEditor(bool fromCalendar) {
   for (QLineEdit *box : {content_, sound_, program_, web_}) box->clear();
   for (GraphicCheckBox *box : {protect_, force_, noPopup_}) box->setChecked(false);
   ShowWorkdays(WorkdayRule::None, QString());
+  ShowDelivery(0, false, false);
   SetDateBoxesEnabled(true);
 
   if (!ReadFlag(settings_, settingkeys::kKeepAddSettings)) return;
@@ -618,6 +666,7 @@ void ReminderEditorPage::LoadReminderIntoEditor(int id) {
   protect_->setChecked(r.txjm == 1);
   force_->setChecked(r.qzzx == 1);
   noPopup_->setChecked(r.txdz == 1);
+  ShowDelivery(r.cqqx, r.hxdn == 1, r.tzfs == kShowAsNotification);
   Paint(unitLabel_, QPalette::WindowText,
         r.txfs == ReminderMode::Loop ? kChoosable : QColor(Qt::black));
   NormaliseDateTimeBoxes();
@@ -804,6 +853,11 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
     dialogs_.ShowNotice(QStringLiteral("循环提醒方式的重复时间必须大于0！"));
     return false;
   }
+  if (LeadingNumber(lateLimit_->text()) > kMostLateLimitMinutes) {
+    dialogs_.ShowNotice(
+        QStringLiteral("超时取消的时间不能超过%1分钟（一年）！").arg(kMostLateLimitMinutes));
+    return false;
+  }
   if (Chosen<TimeKind>(timeKind_) == TimeKind::Countdown) {
     const qint64 seconds = qint64{LeadingNumber(hour_->text())} * 3600 +
                            qint64{LeadingNumber(minute_->text())} * 60 +
@@ -858,6 +912,9 @@ bool ReminderEditorPage::SaveReminderFromEditor() {
   r.txjm = protect_->isChecked() ? 1 : 0;
   r.qzzx = force_->isChecked() ? 1 : 0;
   r.txdz = noPopup_->isChecked() ? 1 : 0;
+  r.cqqx = LeadingNumber(lateLimit_->text());
+  r.hxdn = wake_->isChecked() ? 1 : 0;
+  r.tzfs = notify_->isEnabled() && notify_->isChecked() ? kShowAsNotification : kShowInPopup;
   r.jjgz = Chosen<WorkdayRule>(workday_);
   r.txgl = SkippedWeekdays();
   r.txzt = kNotPaused;

@@ -42,6 +42,11 @@ class ReminderEditorPage : public PageFrameWidget {
 
   void SetFilePicker(FilePicker picker) { pickFile_ = std::move(picker); }
 
+  // Whether the computer can be woken for a reminder; when not, `why` (if given) gets the reason,
+  // worded for the user. Until one is set, waking counts as available.
+  using WakeCheck = std::function<bool(QString *why)>;
+  void SetWakeCheck(WakeCheck check);
+
   // A fresh blank reminder; with the add settings kept (zdbcxz) the last ones are restored.
   void ResetReminderEditor(bool fromCalendar);
   // The calendar's add: the Gregorian day it was asked for, after ResetReminderEditor(true).
@@ -104,6 +109,11 @@ class ReminderEditorPage : public PageFrameWidget {
   void ShowWorkdays(WorkdayRule rule, const QString &txgl);
   QString SkippedWeekdays() const;  // txgl of the boxes
   void WeekdayClicked(GraphicCheckBox *box, bool checked);
+  // How the reminder is delivered: the wake box is for a computer that can be woken, the
+  // notification box for reminders (a power task counts down in its own window).
+  void FitWakeBox();
+  void FitNotifyBox();
+  void ShowDelivery(int lateLimit, bool wake, bool notify);
 
   ReminderStore &store_;
   const LunarCalendar &calendar_;
@@ -112,6 +122,7 @@ class ReminderEditorPage : public PageFrameWidget {
   SettingsStore &settings_;
   const PasswordLock &lock_;
   FilePicker pickFile_;
+  WakeCheck wakeCheck_;
   ReminderRecord record_;
   MonthMark mark_ = MonthMark::Plain;
 
@@ -146,6 +157,9 @@ class ReminderEditorPage : public PageFrameWidget {
   GraphicCheckBox *protect_ = nullptr;
   GraphicCheckBox *force_ = nullptr;
   GraphicCheckBox *noPopup_ = nullptr;
+  LimitedTextBox *lateLimit_ = nullptr;
+  GraphicCheckBox *wake_ = nullptr;
+  GraphicCheckBox *notify_ = nullptr;
   std::array<GraphicCheckBox *, 7> weekdays_{};  // 一 … 日
 };
 

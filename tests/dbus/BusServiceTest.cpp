@@ -195,6 +195,16 @@ TEST_F(BusServiceTest, ARefusedRecordStoresNothingAndSaysWhy) {
       {"working-day rule of another mode",
        Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"jjgz", 1}}),
        "提醒方式为[一次]时，不支持节假日选项[仅工作日提醒]！"},
+      {"lateness limit past a year",
+       Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"cqqx", 527041}}),
+       "invalid lateness limit (cqqx): expected a whole number from 0 to 527040"},
+      {"wake flag of 2", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"hxdn", 2}}),
+       "invalid hxdn: expected 0, 1 or a boolean"},
+      {"display kind of 2", Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"tzfs", 2}}),
+       "invalid display kind (tzfs): expected 0 or 1"},
+      {"display kind as text",
+       Map({{"ksdate", QStringLiteral("2026-11-16 09:30:00")}, {"tzfs", QStringLiteral("1")}}),
+       "invalid tzfs"},
   };
   for (const Case &c : cases) {
     // Second in a list: the good first record is not kept either.
@@ -369,6 +379,9 @@ TEST(BusRecordTest, EveryWrittenColumnSurvivesTheTrip) {
   r.xhcs = 4;
   r.gqtx = 1;
   r.jjgz = WorkdayRule::WorkdaysOnly;
+  r.cqqx = 30;
+  r.hxdn = 1;
+  r.tzfs = kShowAsNotification;
   const QVariantMap map = ReminderToBusMap(r);
   QString problem;
   const auto back = ReminderFromBusMap(map, &problem);
@@ -378,12 +391,19 @@ TEST(BusRecordTest, EveryWrittenColumnSurvivesTheTrip) {
   EXPECT_EQ(map.value(QStringLiteral("txrw")).toInt(), static_cast<int>(ReminderTask::Lock));
   EXPECT_FALSE(map.contains(QStringLiteral("id")));
   EXPECT_EQ(map.value(QStringLiteral("jjgz")).toInt(), 1);
-  // A caller that knows nothing of the working-day rule leaves it out: the reminder has none.
+  EXPECT_EQ(map.value(QStringLiteral("cqqx")).toInt(), 30);
+  EXPECT_EQ(map.value(QStringLiteral("hxdn")).toInt(), 1);
+  EXPECT_EQ(map.value(QStringLiteral("tzfs")).toInt(), kShowAsNotification);
+  // A caller that knows nothing of the working-day rule, the lateness limit, the wake flag or
+  // the display kind leaves them out: the reminder has none of them.
   QVariantMap older = map;
-  older.remove(QStringLiteral("jjgz"));
+  for (const char *later : {"jjgz", "cqqx", "hxdn", "tzfs"}) older.remove(QLatin1String(later));
   const auto withoutRule = ReminderFromBusMap(older, &problem);
   ASSERT_TRUE(withoutRule.has_value()) << problem.toStdString();
   EXPECT_EQ(withoutRule->jjgz, WorkdayRule::None);
+  EXPECT_EQ(withoutRule->cqqx, 0);
+  EXPECT_EQ(withoutRule->hxdn, 0);
+  EXPECT_EQ(withoutRule->tzfs, kShowInPopup);
 }
 
 }  // namespace

@@ -95,6 +95,9 @@ class ExportTest : public ::testing::Test {
                r.txjh = 4;
                r.jmtx = 1;
                r.gzjd = 7;
+               r.cqqx = 30;
+               r.hxdn = 1;
+               r.tzfs = kShowAsNotification;
                r.txlx = QStringLiteral("其它");
                r.txbt = QStringLiteral("a title of its own");
              }),
@@ -275,6 +278,9 @@ std::vector<ReminderRecord> RandomReminders(int count, const LunarCalendar &cale
     r.txjh = pick(0, 9);
     r.jmtx = pick(0, 1);
     r.gzjd = pick(0, 9);
+    r.cqqx = pick(0, 1) * pick(0, kMostLateLimitMinutes);
+    r.hxdn = pick(0, 1);
+    r.tzfs = pick(0, 1);
     if (r.txfs == ReminderMode::Loop) {
       r.cfdw = static_cast<LoopUnit>(pick(1, 8));
       r.cfsj = pick(0, 1) == 0 ? oneOf(numbers) : pick(1, 120);
@@ -474,6 +480,48 @@ TEST_F(ExportTest, WorkdayRulesComeBackAndBadOnesAreNamed) {
   ASSERT_EQ(unknown.skipped.size(), 1u) << unknown.refusal.toStdString();
   EXPECT_TRUE(unknown.skipped[0].reason.contains(u"working-day rule"))
       << unknown.skipped[0].reason.toStdString();
+}
+
+// The lateness limit, the wake flag and the display kind travel in the calendar file as our own
+// properties, only when set; a reminder shown as a desktop notification has, like every other,
+// a display alarm at its moment. A CSV file from before the three columns reads as none of them.
+TEST_F(ExportTest, DeliverySettingsTravelOnlyWhenSet) {
+  ReminderRecord set = Make(ReminderMode::Daily, "2025-03-03 09:00:00");
+  set.cqqx = 30;
+  set.hxdn = 1;
+  set.tzfs = kShowAsNotification;
+  const ReminderRecord plain = Make(ReminderMode::Once, "2025-03-04 09:00:00");
+  QByteArray file = ExportCalendar({set, plain}, QDateTime::currentDateTimeUtc(),
+                                   QStringLiteral("/a"), CalendarsOf(calendar_));
+  file.replace("\r\n ", "");  // unfolded
+  const qsizetype second = file.indexOf("BEGIN:VEVENT", file.indexOf("END:VEVENT"));
+  ASSERT_GT(second, 0);
+  const QByteArray first = file.left(second);
+  for (const char *line : {"X-QUELLORA-LATE-LIMIT:30", "X-QUELLORA-WAKE:1", "X-QUELLORA-NOTIFY:1",
+                           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:PT0S\r\n"
+                           "DESCRIPTION:content of 2025-03-03 09:00:00\r\nEND:VALARM"}) {
+    EXPECT_TRUE(first.contains(QByteArray("\r\n") + line + "\r\n")) << line << "\n"
+                                                                    << first.toStdString();
+  }
+  for (const char *name : {"X-QUELLORA-LATE-LIMIT", "X-QUELLORA-WAKE", "X-QUELLORA-NOTIFY"}) {
+    EXPECT_FALSE(file.mid(second).contains(name)) << name;
+  }
+
+  const QList<QByteArray> lines = ExportReminderCsv({set}).split('\n');
+  QList<QByteArray> header = lines[0].chopped(1).split(',');
+  QList<QByteArray> row = lines[1].chopped(1).split(',');
+  for (const char *column : {"cqqx", "hxdn", "tzfs"}) {
+    const qsizetype at = header.indexOf(column);
+    ASSERT_GE(at, 0) << column;
+    header.removeAt(at);
+    row.removeAt(at);
+  }
+  const ImportResult old =
+      ImportReminderCsv(header.join(',') + "\r\n" + row.join(',') + "\r\n", calendar_);
+  ASSERT_EQ(old.records.size(), 1u) << old.refusal.toStdString();
+  EXPECT_EQ(old.records[0].cqqx, 0);
+  EXPECT_EQ(old.records[0].hxdn, 0);
+  EXPECT_EQ(old.records[0].tzfs, kShowInPopup);
 }
 
 // A reminder keeps its UID from export to export of its file, and no two files share one.

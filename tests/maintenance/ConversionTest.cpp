@@ -187,6 +187,10 @@ TEST_F(ConversionTest, OldRemindersMapTheirTasksAndRepeatSecondsAndSkipTheDroppe
     EXPECT_EQ(r.txlx, QStringLiteral("普通提醒"));
     EXPECT_EQ(r.cfdw, LoopUnit::Minutes);
     EXPECT_EQ(r.ksdate.Value(), r.jsdate.Value());
+    // The old program knew no lateness limit, no waking and no desktop notification.
+    EXPECT_EQ(r.cqqx, 0);
+    EXPECT_EQ(r.hxdn, 0);
+    EXPECT_EQ(r.tzfs, kShowInPopup);
   }
   EXPECT_EQ(store.LoadById(records[0].id).ksdate.Value(),
             DateTime::FromParts(2010, 3, 9, 8, 0, 0).Value());

@@ -483,6 +483,59 @@ TEST_F(ReminderCliTest, WorkdayRulesAreStoredRefusedAndShown) {
                            "2\t09:00:00\t(循环)[2天](法定休息日不提醒)浇花\n"));
 }
 
+// The lateness limit, the wake flag and the desktop notification are stored as given and
+// refused as the validator and the editor refuse them; list and on name each one that is set.
+TEST_F(ReminderCliTest, DeliverySettingsAreStoredRefusedAndShown) {
+  const CliRun all = Cli({"add", "--date", "2026-03-02", "--time", "08:00:00", "--late-limit", "30",
+                          "--wake", "--notify", "--content", "开会"});
+  ASSERT_EQ(all.code, 0) << all.err.toStdString();
+  const CliRun wake = Cli({"add", "--date", "2026-03-02", "--time", "09:00:00", "--mode", "daily",
+                           "--task", "lock", "--wake"});
+  ASSERT_EQ(wake.code, 0) << wake.err.toStdString();
+  const CliRun none = Cli({"add", "--date", "2026-03-02", "--time", "10:00:00", "--content", "x"});
+  ASSERT_EQ(none.code, 0) << none.err.toStdString();
+  const struct {
+    QStringList args;
+    const char *named;
+  } refused[] = {
+      {{"--late-limit", "527041"},
+       "invalid --late-limit value '527041': expected a whole number "
+       "from 0 to 527040"},
+      {{"--late-limit", "-5"}, "invalid --late-limit value '-5': expected a whole number"},
+      {{"--late-limit", "30m"}, "invalid --late-limit value '30m'"},
+      {{"--task", "shutdown", "--notify"}, "(--notify with --task shutdown)"},
+  };
+  for (const auto &c : refused) {
+    const CliRun run = test::RunCliInProcess(home_, QStringList{"add"} + c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.named))) << run.err.toStdString();
+  }
+
+  ManualClock clock(At("2026-03-01 00:00:00"));
+  LunarCalendar calendar;
+  ReminderStore store(clock, CalendarsOf(calendar));
+  ASSERT_TRUE(store.Open(QString(), dbPath_));
+  const ReminderRecord stored = store.LoadById(all.out.trimmed().toInt());
+  EXPECT_EQ(stored.cqqx, 30);
+  EXPECT_EQ(stored.hxdn, 1);
+  EXPECT_EQ(stored.tzfs, kShowAsNotification);
+  const ReminderRecord plain = store.LoadById(none.out.trimmed().toInt());
+  EXPECT_EQ(plain.cqqx, 0);
+  EXPECT_EQ(plain.hxdn, 0);
+  EXPECT_EQ(plain.tzfs, kShowInPopup);
+  store.Close();
+
+  const QString listed = Cli({"list"}).out;
+  EXPECT_TRUE(listed.contains(QStringLiteral("\t(一次)(超时30分取消)(唤醒)(桌面通知)开会\n")) &&
+              listed.contains(QStringLiteral("\t(每天)(唤醒)锁定计算机\n")) &&
+              listed.contains(QStringLiteral("\t(一次)x\n")))
+      << listed.toStdString();
+  EXPECT_EQ(Cli({"on", "2026-03-02"}).out,
+            QStringLiteral("1\t08:00:00\t(一次)(超时30分取消)(唤醒)(桌面通知)开会\n"
+                           "2\t09:00:00\t(每天)(唤醒)锁定计算机\n"
+                           "3\t10:00:00\t(一次)x\n"));
+}
+
 // `list` writes each row's cells itself; they must read as the row's own texts, also for moments
 // at the ends of the range, contents of several lines or outside the basic plane, tasks, loops
 // and protected rows.

@@ -139,8 +139,8 @@ TEST_F(EditorWorkdaysTest, ChoicesFollowTheMode) {
 }
 
 // In the program's font the rows fit the page: no two shown controls overlap (but the pickers
-// drawn inside their boxes), each lies inside the page, and the working-day rows show their
-// captions, check boxes and rules whole.
+// drawn inside their boxes), each lies inside the page, and the working-day rows and the
+// delivery settings beside them show their captions, check boxes and rules whole.
 TEST_F(EditorWorkdaysTest, TheRowsFitThePageWithoutOverlap) {
   const ScopedApplicationFont programFont(ProgramFont());
   QWidget frame;
@@ -160,7 +160,8 @@ TEST_F(EditorWorkdaysTest, TheRowsFitThePageWithoutOverlap) {
     QWidget *a = shown[i];
     EXPECT_TRUE(page->rect().contains(a->geometry())) << a->objectName().toStdString();
     auto *label = qobject_cast<QLabel *>(a);
-    if (label && (label->text() == u"节假日：" || label->text() == u"星期：")) {
+    if (label && (label->text() == u"节假日：" || label->text() == u"星期：" ||
+                  label->text() == u"超过" || label->text() == u"分钟未提醒则取消")) {
       EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
           << a->objectName().toStdString();
     }

@@ -438,5 +438,92 @@ TEST_F(ReminderEditorTest, PathBoxesHoldTwoHundredFiftyFiveGbkBytes) {
   EXPECT_TRUE(Box("提醒程序框")->text().isEmpty());
 }
 
+// The lateness limit, the wake box and the notification box are stored and come back when the
+// reminder is opened again; a new reminder starts with none of them.
+TEST_F(ReminderEditorTest, DeliverySettingsRoundTrip) {
+  const struct {
+    const char *limit;
+    bool wake, notify;
+    int cqqx;
+  } cases[] = {{"30", true, true, 30}, {"527040", false, true, 527040}, {"0", true, false, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.limit);
+    editor->ResetReminderEditor(false);
+    Box("超时取消框")->setText(QString::fromUtf8(c.limit));
+    if (c.wake) QTest::mouseClick(Button("唤醒电脑框"), Qt::LeftButton);
+    if (c.notify) QTest::mouseClick(Button("桌面通知框"), Qt::LeftButton);
+    Box("提醒内容框")->setText(QStringLiteral("delivered"));
+    ASSERT_TRUE(editor->SaveReminderFromEditor()) << dialogs.Notices().join(u'|').toStdString();
+    const int id = editor->WorkingRecord().id;
+    const ReminderRecord stored = store.LoadById(id);
+    EXPECT_EQ(stored.cqqx, c.cqqx);
+    EXPECT_EQ(stored.hxdn, c.wake ? 1 : 0);
+    EXPECT_EQ(stored.tzfs, c.notify ? kShowAsNotification : kShowInPopup);
+
+    editor->ResetReminderEditor(false);
+    EXPECT_EQ(Box("超时取消框")->text(), u"0");
+    EXPECT_FALSE(Button("唤醒电脑框")->isChecked());
+    EXPECT_FALSE(Button("桌面通知框")->isChecked());
+    editor->LoadReminderIntoEditor(id);
+    EXPECT_EQ(Box("超时取消框")->text(), QString::number(c.cqqx));
+    EXPECT_EQ(Button("唤醒电脑框")->isChecked(), c.wake);
+    EXPECT_EQ(Button("桌面通知框")->isChecked(), c.notify);
+  }
+
+  // The box takes digits only, six of them; a limit past a year is refused with its reason.
+  editor->ResetReminderEditor(false);
+  QLineEdit *limit = Box("超时取消框");
+  limit->clear();
+  QTest::keyClicks(limit, QStringLiteral("5a-9999999"));
+  EXPECT_EQ(limit->text(), u"599999");
+  EXPECT_FALSE(editor->SaveReminderFromEditor());
+  EXPECT_EQ(dialogs.Notices().value(dialogs.Notices().size() - 1),
+            u"超时取消的时间不能超过527040分钟（一年）！");
+}
+
+// Without a way to wake the computer the wake box is disabled and says why; a reminder stored to
+// wake keeps its flag through a save. The notification box is for reminders only: a power task
+// clears and disables it, and a reminder task enables it again.
+TEST_F(ReminderEditorTest, WakeAndNotificationBoxesAreOfferedWhereTheyWork) {
+  QAbstractButton *wake = Button("唤醒电脑框");
+  QAbstractButton *notify = Button("桌面通知框");
+  EXPECT_TRUE(wake->isEnabled());
+  EXPECT_EQ(notify->toolTip(), u"用桌面通知代替提醒窗口显示；没有通知服务时仍用提醒窗口");
+
+  ReminderRecord r = NewReminderDefaults();
+  r.txnr = QStringLiteral("wakes");
+  r.ksdate = At("2026-11-16 08:00:00");
+  r.jsdate = r.ksdate;
+  r.hxdn = 1;
+  const int id = AddRecord(r);
+  editor->SetWakeCheck([](QString *why) {
+    *why = QStringLiteral("需要权限才能唤醒电脑。");
+    return false;
+  });
+  EXPECT_FALSE(wake->isEnabled());
+  EXPECT_EQ(wake->toolTip(), u"需要权限才能唤醒电脑。");
+  editor->LoadReminderIntoEditor(id);
+  EXPECT_FALSE(wake->isEnabled());
+  EXPECT_TRUE(wake->isChecked());
+  ASSERT_TRUE(editor->SaveReminderFromEditor());
+  EXPECT_EQ(store.LoadById(id).hxdn, 1);
+  editor->SetWakeCheck([](QString *) { return true; });
+  EXPECT_TRUE(wake->isEnabled());
+
+  editor->ResetReminderEditor(false);
+  QTest::mouseClick(notify, Qt::LeftButton);
+  ASSERT_TRUE(notify->isChecked());
+  for (const ReminderTask task :
+       {ReminderTask::Shutdown, ReminderTask::Logoff, ReminderTask::Restart,
+        ReminderTask::MonitorOff, ReminderTask::Lock}) {
+    SCOPED_TRACE(static_cast<int>(task));
+    Choose("提醒任务组合框", static_cast<int>(task));
+    EXPECT_FALSE(notify->isEnabled());
+    EXPECT_FALSE(notify->isChecked());
+  }
+  Choose("提醒任务组合框", static_cast<int>(ReminderTask::Remind));
+  EXPECT_TRUE(notify->isEnabled());
+}
+
 }  // namespace
 }  // namespace quellora::test
