@@ -24,6 +24,7 @@ ReminderListAccess &InstallPages(Program &program, MainWindow &window) {
                                         p, editor, &window);
   window.InstallPage(listPage);
   window.InstallPage(editor);
+  editor->SetWakeCheck([&p](QString *why) { return p.wakeAlarm_.Available(why); });
   QObject::connect(editor, &ReminderEditorPage::ShowPageRequested, &window, &MainWindow::ShowPage);
   QObject::connect(listPage, &ReminderListPage::ModifyRequested, &window,
                    [&window] { window.Commands().Modify(); });
