@@ -1,6 +1,6 @@
 #include "platform/FreedesktopNotifier.h"
 
-#include "PrivateBus.h"
+#include "NotificationServerMock.h"
 
 #include <gtest/gtest.h>
 #include <QDBusArgument>
@@ -17,81 +17,31 @@
 namespace quellora {
 namespace {
 
-const char kPython[] = "/usr/bin/python3";  // the pyenv python3 on PATH lacks dbusmock
-const QString kServer = QStringLiteral("org.freedesktop.Notifications");
-const QString kServerPath = QStringLiteral("/org/freedesktop/Notifications");
-
 // python-dbusmock's notification server on a session bus of the test's own. The server records
 // every call, which the test reads back through the mock's control interface.
 class DesktopNotifierTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!QFileInfo::exists(QString::fromLatin1(kPython)) ||
-        QProcess::execute(QString::fromLatin1(kPython), {"-c", "import dbusmock"}) != 0) {
+    if (!test::NotificationServerMock::Installed()) {
       GTEST_SKIP() << "python3-dbusmock is not installed";
     }
-    ASSERT_FALSE(bus_.Address().isEmpty()) << "no dbus-daemon for a private bus";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address());
-    server_.setProcessEnvironment(environment);
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(QString::fromLatin1(kPython),
-                  {"-m", "dbusmock", "--template", "notification_daemon", "-p",
-                   R"({"capabilities": "body actions"})"});
-    control_ = bus_.Connect(QStringLiteral("notifier-control"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return control_.interface()->isServiceRegistered(kServer).value(); }, 20000))
-        << "the notification server mock did not come up";
-  }
-
-  void TearDown() override {
-    if (server_.state() != QProcess::NotRunning) {
-      server_.terminate();
-      server_.waitForFinished(5000);
-    }
+    QString problem;
+    ASSERT_TRUE(server_.Start(&problem)) << problem.toStdString();
   }
 
   QDBusMessage Mock(const QString &method, const QVariantList &arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kServer, kServerPath, QStringLiteral("org.freedesktop.DBus.Mock"), method);
-    call.setArguments(arguments);
-    return test::CallAndWait(control_, call);
+    return server_.Mock(method, arguments);
   }
 
   void Emit(const QString &signal, const QString &signature, const QVariantList &arguments) {
-    ASSERT_EQ(Mock(QStringLiteral("EmitSignal"), {kServer, signal, signature, arguments}).type(),
-              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(server_.Emit(signal, signature, arguments));
   }
 
   // The arguments of each call the server got to `method`, oldest first.
-  QList<QVariantList> Calls(const QString &method) {
-    const QDBusMessage reply = Mock(QStringLiteral("GetMethodCalls"), {method});
-    QList<QVariantList> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return calls;
-    const auto list = reply.arguments().first().value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-      list.beginStructure();
-      quint64 timestamp = 0;
-      list >> timestamp;
-      QVariantList arguments;
-      list.beginArray();
-      while (!list.atEnd()) {
-        QDBusVariant argument;
-        list >> argument;
-        arguments << argument.variant();
-      }
-      list.endArray();
-      list.endStructure();
-      calls << arguments;
-    }
-    list.endArray();
-    return calls;
-  }
+  QList<QVariantList> Calls(const QString &method) { return server_.Calls(method); }
 
-  test::PrivateBus bus_;
-  QDBusConnection control_{QString()};
-  QProcess server_;
+  test::NotificationServerMock server_;
+  test::PrivateBus &bus_ = server_.Bus();
 };
 
 QVariantMap Hints(const QVariant &argument) {
@@ -172,8 +122,8 @@ TEST_F(DesktopNotifierTest, HearsTheUserAnswerItsOwnNotifications) {
 
 TEST_F(DesktopNotifierTest, ServerWithoutButtons) {
   ASSERT_EQ(Mock(QStringLiteral("AddMethod"),
-                 {kServer, QStringLiteral("GetCapabilities"), QString(), QStringLiteral("as"),
-                  QStringLiteral("ret = ['body', 'body-markup']")})
+                 {test::NotificationServerMock::kServer, QStringLiteral("GetCapabilities"),
+                  QString(), QStringLiteral("as"), QStringLiteral("ret = ['body', 'body-markup']")})
                 .type(),
             QDBusMessage::ReplyMessage);
   FreedesktopNotifier notifier(bus_.Connect(QStringLiteral("notifier")));

@@ -1,4 +1,4 @@
-#include "PrivateBus.h"
+#include "NotificationServerMock.h"
 #include "TickFixture.h"
 #include "platform/FreedesktopNotifier.h"
 #include "reminders/ReminderNotifications.h"
@@ -18,70 +18,27 @@ namespace {
 using test::At;
 using test::Reminder;
 
-const char kPython[] = "/usr/bin/python3";  // the one with dbusmock
-const QString kServer = QStringLiteral("org.freedesktop.Notifications");
-const QString kServerPath = QStringLiteral("/org/freedesktop/Notifications");
-
 // A reminder set to show as a notification, through the tick and python-dbusmock's notification
 // server on a bus of the test's own, snoozed from the server's side.
 class NotificationServerTest : public test::TickFixture {
  protected:
   void SetUp() override {
     TickFixture::SetUp();
-    if (!QFileInfo::exists(QString::fromLatin1(kPython)) ||
-        QProcess::execute(QString::fromLatin1(kPython), {"-c", "import dbusmock"}) != 0) {
+    if (!test::NotificationServerMock::Installed()) {
       GTEST_SKIP() << "python3-dbusmock is not installed";
     }
-    ASSERT_FALSE(bus_.Address().isEmpty()) << "no dbus-daemon for a private bus";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address());
-    server_.setProcessEnvironment(environment);
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(QString::fromLatin1(kPython),
-                  {"-m", "dbusmock", "--template", "notification_daemon", "-p",
-                   R"({"capabilities": "body actions"})"});
-    control_ = bus_.Connect(QStringLiteral("reminder-notices-control"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return control_.interface()->isServiceRegistered(kServer).value(); }, 20000));
-  }
-  void TearDown() override {
-    if (server_.state() != QProcess::NotRunning) {
-      server_.terminate();
-      server_.waitForFinished(5000);
-    }
-  }
-  QDBusMessage Mock(const QString &method, const QVariantList &arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kServer, kServerPath, QStringLiteral("org.freedesktop.DBus.Mock"), method);
-    call.setArguments(arguments);
-    return test::CallAndWait(control_, call);
-  }
-  int CallCount(const QString &method) {
-    const QDBusMessage reply = Mock(QStringLiteral("GetMethodCalls"), {method});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
-    const auto list = reply.arguments().first().value<QDBusArgument>();
-    int count = 0;
-    list.beginArray();
-    while (!list.atEnd()) {
-      list.beginStructure();
-      quint64 timestamp = 0;
-      list >> timestamp;
-      list.beginArray();
-      while (!list.atEnd()) {
-        QDBusVariant argument;
-        list >> argument;
-      }
-      list.endArray();
-      list.endStructure();
-      ++count;
-    }
-    list.endArray();
-    return count;
+    QString problem;
+    ASSERT_TRUE(server_.Start(&problem)) << problem.toStdString();
   }
 
-  test::PrivateBus bus_;
-  QDBusConnection control_{QString()};
-  QProcess server_;
+  QDBusMessage Mock(const QString &method, const QVariantList &arguments) {
+    return server_.Mock(method, arguments);
+  }
+
+  int CallCount(const QString &method) { return static_cast<int>(server_.Calls(method).size()); }
+
+  test::NotificationServerMock server_;
+  test::PrivateBus &bus_ = server_.Bus();
 };
 
 TEST_F(NotificationServerTest, ANotificationSnoozedAtTheServerComesBackTenMinutesLater) {
@@ -103,7 +60,8 @@ TEST_F(NotificationServerTest, ANotificationSnoozedAtTheServerComesBackTenMinute
 
   // The mock numbers its notifications from 1.
   ASSERT_EQ(Mock(QStringLiteral("EmitSignal"),
-                 {kServer, QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+                 {test::NotificationServerMock::kServer, QStringLiteral("ActionInvoked"),
+                  QStringLiteral("us"),
                   QVariantList{QVariant::fromValue<uint>(1), QStringLiteral("snooze")}})
                 .type(),
             QDBusMessage::ReplyMessage);
