@@ -2,6 +2,7 @@
 #include "cli/CliOutput.h"
 #include "cli/CliParsing.h"
 #include "cli/CliStore.h"
+#include "cli/QuickAddText.h"
 #include "cli/ReminderWriter.h"
 #include "common/Clock.h"
 #include "interchange/WorkdayRuleNames.h"
@@ -268,6 +269,21 @@ class AddBuilder {
   QString error_;
 };
 
+// A quick-add text says the whole reminder: another option beside it would be dropped unread.
+bool QuickAddAlone(const Options &options, QString *error) {
+  for (const auto &[name, value] : options.values) {
+    if (name != QLatin1String("--text") && name != QLatin1String("--now")) {
+      *error = QStringLiteral("either --text or %1").arg(name);
+      return false;
+    }
+  }
+  if (!options.flags.isEmpty()) {
+    *error = QStringLiteral("either --text or %1").arg(options.flags.first());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunAddCommand(const CliContext &context) {
@@ -281,7 +297,8 @@ int RunAddCommand(const CliContext &context) {
                      QStringLiteral("--content"),      QStringLiteral("--sound"),
                      QStringLiteral("--program"),      QStringLiteral("--web"),
                      QStringLiteral("--close-after"),  QStringLiteral("--shutdown-delay"),
-                     QStringLiteral("--workday-rule"), QStringLiteral("--late-limit")},
+                     QStringLiteral("--workday-rule"), QStringLiteral("--late-limit"),
+                     QStringLiteral("--text"),         QStringLiteral("--now")},
       {QStringLiteral("--protect"), QStringLiteral("--force"), QStringLiteral("--no-popup"),
        QStringLiteral("--paused"), QStringLiteral("--wake"), QStringLiteral("--notify")});
   if (!options.error.isEmpty()) return Usage(options.error);
@@ -290,9 +307,18 @@ int RunAddCommand(const CliContext &context) {
   }
   SystemClock clock;
   CliStore cli(clock);
-  AddBuilder builder(options, clock, cli.calendar);
-  std::optional<ReminderRecord> record = builder.Build();
-  if (!record) return Usage(builder.error());
+  std::optional<ReminderRecord> record;
+  if (const auto text = Value(options, "--text")) {
+    QString error;
+    if (!QuickAddAlone(options, &error)) return Usage(error);
+    record = QuickAddRecord(*text, Value(options, "--now"), clock, cli.calendar, &error);
+    if (!record) return Usage(error);
+  } else {
+    if (Value(options, "--now")) return Usage(QStringLiteral("--now goes with --text only"));
+    AddBuilder builder(options, clock, cli.calendar);
+    record = builder.Build();
+    if (!record) return Usage(builder.error());
+  }
   int code = 0;
   const std::unique_ptr<ReminderWriter> writer = OpenReminderWriter(context, &code);
   if (writer == nullptr) return code;

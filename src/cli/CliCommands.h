@@ -27,6 +27,7 @@ int RunLunarCommand(const CliContext &context);
 int RunListCommand(const CliContext &context);
 int RunAddCommand(const CliContext &context);
 int RunDeleteCommand(const CliContext &context);
+int RunParseCommand(const CliContext &context);
 int RunOnCommand(const CliContext &context);
 int RunFireCommand(const CliContext &context);
 int RunExportCommand(const CliContext &context);

@@ -33,8 +33,14 @@ constexpr Command kCommands[] = {
      "      [--until \"DATE TIME\"] [--skip-weekdays 1-7] [--content TEXT] [--sound FILE]\n"
      "      [--program FILE] [--web URL] [--close-after N] [--shutdown-delay N]\n"
      "      [--late-limit MIN] [--wake] [--notify]\n"
-     "      [--protect] [--force] [--no-popup] [--paused]",
+     "      [--protect] [--force] [--no-popup] [--paused]\n"
+     "  add --text TEXT [--now \"DATE TIME\"]\n"
+     "      a reminder said in one line of Chinese (\"后天下午3点半看牙医，提前1小时\")",
      nullptr},
+    {"parse",
+     "parse [--now \"DATE TIME\"] TEXT\n"
+     "      the add options that would store the reminder TEXT says; stores nothing",
+     &RunParseCommand},
     {"delete", "delete ID", nullptr},
     {"on", "on DATE", &RunOnCommand},
     {"fire", "fire --from \"DATE TIME\" --to \"DATE TIME\"", &RunFireCommand},
