@@ -10,6 +10,7 @@
 #include "platform/ShellOpener.h"
 #include "platform/SoundPlayer.h"
 #include "reminders/CountdownControl.h"
+#include "reminders/QuickAdd.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderTick.h"
 #include "reminders/Schedule.h"
@@ -247,6 +248,45 @@ BENCHMARK(BM_CalendarMonthWithRules)
     ->Args({10000, 0})
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Quick add: 10 000 phrases of every kind (a mix of days, times, repeats, lunar days and
+// refusals), each read at its own moment; the figure to watch is the time per phrase.
+void BM_QuickAddPhrases(benchmark::State &state) {
+  static const char *const kPhrases[] = {"30分钟后提醒我关火",
+                                         "后天下午3点半看牙医，提前1小时",
+                                         "明天早上7点跑步",
+                                         "每周一、三、五跑步",
+                                         "每个工作日9点打卡",
+                                         "每年腊月廿三祭灶",
+                                         "每月初一上香",
+                                         "每隔15分钟喝水",
+                                         "下周三开会",
+                                         "3月5日体检",
+                                         "15号交水费",
+                                         "晚上八点一刻看电视",
+                                         "2027年1月2日下午4点续费",
+                                         "开会",
+                                         "2月30日交报告"};
+  std::vector<QString> phrases;
+  for (const char *phrase : kPhrases) phrases.push_back(QString::fromUtf8(phrase));
+  const int count = static_cast<int>(state.range(0));
+  std::size_t understood = 0;
+  for (auto _ : state) {
+    understood = 0;
+    for (int i = 0; i < count; ++i) {
+      const DateTime now = kMixedStart.AddMinutes(qint64{i} * 37);
+      const QuickAddResult result =
+          ParseQuickAdd(phrases[static_cast<std::size_t>(i) % phrases.size()], now, Calendar());
+      if (result.record) ++understood;
+    }
+  }
+  state.counters["understood"] = static_cast<double>(understood);
+  // Seconds per phrase (printed with its unit, e.g. "12.3u"); the aim is under 50 µs.
+  state.counters["per_phrase"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QuickAddPhrases)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quellora
