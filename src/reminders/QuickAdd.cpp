@@ -12,7 +12,6 @@ namespace quellora {
 namespace {
 
 constexpr int kDefaultSecondOfDay = 9 * 3600;
-constexpr qint64 kSecondsPerDay = 86400;
 
 // The part of the day a word names; it decides how an hour is read.
 enum class Period { None, Morning, Noon, Afternoon };
@@ -497,7 +496,7 @@ Found Recognise(const QString &text, DateTime today) {
 // The content: what is left, trimmed of spaces and punctuation and of a leading 提醒我/提醒/记得.
 QString ContentOf(QString text) {
   static const QString kTrim = QStringLiteral(" \t，。,.、；;！!：:");
-  const auto trim = [&](QString s) {
+  const auto trim = [&](const QString &s) {
     qsizetype a = 0, b = s.size();
     while (a < b && kTrim.contains(s.at(a))) ++a;
     while (b > a && kTrim.contains(s.at(b - 1))) --b;
