@@ -1,5 +1,6 @@
 #include "reminders/QuickAdd.h"
 
+#include "common/CalendarYears.h"
 #include "lunar/LunarCalendar.h"
 
 #include <QStringList>
@@ -601,7 +602,7 @@ bool SetLunar(const Found &f, DateTime now, qint64 second, const LunarCalendar &
   LunarDate found;
   const auto ahead = [&](const LunarDate &date) {
     const auto solar = lunar.ToSolar(date);
-    if (!solar) return false;
+    if (!solar || !InCalendarYears(solar->year)) return false;
     const DateTime at =
         DateTime::FromParts(solar->year, solar->month, solar->day).AddSeconds(second);
     if (at.TotalSeconds() <= now.TotalSeconds()) return false;

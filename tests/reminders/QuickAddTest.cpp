@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ const LunarCalendar &Calendar() {
   return calendar;
 }
 
-// The first `count` seconds at which the periodic check fires the record, within two years of
+// The first `count` seconds at which the periodic check fires the record, within three years of
 // `from`, each check moving the record on as the program does.
 Strings FiringsOf(const ReminderRecord &record, const char *from, int count) {
   const DayCalendars calendars = CalendarsOf(Calendar());
@@ -33,7 +34,7 @@ Strings FiringsOf(const ReminderRecord &record, const char *from, int count) {
   Strings fired;
   qint64 second = At(from).TotalSeconds();
   while (static_cast<int>(fired.size()) < count) {
-    const auto next = NextFiring(timing, second, qint64{2} * 366 * 86400, calendars);
+    const auto next = NextFiring(timing, second, qint64{3} * 366 * 86400, calendars);
     if (!next) break;
     CheckDue(timing, DueMoment(*next, calendars));
     fired.push_back(FormatDateTime(DateTime::FromTotalSeconds(*next)).toStdString());
@@ -43,8 +44,8 @@ Strings FiringsOf(const ReminderRecord &record, const char *from, int count) {
 }
 
 // The Gregorian day of a lunar day at a time, as the firings print it.
-std::string Solar(int year, int month, int day, const char *time) {
-  const auto solar = Calendar().ToSolar(LunarDate{year, month, day, false});
+std::string Solar(int year, int month, int day, const char *time, bool leap = false) {
+  const auto solar = Calendar().ToSolar(LunarDate{year, month, day, leap});
   if (!solar) return "no such day";
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %s", solar->year, solar->month, solar->day,
@@ -177,7 +178,15 @@ TEST(QuickAdd, LunarRepeatsFireOnTheirLunarDays) {
       {"每月初一上香", {Solar(2026, 2, 1, "09:00:00"), Solar(2026, 3, 1, "09:00:00")}},
       {"每月农历十五祭拜", {Solar(2026, 1, 15, "09:00:00"), Solar(2026, 2, 15, "09:00:00")}},
   };
-  for (const Case &c : cases) {
+  // The next doubled month after now, named as a leap month.
+  int leapYear = 2026;
+  while (Calendar().LeapMonth(leapYear) == 0) ++leapYear;
+  const int leapMonth = Calendar().LeapMonth(leapYear);
+  const std::string leapText = "每年闰" + std::to_string(leapMonth) + "月初二还愿";
+  const Case leap{leapText.c_str(), {Solar(leapYear, leapMonth, 2, "09:00:00", true)}};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(leap);
+  for (const Case &c : all) {
     const QuickAddResult result = ParseQuickAdd(QString::fromUtf8(c.text), At(kNow), Calendar());
     ASSERT_TRUE(result.record) << c.text << ": " << result.error.toStdString();
     EXPECT_TRUE(result.record->IsLunar()) << c.text;
@@ -196,6 +205,8 @@ TEST(QuickAdd, RefusesWhatItCannotReadAndNamesIt) {
       {"明天3点70分开会", "时间不存在：3点70分"},
       {"下个月31号交报告", "日期不存在：下个月31号交报告"},
       {"每月32号交报告", "日期不存在：32号"},
+      // No fourth month is doubled within the years the program keeps.
+      {"每年闰四月初八拜佛", "日期不存在：每年闰四月初八拜佛"},
   };
   for (const auto &[text, message] : cases) {
     const QuickAddResult result = ParseQuickAdd(QString::fromUtf8(text), At(kNow), Calendar());
