@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Advance, QuickAddPhrases,
-    ::testing::Values(Phrase{"后天下午3点半看牙医，提前1小时", "看牙医", {"2026-03-04 14:30:00"}},
+    ::testing::Values(Phrase{"后天下午3点半看牙医，提前1小时",
+                             "看牙医",
+                             {"2026-03-04 14:30:00", "2026-03-04 15:30:00"}},
                       Phrase{"明天10点开会，提前30分钟提醒", "开会", {"2026-03-03 09:30:00"}},
                       Phrase{"3月10日交税提前2天", "交税", {"2026-03-08 09:00:00"}}));
 
