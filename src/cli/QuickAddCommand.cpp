@@ -12,7 +12,7 @@
 namespace quellora::cli {
 namespace {
 
-// A value as a shell reads it back: bare when it holds nothing a shell treats specially.
+// A value as a shell reads it back: bare when no character of it means something to a shell.
 QString ShellWord(const QString &value) {
   static const QRegularExpression plain(QStringLiteral("^[^\\s'\"\\\\$`!*?;&|<>(){}\\[\\]#~]+$"));
   if (plain.match(value).hasMatch()) return value;
