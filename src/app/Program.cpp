@@ -164,6 +164,7 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
       busService_(ReminderBusWiring{
           .store = data_.Reminders(),
           .calendar = data_.Calendar(),
+          .clock = clock_,
           .home = paths_.home,
           .showMainWindow = [this] { controller_.ShowMainWindow(MainWindowState::Normal); },
           .openTodayWindow = [this] { todayWindow_.Open(); }}),

@@ -1,6 +1,8 @@
 #include "dbus/ReminderBusService.h"
 
+#include "common/Clock.h"
 #include "dbus/BusNames.h"
+#include "reminders/QuickAdd.h"
 #include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"
 
@@ -108,6 +110,27 @@ QList<int> ReminderBusService::AddReminders(const QList<QVariantMap> &records) {
   for (const ReminderRecord &record : parsed) ids << record.id;
   if (!ids.isEmpty()) emit RemindersChanged();
   return ids;
+}
+
+int ReminderBusService::AddReminderFromText(const QString &text) {
+  if (!CallerAllowed()) return 0;
+  // A line, not a file: anything longer is no sentence a user typed.
+  constexpr qsizetype kLongestLine = 4096;
+  if (text.size() > kLongestLine) {
+    Refuse(bus::kErrorInvalid,
+           QStringLiteral("the text is longer than %1 characters").arg(kLongestLine));
+    return 0;
+  }
+  const DateTime now = DateTime::FromTotalSeconds(wiring_.clock.Now().TotalSeconds());
+  QuickAddResult parsed = ParseQuickAdd(text, now, wiring_.calendar);
+  if (!parsed.record) {
+    Refuse(bus::kErrorInvalid, parsed.error);
+    return 0;
+  }
+  std::vector<ReminderRecord> records{std::move(*parsed.record)};
+  if (!Accepted(AddCheckedReminders(wiring_.store, wiring_.calendar, records))) return 0;
+  emit RemindersChanged();
+  return records.front().id;
 }
 
 void ReminderBusService::DeleteReminder(int id) {

@@ -11,6 +11,7 @@
 
 namespace quellora {
 
+class Clock;
 class LunarCalendar;
 class ReminderStore;
 struct ReminderChangeResult;
@@ -19,7 +20,8 @@ struct ReminderChangeResult;
 struct ReminderBusWiring {
   ReminderStore &store;
   const LunarCalendar &calendar;
-  QString home;  // the program's home folder: quellora-cli writes here only for the same home
+  const Clock &clock;  // the moment a line of quick-add text is said at
+  QString home;        // the program's home folder: quellora-cli writes here only for the same home
   std::function<void()> showMainWindow;
   std::function<void()> openTodayWindow;
 };
@@ -42,6 +44,9 @@ class ReminderBusService : public QObject, protected QDBusContext {
   Q_SCRIPTABLE QString Home();
   Q_SCRIPTABLE int AddReminder(const QVariantMap &record);
   Q_SCRIPTABLE QList<int> AddReminders(const QList<QVariantMap> &records);
+  // A reminder said in one line of Chinese ("明天下午3点开会"), read as the quick-add box reads
+  // it at the program's now; its id, or an error that names what was not understood.
+  Q_SCRIPTABLE int AddReminderFromText(const QString &text);
   Q_SCRIPTABLE void DeleteReminder(int id);
   Q_SCRIPTABLE quellora::ReminderBusRows ListReminders();
   Q_SCRIPTABLE void ShowMainWindow();

@@ -65,6 +65,7 @@ class BusServiceTest : public UiFixture {
     service = std::make_unique<ReminderBusService>(
         ReminderBusWiring{.store = store,
                           .calendar = calendar,
+                          .clock = clock,
                           .home = QStringLiteral("/some/home"),
                           .showMainWindow = [this] { ++shown; },
                           .openTodayWindow = [this] { ++todayOpened; }});
@@ -113,6 +114,29 @@ TEST_F(BusServiceTest, TheInterfaceFileDescribesWhatTheServiceExports) {
   EXPECT_EQ(InterfaceMembers(FileText(
                 QStringLiteral(QUELLORA_SOURCE_DIR "/src/dbus/org.quellora.Quellora1.xml"))),
             exported);
+}
+
+// One line of Chinese, read at the program's now (2026-11-15 10:00, a Sunday): stored as the
+// quick-add box stores it; a line without a time or content is refused with what was missing.
+TEST_F(BusServiceTest, AReminderSaidInOneLineIsStored) {
+  const QDBusMessage reply =
+      Call("AddReminderFromText", {QStringLiteral("明天下午3点半看牙医，提前1小时")});
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  const int id = reply.arguments().first().toInt();
+  ASSERT_GT(id, 0);
+  const ReminderRecord stored = store.LoadById(id);
+  EXPECT_EQ(FormatDateTime(stored.ksdate), QStringLiteral("2026-11-16 15:30:00"));
+  EXPECT_EQ(stored.tqsj, 60);
+  EXPECT_EQ(stored.txnr, QStringLiteral("看牙医"));
+  EXPECT_EQ(RowIds(), QList<int>({id}));
+
+  for (const QString &line :
+       {QStringLiteral("开会"), QStringLiteral("明天下午3点"), QString(5000, QChar(u'字'))}) {
+    const QDBusMessage refused = Call("AddReminderFromText", {line});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage) << line.left(10).toStdString();
+    EXPECT_EQ(refused.errorName(), QLatin1String(bus::kErrorInvalid));
+  }
+  EXPECT_EQ(store.Count(), 1u);
 }
 
 TEST_F(BusServiceTest, AddedRemindersReachTheStoreAndTheListPageAtOnce) {
@@ -342,7 +366,8 @@ TEST_F(BusServiceTest, TheCommandLineGivesUpOnAProgramThatDoesNotAnswer) {
 }
 
 TEST_F(BusServiceTest, ASecondServiceFindsTheNameTakenAndLeavesNothingBehind) {
-  ReminderBusService other(ReminderBusWiring{store, calendar, QStringLiteral("/other"), {}, {}});
+  ReminderBusService other(
+      ReminderBusWiring{store, calendar, clock, QStringLiteral("/other"), {}, {}});
   QString problem;
   EXPECT_FALSE(other.Register(bus.Connect(QStringLiteral("second")), &problem));
   EXPECT_TRUE(problem.contains(u"another owner")) << problem.toStdString();
