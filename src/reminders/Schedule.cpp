@@ -8,60 +8,36 @@
 
 namespace quellora {
 
-// The facts of one civil day that the day rules read; its lunar date on first use only, as most
-// lists hold no lunar reminder.
-struct CivilDay {
-  CivilDay(qint64 dayNumber, const LunarCalendar &lunarCalendar)
-      : number(dayNumber), calendar(lunarCalendar) {
-    const civil::Date date = civil::CivilFromDays(dayNumber + civil::kDateTimeDayZero);
-    year = date.year;
-    month = date.month;
-    day = date.day;
-    weekday = static_cast<int>(civil::FloorMod(dayNumber + 6, 7)) + 1;  // day 0 was a Saturday
-    monthDays = civil::DaysInMonth(year, month);
-  }
-  const std::optional<LunarDate> &Lunar() const {
-    if (!lunarDone) {
-      lunarDone = true;
-      lunar = calendar.ToLunar(SolarDate{year, month, day});
-      if (lunar) lunarMonthDays = calendar.MonthDays(lunar->year, lunar->month, lunar->leap);
-      if (lunarMonthDays <= 0) lunar.reset();
-    }
-    return lunar;
-  }
+CivilDay::CivilDay(qint64 dayNumber, const LunarCalendar &lunarCalendar)
+    : number(dayNumber), calendar(lunarCalendar) {
+  const civil::Date date = civil::CivilFromDays(dayNumber + civil::kDateTimeDayZero);
+  year = date.year;
+  month = date.month;
+  day = date.day;
+  weekday = static_cast<int>(civil::FloorMod(dayNumber + 6, 7)) + 1;  // day 0 was a Saturday
+  monthDays = civil::DaysInMonth(year, month);
+}
 
-  qint64 number;
-  int year = 0, month = 0, day = 0, weekday = 0, monthDays = 0;
-  const LunarCalendar &calendar;
-  mutable bool lunarDone = false;
-  mutable std::optional<LunarDate> lunar;
-  mutable int lunarMonthDays = 0;
-};
-
-// One day and the days around it, as far as a working-day rule can move a reminder: the days
-// around are made when a rule first asks for them.
-class DayFactsCache {
- public:
-  DayFactsCache(qint64 dayNumber, DayCalendars calendars)
-      : calendars_(calendars), today_(dayNumber, calendars.lunar) {}
-  const CivilDay &Today() const { return today_; }
-  const WorkCalendar &Workdays() const { return calendars_.workdays; }
-  DayCalendars Calendars() const { return calendars_; }
-  // A day at most WorkCalendar::kLongestSearch days away.
-  const CivilDay &Around(int offset) const {
-    if (offset == 0) return today_;
-    if (around_.empty()) around_.resize(2 * WorkCalendar::kLongestSearch + 1);
-    const int index = offset + WorkCalendar::kLongestSearch;
-    auto &slot = around_[static_cast<std::size_t>(index)];
-    if (!slot) slot = std::make_unique<CivilDay>(today_.number + offset, calendars_.lunar);
-    return *slot;
+const std::optional<LunarDate> &CivilDay::Lunar() const {
+  if (!lunarDone) {
+    lunarDone = true;
+    lunar = calendar.ToLunar(SolarDate{year, month, day});
+    if (lunar) lunarMonthDays = calendar.MonthDays(lunar->year, lunar->month, lunar->leap);
+    if (lunarMonthDays <= 0) lunar.reset();
   }
+  return lunar;
+}
 
- private:
-  DayCalendars calendars_;
-  CivilDay today_;
-  mutable std::vector<std::unique_ptr<CivilDay>> around_;
-};
+const WorkCalendar &DayFactsCache::Workdays() const { return calendars_.workdays; }
+
+const CivilDay &DayFactsCache::Around(int offset) const {
+  if (offset == 0) return today_;
+  if (around_.empty()) around_.resize(2 * WorkCalendar::kLongestSearch + 1);
+  const int index = offset + WorkCalendar::kLongestSearch;
+  auto &slot = around_[static_cast<std::size_t>(index)];
+  if (!slot) slot = std::make_unique<CivilDay>(today_.number + offset, calendars_.lunar);
+  return *slot;
+}
 
 namespace {
 
@@ -310,6 +286,11 @@ qint64 ModeWake(const ReminderTiming &r, qint64 w, qint64 from) {
 
 }  // namespace
 
+// A second beyond the supported dates stands for the end it was moved to.
+qint64 DueMoment::ClampedSecond(DateTime now, qint64 second) {
+  return second < kFirstSecond || second > kLastSecond ? now.TotalSeconds() : second;
+}
+
 DueMoment::DueMoment(qint64 second, DayCalendars calendars)
     : DueMoment(DateTime::FromTotalSeconds(second), second, calendars) {}
 
@@ -317,16 +298,10 @@ DueMoment::DueMoment(DateTime now, DayCalendars calendars)
     : DueMoment(now, now.TotalSeconds(), calendars) {}
 
 DueMoment::DueMoment(DateTime now, qint64 second, DayCalendars calendars)
-    : now_(now), second_(second) {
-  // A second beyond the supported dates stands for the end it was moved to.
-  if (second_ < kFirstSecond || second_ > kLastSecond) second_ = now_.TotalSeconds();
-  // Every rule of the second reads these: one split of the moment and one civil conversion.
-  const qint64 dayNumber = FloorDiv(second_, kSecondsPerDay);
-  secondOfDay_ = static_cast<int>(second_ - dayNumber * kSecondsPerDay);
-  days_ = std::make_unique<DayFactsCache>(dayNumber, calendars);
-}
-
-DueMoment::~DueMoment() = default;
+    : now_(now),
+      second_(ClampedSecond(now, second)),
+      secondOfDay_(static_cast<int>(civil::FloorMod(second_, kSecondsPerDay))),
+      days_(FloorDiv(second_, kSecondsPerDay), calendars) {}
 
 bool CheckDue(ReminderTiming &r, const DueMoment &moment) {
   const DateTime now = moment.now();
@@ -472,11 +447,9 @@ bool FallsOnDate(const ReminderTiming &r, DateTime date, DayCalendars calendars)
 }
 
 DayMatcher::DayMatcher(DateTime date, DayCalendars calendars)
-    : days_(std::make_unique<DayFactsCache>(date.DayNumber(), calendars)) {}
+    : days_(date.DayNumber(), calendars) {}
 
-DayMatcher::~DayMatcher() = default;
-
-bool DayMatcher::Matches(const ReminderTiming &record) const { return FallsOn(record, *days_); }
+bool DayMatcher::Matches(const ReminderTiming &record) const { return FallsOn(record, days_); }
 
 std::vector<std::uint32_t> RemindersOnDate(const std::vector<ReminderTiming> &records,
                                            DateTime date, DayCalendars calendars) {

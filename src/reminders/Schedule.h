@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "lunar/LunarCalendar.h"
 #include "reminders/ReminderRecord.h"
 #include "reminders/WakeQueue.h"
 
@@ -14,7 +15,6 @@
 
 namespace quellora {
 
-class LunarCalendar;
 class WorkCalendar;
 
 // The calendars the day rules read: the lunar calendar and China's working days. Both outlive
@@ -24,9 +24,37 @@ struct DayCalendars {
   const WorkCalendar &workdays;
 };
 
-// The facts of one day, and of the days around it that the working-day rules look at, each
-// computed on first use.
-class DayFactsCache;
+// The facts of one civil day that the day rules read; its lunar date on first use only, as most
+// lists hold no lunar reminder.
+struct CivilDay {
+  CivilDay(qint64 dayNumber, const LunarCalendar &lunarCalendar);
+  const std::optional<LunarDate> &Lunar() const;
+
+  qint64 number;
+  int year = 0, month = 0, day = 0, weekday = 0, monthDays = 0;
+  const LunarCalendar &calendar;
+  mutable bool lunarDone = false;
+  mutable std::optional<LunarDate> lunar;
+  mutable int lunarMonthDays = 0;
+};
+
+// One day and the days around it, as far as a working-day rule can move a reminder: the days
+// around are made when a rule first asks for them, so a check that needs none allocates nothing.
+class DayFactsCache {
+ public:
+  DayFactsCache(qint64 dayNumber, DayCalendars calendars)
+      : calendars_(calendars), today_(dayNumber, calendars.lunar) {}
+  const CivilDay &Today() const { return today_; }
+  const WorkCalendar &Workdays() const;
+  DayCalendars Calendars() const { return calendars_; }
+  // A day at most WorkCalendar::kLongestSearch days away.
+  const CivilDay &Around(int offset) const;
+
+ private:
+  DayCalendars calendars_;
+  CivilDay today_;
+  mutable std::vector<std::unique_ptr<CivilDay>> around_;
+};
 
 // The facts of one checked second, computed once for all records.
 class DueMoment {
@@ -34,19 +62,19 @@ class DueMoment {
   DueMoment(DateTime now, DayCalendars calendars);
   // The moment of a whole second (TotalSeconds), as the queue asks.
   DueMoment(qint64 second, DayCalendars calendars);
-  ~DueMoment();
   DateTime now() const { return now_; }
   qint64 second() const { return second_; }  // TotalSeconds of now
   int secondOfDay() const { return secondOfDay_; }
-  const DayFactsCache &days() const { return *days_; }
+  const DayFactsCache &days() const { return days_; }
 
  private:
   DueMoment(DateTime now, qint64 second, DayCalendars calendars);
+  static qint64 ClampedSecond(DateTime now, qint64 second);
 
   DateTime now_;
   qint64 second_ = 0;
   int secondOfDay_ = 0;
-  std::unique_ptr<DayFactsCache> days_;
+  DayFactsCache days_;
 };
 
 // Checks one record against one second. Moves the record's repeat state on (advance, repeat
@@ -114,11 +142,10 @@ class DueScanner {
 class DayMatcher {
  public:
   DayMatcher(DateTime date, DayCalendars calendars);
-  ~DayMatcher();
   bool Matches(const ReminderTiming &record) const;
 
  private:
-  std::unique_ptr<DayFactsCache> days_;
+  DayFactsCache days_;
 };
 
 // The indexes of the records that fall on the day of `date`, in list order.

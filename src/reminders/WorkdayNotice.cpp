@@ -4,12 +4,7 @@
 
 namespace quellora {
 
-QString NoticeDayText(DateTime now) {
-  return QStringLiteral("%1-%2-%3")
-      .arg(now.Year(), 4, 10, QLatin1Char('0'))
-      .arg(now.Month(), 2, 10, QLatin1Char('0'))
-      .arg(now.Day(), 2, 10, QLatin1Char('0'));
-}
+QString NoticeDayText(DateTime now) { return FormatDateTime(now, DateTimeFormat::Date); }
 
 std::optional<QString> MissingTableNotice(DateTime now, const WorkCalendar &workdays,
                                           const WorkdayNoticeState &state) {

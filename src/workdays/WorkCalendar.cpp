@@ -37,13 +37,13 @@ void WorkCalendar::Build() {
   years_ = effective_.Years();
   const qint64 first = FirstDay();
   flags_.resize(static_cast<std::size_t>(LastDay() - first + 1));
-  for (std::size_t i = 0; i < flags_.size(); ++i) {
-    const qint64 day = first + static_cast<qint64>(i);
-    std::uint8_t flags = WeekdayFlags(day);
-    if (years_.contains(civil::CivilFromDays(day + civil::kDateTimeDayZero).year)) {
-      flags &= static_cast<std::uint8_t>(~kGuessed);
+  // A year at a time: whether it has a table is asked once, not for each of its days.
+  for (int year = kFirstHolidayYear; year <= kLastHolidayYear; ++year) {
+    const std::uint8_t known = years_.contains(year) ? static_cast<std::uint8_t>(~kGuessed) : 0xFF;
+    for (qint64 day = DayNumberOf(year, 1, 1); day <= DayNumberOf(year, 12, 31); ++day) {
+      flags_[static_cast<std::size_t>(day - first)] =
+          static_cast<std::uint8_t>(WeekdayFlags(day) & known);
     }
-    flags_[i] = flags;
   }
   for (const HolidayRow &row : effective_.Rows()) {
     const qint64 index = DayNumberOf(row.year, row.month, row.day) - first;
