@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libsqlite3-dev
   libsdl2-mixer-dev timgm6mb-soundfont
   libical-dev
+  # reminders on a CalDAV server: the password in the desktop's secret store
+  qtkeychain-qt6-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxss-dev libxext-dev
   # data used at build time and on screen
   unicode-data libbz2-dev fonts-noto-cjk
@@ -19,6 +21,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick trayer dbus python3-dbusmock remind sqlite3
   libxtst-dev libglib2.0-bin openbox xcompmgr
+  radicale apache2-utils gnome-keyring libsecret-tools  # a CalDAV server and a secret store
   clang libclang-rt-14-dev  # libFuzzer and its sanitizer runtimes, for bench/fuzz
   # the install check: validators of the launcher and the metainfo
   desktop-file-utils appstream
