@@ -4,6 +4,7 @@
 #include "app/ProgramPages.h"
 #include "common/PasswordDigest.h"
 #include "platform/MonitorPower.h"
+#include "reminderui/ReminderListPage.h"
 #include "reminderui/StarPainter.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -226,6 +227,13 @@ void Program::ConnectTray() {
   });
   QObject::connect(&tray_, &TrayIcon::AddReminderRequested, controller, [onMainWindow] {
     onMainWindow([](MainWindow &window) { window.Commands().Add(); });
+  });
+  QObject::connect(&tray_, &TrayIcon::QuickAddRequested, controller, [onMainWindow] {
+    onMainWindow([](MainWindow &window) {
+      window.Commands().View();
+      auto *list = qobject_cast<ReminderListPage *>(window.Frame(QStringLiteral("提醒框")));
+      if (list != nullptr) list->FocusQuickAdd();
+    });
   });
   QObject::connect(&tray_, &TrayIcon::HelpRequested, controller, &ControllerWindow::ToggleHelp);
   QObject::connect(&tray_, &TrayIcon::AboutRequested, controller, &ControllerWindow::ShowAbout);

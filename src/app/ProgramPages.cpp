@@ -42,6 +42,18 @@ ReminderListAccess &InstallPages(Program &program, MainWindow &window) {
                    &TodayWindowHost::Refresh);
   QObject::connect(listPage, &ReminderListPage::RemindersChanged, &p.todayWindow_,
                    [&p] { p.wakePlanner_.PlanSoon(); });
+  // The quick-add box adds under the add command's password rule; its double-click goes the way
+  // of the add command to the editor, which then shows the line's record.
+  listPage->SetAddGate([&p](QString *why) {
+    if (!p.lock_.NeedsLogin(LockCommand::Add, p.controller_.PasswordFlags())) return true;
+    *why = QStringLiteral("添加提醒需要密码：请先点“添加”输入密码！");
+    return false;
+  });
+  QObject::connect(listPage, &ReminderListPage::PreparedEditRequested, editor,
+                   [&window, editor](const ReminderRecord &record) {
+                     window.Commands().Add();
+                     if (window.IsPageShown(PageKey::Add)) editor->ShowPreparedRecord(record);
+                   });
   QObject::connect(&p.dataSets_, &ProgramDataSets::RemindersReloaded, listPage,
                    &ReminderListPage::FillList);
   listPage->FillList();

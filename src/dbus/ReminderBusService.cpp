@@ -2,7 +2,6 @@
 
 #include "common/Clock.h"
 #include "dbus/BusNames.h"
-#include "reminders/QuickAdd.h"
 #include "reminders/ReminderChanges.h"
 #include "reminders/ReminderStore.h"
 
@@ -122,15 +121,10 @@ int ReminderBusService::AddReminderFromText(const QString &text) {
     return 0;
   }
   const DateTime now = DateTime::FromTotalSeconds(wiring_.clock.Now().TotalSeconds());
-  QuickAddResult parsed = ParseQuickAdd(text, now, wiring_.calendar);
-  if (!parsed.record) {
-    Refuse(bus::kErrorInvalid, parsed.error);
-    return 0;
-  }
-  std::vector<ReminderRecord> records{std::move(*parsed.record)};
-  if (!Accepted(AddCheckedReminders(wiring_.store, wiring_.calendar, records))) return 0;
+  int id = 0;
+  if (!Accepted(AddReminderFromLine(wiring_.store, wiring_.calendar, text, now, &id))) return 0;
   emit RemindersChanged();
-  return records.front().id;
+  return id;
 }
 
 void ReminderBusService::DeleteReminder(int id) {

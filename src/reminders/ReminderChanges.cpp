@@ -1,5 +1,6 @@
 #include "reminders/ReminderChanges.h"
 
+#include "reminders/QuickAdd.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderValidator.h"
 
@@ -22,6 +23,16 @@ ReminderChangeResult AddCheckedReminders(ReminderStore &store, const LunarCalend
             QStringLiteral("添加提醒失败！ %1").arg(store.LastErrorText())};
   }
   return {};
+}
+
+ReminderChangeResult AddReminderFromLine(ReminderStore &store, const LunarCalendar &calendar,
+                                         const QString &line, DateTime now, int *id) {
+  QuickAddResult parsed = ParseQuickAdd(line, now, calendar);
+  if (!parsed.record) return {ReminderChangeFailure::Invalid, parsed.error};
+  std::vector<ReminderRecord> records{std::move(*parsed.record)};
+  ReminderChangeResult result = AddCheckedReminders(store, calendar, records);
+  if (result.Ok() && id != nullptr) *id = records.front().id;
+  return result;
 }
 
 ReminderChangeResult DeleteReminderById(ReminderStore &store, int id) {

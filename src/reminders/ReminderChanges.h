@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DateTime.h"
 #include "reminders/ReminderRecord.h"
 
 #include <QString>
@@ -28,6 +29,12 @@ QString RecordPrefix(std::size_t index, std::size_t count);
 // On success each record carries its new id.
 ReminderChangeResult AddCheckedReminders(ReminderStore &store, const LunarCalendar &calendar,
                                          std::vector<ReminderRecord> &records);
+
+// One line of quick-add text said at `now`, read and stored as AddCheckedReminders stores a
+// record: a line not understood is Invalid with the reader's message. On success `id` (if given)
+// gets the new reminder's id.
+ReminderChangeResult AddReminderFromLine(ReminderStore &store, const LunarCalendar &calendar,
+                                         const QString &line, DateTime now, int *id = nullptr);
 
 // Deletes the reminder the table holds under `id`, also one set aside (not in the list).
 ReminderChangeResult DeleteReminderById(ReminderStore &store, int id);

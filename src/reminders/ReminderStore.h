@@ -128,6 +128,9 @@ class ReminderStore {
   // The reminders in the list whose working-day rule is not none.
   int CountWithWorkdayRule() const;
   QString LastErrorText() const { return table_.LastErrorText(); }
+  // The clock and the day calendars the store reads its moments and day rules from.
+  const Clock &TimeSource() const { return clock_; }
+  DayCalendars Calendars() const { return calendars_; }
 
  private:
   DateTime Now() const;

@@ -626,7 +626,18 @@ void ReminderEditorPage::PresetDate(DateTime date) {
 }
 
 void ReminderEditorPage::LoadReminderIntoEditor(int id) {
-  record_ = store_.LoadById(id);
+  ShowRecord(store_.LoadById(id));
+  emit ShowPageRequested(PageKey::Modify);
+}
+
+void ReminderEditorPage::ShowPreparedRecord(const ReminderRecord &record) {
+  ReminderRecord fresh = record;
+  fresh.id = 0;
+  ShowRecord(fresh);
+}
+
+void ReminderEditorPage::ShowRecord(const ReminderRecord &record) {
+  record_ = record;
   const ReminderRecord &r = record_;
   const DateTime at = r.ksdate;
   if (r.nltx == 1) {
@@ -670,7 +681,6 @@ void ReminderEditorPage::LoadReminderIntoEditor(int id) {
   Paint(unitLabel_, QPalette::WindowText,
         r.txfs == ReminderMode::Loop ? kChoosable : QColor(Qt::black));
   NormaliseDateTimeBoxes();
-  emit ShowPageRequested(PageKey::Modify);
 }
 
 // ---- change rules ----

@@ -53,6 +53,9 @@ class ReminderEditorPage : public PageFrameWidget {
   void PresetDate(DateTime date);
   // The stored reminder as the working record, shown for modifying.
   void LoadReminderIntoEditor(int id);
+  // A record made elsewhere (the quick-add box) shown as a new reminder, stored only when the
+  // user saves it; the page is shown by the caller.
+  void ShowPreparedRecord(const ReminderRecord &record);
   void NormaliseDateTimeBoxes();
   // 确定按钮. True when the reminder was stored.
   bool SaveReminderFromEditor();
@@ -78,6 +81,8 @@ class ReminderEditorPage : public PageFrameWidget {
   enum class MonthEntry { Plain, Leap };
 
   void Build();
+  // The record as the working record, every control set from it.
+  void ShowRecord(const ReminderRecord &record);
   void ConnectParts();
   QAbstractButton *Button(const char *name) const;
   void OpenList(QComboBox *list, QWidget *anchor);

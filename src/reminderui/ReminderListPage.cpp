@@ -1,9 +1,12 @@
 #include "reminderui/ReminderListPage.h"
 
+#include "common/Clock.h"
 #include "dialogs/DialogService.h"
+#include "reminders/ReminderChanges.h"
 #include "reminders/ReminderPopupControl.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/TickPause.h"
+#include "reminderui/QuickAddBox.h"
 #include "reminderui/ReminderDeletion.h"
 #include "reminderui/ReminderEditorPage.h"
 #include "reminderui/StarPainter.h"
@@ -18,6 +21,11 @@
 
 namespace quellora {
 namespace {
+
+// The quick-add box spans the list's width above the header; the list ends at the page's foot.
+constexpr int kQuickAddTop = 20;
+constexpr int kListBottom = 298;
+constexpr int kHeaderHeight = 22;
 
 QLabel *HeaderCell(const QString &name, const QString &text, QWidget *parent, const QRect &rect) {
   QLabel *label = new FaceLabel(name, text, parent);
@@ -59,12 +67,16 @@ ReminderListPage::ReminderListPage(ReminderListModel &rows, ReminderStore &store
       tickPause_(tickPause),
       editor_(editor),
       model_(rows) {
-  HeaderCell(QStringLiteral("标签6"), QString(), this, QRect(1, 24, 20, 22));
-  auto *dateHeader =
-      HeaderCell(QStringLiteral("标签7"), QStringLiteral("日期"), this, QRect(21, 24, 80, 22));
-  HeaderCell(QStringLiteral("电话标签2"), QStringLiteral("时间"), this, QRect(101, 24, 83, 22));
+  headers_.push_back(
+      HeaderCell(QStringLiteral("标签6"), QString(), this, QRect(1, 24, 20, kHeaderHeight)));
+  auto *dateHeader = HeaderCell(QStringLiteral("标签7"), QStringLiteral("日期"), this,
+                                QRect(21, 24, 80, kHeaderHeight));
+  headers_.push_back(dateHeader);
+  headers_.push_back(HeaderCell(QStringLiteral("电话标签2"), QStringLiteral("时间"), this,
+                                QRect(101, 24, 83, kHeaderHeight)));
   auto *contentHeader = HeaderCell(QStringLiteral("手机标签2"), QStringLiteral("提醒内容"), this,
-                                   QRect(183, 24, 277, 22));
+                                   QRect(183, 24, 277, kHeaderHeight));
+  headers_.push_back(contentHeader);
   connect(static_cast<FaceLabel *>(dateHeader), &FaceLabel::Pressed, this,
           &ReminderListPage::FillList);
   connect(static_cast<FaceLabel *>(contentHeader), &FaceLabel::Pressed, this,
@@ -126,6 +138,46 @@ ReminderListPage::ReminderListPage(ReminderListModel &rows, ReminderStore &store
   if (editor_ != nullptr) {
     connect(editor_, &ReminderEditorPage::Saved, this, &ReminderListPage::WriteSavedRow);
   }
+
+  quickAdd_ = new QuickAddBox(store_.TimeSource(), store_.Calendars(), this);
+  quickAdd_->move(1, kQuickAddTop);
+  quickAdd_->SetWidth(458);
+  connect(quickAdd_, &QuickAddBox::Resized, this, &ReminderListPage::PlaceBelowQuickAdd);
+  connect(quickAdd_, &QuickAddBox::Submitted, this, &ReminderListPage::SaveQuickAdd);
+  connect(quickAdd_, &QuickAddBox::EditRequested, this, &ReminderListPage::PreparedEditRequested);
+  PlaceBelowQuickAdd();
+}
+
+void ReminderListPage::PlaceBelowQuickAdd() {
+  const int top = quickAdd_->geometry().bottom() + 2;
+  for (QLabel *header : headers_) header->move(header->x(), top);
+  const int listTop = top + kHeaderHeight - 1;
+  list_->setGeometry(1, listTop, 458, kListBottom - listTop);
+}
+
+void ReminderListPage::FocusQuickAdd() { quickAdd_->FocusLine(); }
+
+void ReminderListPage::SaveQuickAdd(const QString &line) {
+  QString why;
+  if (addGate_ && !addGate_(&why)) {
+    quickAdd_->ShowProblem(why);
+    return;
+  }
+  int id = 0;
+  const ReminderChangeResult result =
+      AddReminderFromLine(store_, store_.Calendars().lunar, line, store_.TimeSource().Now(), &id);
+  if (!result.Ok()) {
+    quickAdd_->ShowProblem(result.message);
+    return;
+  }
+  WriteSavedRow(id, true);
+  const int row = ReminderStore::RowOf(model_.Rows(), id);
+  if (row >= 0) {
+    list_->selectionModel()->setCurrentIndex(
+        model_.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->scrollTo(model_.index(row, 0));
+  }
+  quickAdd_->ShowAdded(store_.ContentOf(id));
 }
 
 void ReminderListPage::FillList() { model_.FillFrom(store_); }

@@ -4,6 +4,10 @@
 #include "reminderui/ReminderListModel.h"
 #include "widgets/PageFrameWidget.h"
 
+#include <functional>
+#include <vector>
+
+class QLabel;
 class QMenu;
 class QTreeView;
 
@@ -11,6 +15,7 @@ namespace quellora {
 
 class DialogService;
 class FaceLabel;
+class QuickAddBox;
 class ReminderEditorPage;
 class ReminderPopupControl;
 class ReminderStore;
@@ -18,8 +23,9 @@ class TickPause;
 
 // The reminder list 提醒框: the header labels, the list 提醒列表框 with its stars, the popup menu
 // 主窗口菜单 and the commands the main window's buttons run on the selected rows. The editor page
-// 添加提醒框 is made beside it and writes its saved row back here. The page is a view of the
-// program's one list model, which outlives it.
+// 添加提醒框 is made beside it and writes its saved row back here. Above the list, the quick-add
+// box stores a reminder said in one line through the same checks as every other add. The page is a
+// view of the program's one list model, which outlives it.
 class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   Q_OBJECT
  public:
@@ -34,6 +40,17 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   ReminderListModel &Model() { return model_; }
   ReminderEditorPage *Editor() const { return editor_; }
   QMenu *Menu() const { return menu_; }
+  QuickAddBox *QuickAdd() const { return quickAdd_; }
+
+  // Asked before the quick-add box stores a line: false (with the reason for the user) when
+  // adding is not allowed now. Until one is set, adding is allowed.
+  using AddGate = std::function<bool(QString *why)>;
+  void SetAddGate(AddGate gate) { addGate_ = std::move(gate); }
+  // The focus in the quick-add box, its line selected.
+  void FocusQuickAdd();
+  // Enter in the quick-add box: the line read at the clock's moment, checked and stored; the new
+  // row is appended and selected. A line not understood or refused stays, with the reason under it.
+  void SaveQuickAdd(const QString &line);
 
   // Every row anew from the store, sorted by the moment shown.
   void FillList();
@@ -68,8 +85,13 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   void TodayLabelPressed();
   // Reminders were stored, paused or deleted: an open today window refreshes.
   void RemindersChanged();
+  // A double-click on the quick-add preview: the editor with this record, as a new reminder.
+  void PreparedEditRequested(const ReminderRecord &record);
 
  private:
+  // The header and the list below the quick-add box, whose height follows its preview.
+  void PlaceBelowQuickAdd();
+
   ReminderStore &store_;
   DialogService &dialogs_;
   const ReminderPopupControl &popup_;
@@ -78,6 +100,9 @@ class ReminderListPage : public PageFrameWidget, public ReminderListAccess {
   ReminderListModel &model_;
   QTreeView *list_;
   QMenu *menu_;
+  QuickAddBox *quickAdd_;
+  std::vector<QLabel *> headers_;
+  AddGate addGate_;
 };
 
 }  // namespace quellora

@@ -85,6 +85,8 @@ TrayIcon::TrayIcon(Wiring wiring, QObject *parent)
   menu_->addSeparator();
 
   QMenu *reminders = menu_->addMenu(QStringLiteral("提醒操作"));
+  connect(AddItem(reminders, QStringLiteral("快速添加…")), &QAction::triggered, this,
+          &TrayIcon::QuickAddRequested);
   connect(AddItem(reminders, QStringLiteral("添加新的提醒")), &QAction::triggered, this,
           &TrayIcon::AddReminderRequested);
   connect(AddItem(reminders, QStringLiteral("关闭提醒窗口")), &QAction::triggered, this,

@@ -59,6 +59,7 @@ class TrayIcon : public QObject, public TrayIconView {
   void TodayWindowRequested();         // 今天提醒: open it, or close it when open
   void ClockShownChanged(bool shown);  // 时钟: open or close the desktop clock
   void CalendarRequested();            // 月历
+  void QuickAddRequested();            // 快速添加…: the list page with its quick-add box
   void AddReminderRequested();         // 添加新的提醒
   void ClosePopupRequested();          // 关闭提醒窗口
   void HelpRequested();                // 帮助: open it, or close it when open

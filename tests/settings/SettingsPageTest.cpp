@@ -228,6 +228,7 @@ TEST_F(SettingsPageTest, TrayMenuHasEveryItemInOrder) {
                                                    "  重启(强制执行)",
                                                    "-",
                                                    "提醒操作 >",
+                                                   "  快速添加…",
                                                    "  添加新的提醒",
                                                    "  关闭提醒窗口",
                                                    "  停止提醒音乐",
@@ -280,6 +281,7 @@ TEST_F(SettingsPageTest, TrayClockItemRecordsItsStateAndOtherItemsSignal) {
     void (TrayIcon::*signal)();
   } signalled[] = {{"今天提醒", &TrayIcon::TodayWindowRequested},
                    {"月历", &TrayIcon::CalendarRequested},
+                   {"快速添加…", &TrayIcon::QuickAddRequested},
                    {"添加新的提醒", &TrayIcon::AddReminderRequested},
                    {"关闭提醒窗口", &TrayIcon::ClosePopupRequested},
                    {"帮助", &TrayIcon::HelpRequested},

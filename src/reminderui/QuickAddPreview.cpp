@@ -1,0 +1,107 @@
+#include "reminderui/QuickAddPreview.h"
+
+#include "lunar/Festivals.h"
+
+#include <QStringList>
+
+namespace quellora {
+namespace {
+
+// How far ahead the preview looks for firings: a yearly lunar reminder may skip a year.
+constexpr qint64 kLookAheadSeconds = qint64{3} * 366 * 86400;
+constexpr int kFiringsShown = 3;
+
+// "周二" for a moment on a Tuesday.
+QString WeekdayOfMoment(DateTime at) { return QStringLiteral("周") + WeekdayName(at.Weekday()); }
+
+// "15:00", or "15:00:20" when the seconds are not whole minutes.
+QString ClockText(DateTime at) {
+  const QString text = FormatDateTime(at, DateTimeFormat::Time);
+  return at.Second() == 0 ? text.left(5) : text;
+}
+
+QString DateText(const ReminderRecord &r, const LunarCalendar &lunar) {
+  QString text = FormatDateTime(r.ksdate, DateTimeFormat::Date) + QStringLiteral("（") +
+                 WeekdayOfMoment(r.ksdate);
+  if (r.IsLunar()) {
+    const auto date = lunar.ToLunar({r.ksdate.Year(), r.ksdate.Month(), r.ksdate.Day()});
+    if (date) {
+      text += QStringLiteral("，农历") + LunarMonthText(date->month, date->leap) +
+              LunarDayName(date->day);
+    }
+  }
+  return text + QStringLiteral("）");
+}
+
+QString ModeWords(const ReminderRecord &r) {
+  QString text = ModeText(r.txfs);
+  QStringList notes;
+  if (r.txfs == ReminderMode::Loop) {
+    notes << QStringLiteral("每%1%2").arg(r.cfsj).arg(UnitText(r.cfdw));
+  }
+  const std::uint8_t skipped = WeekdayFilterMask(r.txgl);
+  if (skipped != 0) {
+    QStringList days;
+    for (int weekday : {2, 3, 4, 5, 6, 7, 1}) {
+      if (WeekdayFiltered(skipped, weekday)) days << QStringLiteral("周") + WeekdayName(weekday);
+    }
+    notes << days.join(QStringLiteral("、")) + QStringLiteral("不提醒");
+  }
+  const WorkdayRule rule = EffectiveWorkdayRule(r.jjgz, r.txfs);
+  if (rule != WorkdayRule::None) notes << WorkdayRuleText(rule);
+  if (!notes.isEmpty())
+    text += QStringLiteral("（") + notes.join(QStringLiteral("，")) + QStringLiteral("）");
+  return text;
+}
+
+QString AdvanceWords(int minutes) {
+  if (minutes % 1440 == 0) return QStringLiteral("%1天").arg(minutes / 1440);
+  if (minutes % 60 == 0) return QStringLiteral("%1小时").arg(minutes / 60);
+  return QStringLiteral("%1分钟").arg(minutes);
+}
+
+QString DescribeQuickAdd(const ReminderRecord &r, DateTime now, DayCalendars calendars) {
+  QStringList first;
+  first << QStringLiteral("日期：") + DateText(r, calendars.lunar)
+        << QStringLiteral("时间：") + ClockText(r.ksdate)
+        << QStringLiteral("方式：") + ModeWords(r);
+  if (r.tqsj > 0) first << QStringLiteral("提前：") + AdvanceWords(r.tqsj);
+  first << QStringLiteral("内容：") + r.txnr;
+  QStringList firings;
+  // From the second after the reading: the check of this very second may be over already.
+  for (const qint64 second : NextFirings(r, now.TotalSeconds() + 1, kFiringsShown, calendars)) {
+    const DateTime at = DateTime::FromTotalSeconds(second);
+    firings << QStringLiteral("%1 %2 %3")
+                   .arg(FormatDateTime(at, DateTimeFormat::Date), WeekdayOfMoment(at),
+                        ClockText(at));
+  }
+  const QString next =
+      firings.isEmpty() ? QStringLiteral("不会再提醒") : firings.join(QStringLiteral("；"));
+  return first.join(QStringLiteral("  ")) + QStringLiteral("\n提醒时刻：") + next;
+}
+
+}  // namespace
+
+std::vector<qint64> NextFirings(const ReminderRecord &record, qint64 from, int count,
+                                DayCalendars calendars) {
+  ReminderTiming timing = TimingOf(record);
+  std::vector<qint64> fired;
+  qint64 second = from;
+  while (static_cast<int>(fired.size()) < count) {
+    const auto next = NextFiring(timing, second, kLookAheadSeconds, calendars);
+    if (!next) break;
+    CheckDue(timing, DueMoment(*next, calendars));
+    fired.push_back(*next);
+    second = *next + 1;
+  }
+  return fired;
+}
+
+QuickAddPreview PreviewQuickAdd(const QString &line, DateTime now, DayCalendars calendars) {
+  if (line.trimmed().isEmpty()) return {};
+  const QuickAddResult parsed = ParseQuickAdd(line, now, calendars.lunar);
+  if (!parsed.record) return {false, parsed.error};
+  return {true, DescribeQuickAdd(*parsed.record, now, calendars)};
+}
+
+}  // namespace quellora
