@@ -60,24 +60,28 @@ QString AdvanceWords(int minutes) {
   return QStringLiteral("%1分钟").arg(minutes);
 }
 
+// A firing as short as it can be said on one line with two others: the year only when it is
+// not the year of the reading.
+QString FiringText(DateTime at, DateTime now) {
+  const QString day = at.Year() == now.Year() ? FormatDateTime(at, DateTimeFormat::Date).mid(5)
+                                              : FormatDateTime(at, DateTimeFormat::Date);
+  return QStringLiteral("%1 %2 %3").arg(day, WeekdayOfMoment(at), ClockText(at));
+}
+
+// Three lines: when and how, then what, then the firings.
 QString DescribeQuickAdd(const ReminderRecord &r, DateTime now, DayCalendars calendars) {
-  QStringList first;
-  first << QStringLiteral("日期：") + DateText(r, calendars.lunar)
-        << QStringLiteral("时间：") + ClockText(r.ksdate)
-        << QStringLiteral("方式：") + ModeWords(r);
-  if (r.tqsj > 0) first << QStringLiteral("提前：") + AdvanceWords(r.tqsj);
-  first << QStringLiteral("内容：") + r.txnr;
+  const QString when = QStringLiteral("日期：%1  时间：%2  方式：%3")
+                           .arg(DateText(r, calendars.lunar), ClockText(r.ksdate), ModeWords(r));
+  QString what = QStringLiteral("内容：") + r.txnr;
+  if (r.tqsj > 0) what = QStringLiteral("提前：%1  ").arg(AdvanceWords(r.tqsj)) + what;
   QStringList firings;
   // From the second after the reading: the check of this very second may be over already.
   for (const qint64 second : NextFirings(r, now.TotalSeconds() + 1, kFiringsShown, calendars)) {
-    const DateTime at = DateTime::FromTotalSeconds(second);
-    firings << QStringLiteral("%1 %2 %3")
-                   .arg(FormatDateTime(at, DateTimeFormat::Date), WeekdayOfMoment(at),
-                        ClockText(at));
+    firings << FiringText(DateTime::FromTotalSeconds(second), now);
   }
   const QString next =
       firings.isEmpty() ? QStringLiteral("不会再提醒") : firings.join(QStringLiteral("；"));
-  return first.join(QStringLiteral("  ")) + QStringLiteral("\n提醒时刻：") + next;
+  return QStringList{when, what, QStringLiteral("提醒时刻：") + next}.join(QLatin1Char('\n'));
 }
 
 }  // namespace
