@@ -503,7 +503,18 @@ QString ContentOf(QString text) {
     while (b > a && kTrim.contains(s.at(b - 1))) --b;
     return s.mid(a, b - a);
   };
-  text = trim(text);
+  // An expression taken out of the middle leaves the punctuation on both sides of it
+  // ("打卡，提前10分钟，把周报…"): a run of punctuation keeps its first mark.
+  QString joined;
+  joined.reserve(text.size());
+  for (const QChar ch : std::as_const(text)) {
+    const bool mark = ch != QLatin1Char(' ') && ch != QLatin1Char('\t') && kTrim.contains(ch);
+    if (mark && !joined.isEmpty() && kTrim.contains(joined.back()) &&
+        joined.back() != QLatin1Char(' '))
+      continue;
+    joined += ch;
+  }
+  text = trim(joined);
   for (const char16_t *lead : {u"提醒我", u"提醒", u"记得"}) {
     if (text.startsWith(QStringView(lead))) {
       text = trim(text.mid(QStringView(lead).size()));

@@ -165,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Phrase{"记得明天带伞", "带伞", {"2026-03-03 09:00:00"}},
                       Phrase{"提醒我明天下午3点开会", "开会", {"2026-03-03 15:00:00"}},
                       Phrase{"  明天 上午10点，开会。 ", "开会", {"2026-03-03 10:00:00"}},
-                      Phrase{"明天买3个苹果", "买3个苹果", {"2026-03-03 09:00:00"}}));
+                      Phrase{"明天买3个苹果", "买3个苹果", {"2026-03-03 09:00:00"}},
+                      Phrase{"明天9点打卡，提前10分钟，交周报",
+                             "打卡，交周报",
+                             {"2026-03-03 08:50:00", "2026-03-03 09:00:00"}}));
 
 // Lunar repeats, checked against the calendar rather than hard-coded days.
 TEST(QuickAdd, LunarRepeatsFireOnTheirLunarDays) {
