@@ -19,7 +19,8 @@ TEST(CalDavXmlTest, HrefsOfOneResourceNormaliseToOneText) {
       {"a%20b%40%E4%BE%8B~1.ics"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(NormalizeHref(kBase, QString::fromUtf8(c.href)), canonical) << c.href;
+    EXPECT_EQ(NormalizeHref(kBase, QString::fromUtf8(c.href)).toStdString(),
+              canonical.toStdString());
   }
   EXPECT_EQ(QStringLiteral("/anna/cal/") + EncodeSegment(QStringLiteral("a b@例~1")) +
                 QStringLiteral(".ics"),
