@@ -9,7 +9,6 @@
 #include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -124,7 +123,8 @@ bool RadicaleServer::WaitUntilAnswering() {
       error_.clear();
       return true;
     }
-    QThread::msleep(50);
+    // Also lets QProcess notice that the server has exited.
+    process_->waitForFinished(50);
   }
   error_ = QStringLiteral("radicale did not answer on port %1").arg(port_);
   Stop();
