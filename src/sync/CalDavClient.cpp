@@ -33,9 +33,9 @@ bool RefusesSyncReport(int status) {
 }
 
 template <typename T>
-RemoteResult<T> Failure(RemoteError error) {
+RemoteResult<T> Failure(const RemoteError &error) {
   RemoteResult<T> result;
-  result.error = std::move(error);
+  result.error = error;
   return result;
 }
 
