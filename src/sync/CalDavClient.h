@@ -29,6 +29,8 @@ struct HttpAnswer;
 // may stand still), so a client is used from one thread, the one that made it.
 // Hrefs it gives are paths in one canonical percent-encoding (see caldav::NormalizeHref), so a
 // listing's href and HrefFor's compare equal. Bodies read from the server end their lines in CRLF.
+// Replace of a resource someone removed meanwhile gives PreconditionFailed, as an If-Match that
+// matches nothing must (RFC 7232); NotFound only where a server answers 404 instead.
 class CalDavClient final : public RemoteCollection {
  public:
   explicit CalDavClient(CalDavAccount account,

@@ -130,6 +130,13 @@ TEST_F(CalDavClientTest, WritesOverSomeoneElsesChangeAreRefusedAndChangeNothing)
   EXPECT_EQ(client_->Remove(href, first.value).status, RemoteStatus::PreconditionFailed);
   EXPECT_EQ(ServerBody(href), before);
   EXPECT_TRUE(QString::fromUtf8(before).contains(QStringLiteral("别人改的")));
+
+  // Removed by the other client: a change of ours is refused and creates nothing.
+  ASSERT_EQ(server_->Request("DELETE", url, kUser, kPassword).status / 100, 2);
+  const auto gone =
+      client_->Replace(href, Event(QStringLiteral("u1"), QStringLiteral("覆盖")), first.value);
+  EXPECT_EQ(gone.error.status, RemoteStatus::PreconditionFailed);
+  EXPECT_TRUE(ServerBody(href).isEmpty());
 }
 
 TEST_F(CalDavClientTest, ChangesSinceATokenNameWhatChangedAndWhatWasRemoved) {
