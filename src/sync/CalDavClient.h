@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace quellora {
 
@@ -20,9 +21,16 @@ struct CalDavAccount {
   QString acceptedFingerprint;
 };
 
+class CalDavHttp;
+struct HttpAnswer;
+
 // The calendar collection of a CalDAV server (RFC 4791), over HTTP(S) with basic authentication.
-// Each call blocks on its own event loop until the answer or the time-out, so a client is used
-// from one thread, the one that made it.
+// Each call blocks on its own event loop until the answer or the time-out (the time the transfer
+// may stand still), so a client is used from one thread, the one that made it.
+// Hrefs it gives are paths in one canonical percent-encoding (see caldav::NormalizeHref), so a
+// listing's href and HrefFor's compare equal. Bodies read from the server end their lines in CRLF.
+// Replace of a resource someone removed meanwhile gives PreconditionFailed, as an If-Match that
+// matches nothing must (RFC 7232); NotFound only where a server answers 404 instead.
 class CalDavClient final : public RemoteCollection {
  public:
   explicit CalDavClient(CalDavAccount account,
@@ -41,9 +49,22 @@ class CalDavClient final : public RemoteCollection {
   QString HrefFor(const QString &uid) const override;
 
  private:
-  class Transport;
-  std::unique_ptr<Transport> transport_;
+  QUrl UrlOf(const QString &href) const;
+  HttpAnswer Send(const QByteArray &verb, const QUrl &url, const QByteArray &depth,
+                  const QByteArray &body);
+  // The words for an answer whose status the caller did not expect.
+  RemoteError StatusError(const HttpAnswer &answer, const QUrl &url) const;
+  // sync-collection; nothing when the server cannot answer it for this token.
+  std::optional<RemoteResult<RemoteChanges>> SyncCollection(const QByteArray &token);
+  RemoteResult<RemoteChanges> Listing();
+  RemoteResult<std::vector<RemoteResource>> FetchBatch(const std::vector<QString> &hrefs);
+  RemoteResult<QByteArray> Put(const QString &href, const QByteArray &body,
+                               const QByteArray &condition, const QByteArray &value);
+  bool IsMember(const QString &href) const;
+
   CalDavAccount account_;
+  QString collectionPath_;  // canonical, ends in '/'
+  std::unique_ptr<CalDavHttp> http_;
 };
 
 }  // namespace quellora
