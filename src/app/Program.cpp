@@ -189,7 +189,8 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
           .clock = clock_,
           .home = paths_.home,
           .showMainWindow = [this] { controller_.ShowMainWindow(MainWindowState::Normal); },
-          .openTodayWindow = [this] { todayWindow_.Open(); }}),
+          .openTodayWindow = [this] { todayWindow_.Open(); },
+          .sync = [this](auto done) { sync_.SyncAndReport(std::move(done)); }}),
       // Leaving every loop first, then destroying the controller, keeps a handler that opened a
       // modal box from returning into a window that is already gone.
       controller_({.settings = settings_,
