@@ -3,7 +3,6 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
-#include <QUrl>
 
 #include <qt6keychain/keychain.h>
 
@@ -59,11 +58,6 @@ QString Words(const JobEnd &end) {
 }
 
 }  // namespace
-
-QString SecretKeyForAccount(const QString &collectionUrl, const QString &user) {
-  const QUrl url(collectionUrl);
-  return user + u'@' + url.toString(QUrl::RemoveUserInfo | QUrl::NormalizePathSegments);
-}
 
 KeychainSecretStore::KeychainSecretStore(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
