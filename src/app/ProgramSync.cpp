@@ -89,8 +89,7 @@ void ProgramSync::Finished(const SyncOutcome &outcome) {
 void ProgramSync::AskAboutCertificate(const QString &fingerprint, const QString &words) {
   if (fingerprint.isEmpty() || fingerprint == declinedFingerprint_) return;
   const bool trust = wiring_.dialogs.AskConfirm(
-      QStringLiteral("%1\n\n证书的 SHA-256 指纹：\n%2\n\n确认这是你的服务器的证书并信任它吗？")
-          .arg(words, fingerprint));
+      TrustCertificateQuestion({RemoteStatus::UntrustedCertificate, words, fingerprint}));
   if (!trust) {
     declinedFingerprint_ = fingerprint;
     return;

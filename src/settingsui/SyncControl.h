@@ -25,4 +25,10 @@ class SyncControl : public QObject {
   void StatusChanged(const QString &status);
 };
 
+// The question whether to trust a certificate that did not verify, with its fingerprint.
+inline QString TrustCertificateQuestion(const RemoteError &error) {
+  return QStringLiteral("%1\n\n证书的 SHA-256 指纹：\n%2\n\n确认这是你的服务器的证书并信任它吗？")
+      .arg(error.words, error.fingerprint);
+}
+
 }  // namespace quellora

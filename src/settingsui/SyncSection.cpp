@@ -105,10 +105,7 @@ bool SyncSection::Verified(CalDavAccount &account) {
       case RemoteStatus::Ok:
         return true;
       case RemoteStatus::UntrustedCertificate:
-        if (!wiring_.dialogs.AskConfirm(
-                QStringLiteral(
-                    "%1\n\n证书的 SHA-256 指纹：\n%2\n\n确认这是你的服务器的证书并信任它吗？")
-                    .arg(error.words, error.fingerprint))) {
+        if (!wiring_.dialogs.AskConfirm(TrustCertificateQuestion(error))) {
           return false;
         }
         account.acceptedFingerprint = error.fingerprint;

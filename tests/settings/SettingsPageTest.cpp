@@ -386,6 +386,13 @@ TEST_F(SettingsPageTest, SyncButtonOpensTheAccountSectionAndTheSummaryFollowsThe
   auto *section = FindControl<SyncSection>(page.get(), QStringLiteral("同步设置框"));
   EXPECT_TRUE(section->isVisible());
   EXPECT_TRUE(section->isWindow());
+
+  // The tray's tooltip carries the last sync's summary below its own text, whatever the icon
+  // switch shows there later.
+  tray.SetSyncSummary(QStringLiteral("同步完成：发送 3，收到 1"));
+  EXPECT_EQ(tray.ToolTip(), u"Quellora\n同步完成：发送 3，收到 1");
+  tray.ShowTrayIcon(QStringLiteral("Quellora (Ctrl+F9)"));
+  EXPECT_EQ(tray.ToolTip(), u"Quellora (Ctrl+F9)\n同步完成：发送 3，收到 1");
   const QString shots = qEnvironmentVariable("QUELLORA_SHOTS");
   if (!shots.isEmpty()) {
     page->show();
