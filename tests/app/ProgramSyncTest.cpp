@@ -70,6 +70,8 @@ class ProgramSyncTest : public ::testing::Test {
   std::mutex mutex;
   RemoteError answer_;
   QList<CalDavAccount> accounts;  // as the sync's thread made remotes for them
+  QStringList asked;              // why the password was asked for, each time
+  std::optional<QString> typed;   // the answer; nothing: cancelled
   int reloads = 0;
   QStringList summaries;
   ProgramSync sync{
@@ -79,7 +81,11 @@ class ProgramSyncTest : public ::testing::Test {
        .workdays = workdays,
        .clock = clock,
        .reminderFile = test::FreshFolder() + QStringLiteral("/tx.db"),
-       .askPassword = nullptr,
+       .askPassword =
+           [this](const QString &why) {
+             asked << why;
+             return typed;
+           },
        .makeRemote =
            [this](const CalDavAccount &account) {
              std::lock_guard lock(mutex);
@@ -109,6 +115,30 @@ TEST_F(ProgramSyncTest, AWrongPasswordIsToldInWordsAndNotRetried) {
   ASSERT_EQ(accounts.size(), 1);
   EXPECT_EQ(accounts[0].password, u"pw");  // from the secret store
   EXPECT_GE(status.size(), 2);             // running, then the end
+}
+
+// Without a secret store the password is asked for at each sync, saying why, and a cancelled
+// question syncs nothing.
+TEST_F(ProgramSyncTest, WithoutASecretStoreThePasswordIsAskedForEachSync) {
+  secrets.available = false;
+  typed = QStringLiteral("typed-pw");
+  sync.Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sync.Scheduler().Last().has_value(); }, 5000));
+  ASSERT_EQ(accounts.size(), 1) << sync.Status().toStdString();
+  EXPECT_EQ(accounts[0].password, u"typed-pw");
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("没有可用的密钥存储"))) << asked[0].toStdString();
+  EXPECT_TRUE(secrets.secrets.value(SecretKeyForAccount(kUrl, QStringLiteral("lin"))) == u"pw");
+
+  typed.reset();
+  QSignalSpy finished(&sync.Scheduler(), &SyncScheduler::SyncFinished);
+  sync.SyncNow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 5000));
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(accounts.size(), 1);  // no server was asked
+  EXPECT_TRUE(sync.Status().contains(QStringLiteral("没有输入密码")))
+      << sync.Status().toStdString();
+  EXPECT_EQ(sync.Scheduler().RetryPause().count(), 0);
 }
 
 TEST_F(ProgramSyncTest, AnUntrustedCertificateIsAskedAboutAndATrustedOneSyncsAgain) {
