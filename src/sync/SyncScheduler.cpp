@@ -63,6 +63,10 @@ void SyncScheduler::LocalChange() {
 }
 
 void SyncScheduler::Start() {
+  if (worker_) {
+    again_ = true;
+    return;
+  }
   retryTimer_.stop();
   SyncJob::Prepared prepared = job_.Prepare();
   if (!prepared.work) {
@@ -92,7 +96,8 @@ void SyncScheduler::Finish(const SyncOutcome &outcome) {
   // The interval counts from the last sync, whichever started it.
   if (enabled_ && intervalMinutes_ > 0) intervalTimer_.start(IntervalLength());
   emit SyncFinished(outcome);
-  if (again_ && enabled_) {
+  // A handler of the signal (a question to the user runs a loop) may have started one already.
+  if (again_ && enabled_ && !worker_) {
     again_ = false;
     Start();
   }
