@@ -23,14 +23,17 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The linked libraries come from dpkg-shlibdeps. What it cannot see is named here: SDL2_mixer is
 # opened with dlopen, MIDI sounds need the sound font, the windows need Qt's X11 platform plugin
-# and a font with Chinese characters, and the install script needs setcap.
+# and a font with Chinese characters, the install script needs setcap, and QtKeychain opens
+# libsecret with dlopen to reach the Secret Service, where the calendar account's password lives.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-mixer-2.0-0, timgm6mb-soundfont, qt6-qpa-plugins, fonts-noto-cjk, libcap2-bin")
+    "libsdl2-mixer-2.0-0, timgm6mb-soundfont, qt6-qpa-plugins, fonts-noto-cjk, libcap2-bin, "
+    "libsecret-1-0")
+string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 # After installing, the program gets CAP_WAKE_ALARM, so that it may wake the computer for a
 # reminder (each upgrade replaces the file and so runs it again).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/postinst")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, dbus-user-session")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, dbus-user-session, gnome-keyring | kwalletmanager")
 
 include(CPack)

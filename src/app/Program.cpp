@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
@@ -54,6 +55,16 @@ void CheckInstall(SettingsStore &settings, const HomePaths &paths) {
     WriteTextBestEffort(settings, settingkeys::kSkinName,
                         QString::fromUtf8(kFirstBuiltInSkin.name));
   }
+}
+
+// A desktop without a secret store: the password of this sync only, kept in memory.
+std::optional<QString> AskSyncPassword(const QString &why) {
+  bool ok = false;
+  const QString password =
+      QInputDialog::getText(nullptr, QStringLiteral("同步"), why + QStringLiteral("\n\n密码："),
+                            QLineEdit::Password, QString(), &ok);
+  if (!ok) return std::nullopt;
+  return password;
 }
 
 }  // namespace
@@ -162,13 +173,25 @@ Program::Program(const HomePaths &paths, SettingsStore &settings, SingleInstance
                      static_cast<void>(wakePlanner_.Plan());
                    },
                .lastCheck = lastCheck_}),
+      sync_({.settings = settings_,
+             .secrets = secrets_,
+             .dialogs = dialogs_,
+             .workdays = data_.Workdays(),
+             .clock = clock_,
+             .reminderFile = paths_.reminderDb,
+             .askPassword = &AskSyncPassword,
+             .makeRemote = nullptr,
+             .reload = [this] { ReloadAfterSync(); },
+             .showSummary = [this](const QString &summary) { tray_.SetSyncSummary(summary); },
+             .timing = {}}),
       busService_(ReminderBusWiring{
           .store = data_.Reminders(),
           .calendar = data_.Calendar(),
           .clock = clock_,
           .home = paths_.home,
           .showMainWindow = [this] { controller_.ShowMainWindow(MainWindowState::Normal); },
-          .openTodayWindow = [this] { todayWindow_.Open(); }}),
+          .openTodayWindow = [this] { todayWindow_.Open(); },
+          .sync = [this](auto done) { sync_.SyncAndReport(std::move(done)); }}),
       // Leaving every loop first, then destroying the controller, keeps a handler that opened a
       // modal box from returning into a window that is already gone.
       controller_({.settings = settings_,
@@ -264,8 +287,23 @@ void Program::ConnectWindows() {
     todayWindow_.Refresh();
     wakePlanner_.PlanSoon();
   });
-  QObject::connect(&dataSets_, &ProgramDataSets::RemindersReloaded, &controller_,
-                   [this] { wakePlanner_.PlanSoon(); });
+  QObject::connect(&dataSets_, &ProgramDataSets::RemindersReloaded, &controller_, [this] {
+    wakePlanner_.PlanSoon();
+    // A restore or a conversion goes to the server too (the sync merges what the file lost).
+    if (!reloadingAfterSync_) sync_.LocalChange();
+  });
+  QObject::connect(&busService_, &ReminderBusService::RemindersChanged, &sync_,
+                   &ProgramSync::LocalChange);
+}
+
+// The sync wrote the reminder file from its own connection: the program loads it again as after
+// a restore, with the tick stopped, and the list, the today window and the wake alarm follow.
+void Program::ReloadAfterSync() {
+  reloadingAfterSync_ = true;
+  dataSets_.ChangeReminders([] {});
+  reloadingAfterSync_ = false;
+  todayWindow_.Refresh();
+  Trace(QStringLiteral("sync-reloaded %1").arg(data_.Reminders().Count()));
 }
 
 // A delivery moves the delivered reminders on; a snooze or a cancelled repeat in the popup is
@@ -310,6 +348,7 @@ void Program::Start(bool autostart) {
     icon_.SetUpAtStart();
     desktopClock_.OpenIfRemembered();
     if (flags_.Flag(settingkeys::kShowTodayAtStart)) todayWindow_.Open();
+    sync_.Start();
     // A start by autostart shows no window; without a notification area nothing would.
     if (autostart && !TrayIcon::AreaAvailable()) {
       controller_.ShowMainWindow(MainWindowState::Normal);

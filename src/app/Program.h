@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramData.h"
 #include "app/ProgramDataSets.h"
+#include "app/ProgramSync.h"
 #include "app/WorkdayNoticeTimer.h"
 #include "calendar/CalendarPainter.h"
 #include "calendar/DesktopClock.h"
@@ -22,6 +23,7 @@
 #include "notebook/NotebookStore.h"
 #include "platform/DesktopShellOpener.h"
 #include "platform/FreedesktopNotifier.h"
+#include "platform/KeychainSecretStore.h"
 #include "platform/LinuxClockChangeWatch.h"
 #include "platform/LinuxWorkingSet.h"
 #include "platform/LogindPowerControl.h"
@@ -99,6 +101,7 @@ class Program final : public MainWindowPages, public TickPause {
   void ConnectTray();
   void ConnectWindows();
   void RunTick();
+  void ReloadAfterSync();
   void ShowProblemsLater();
   void Trace(const QString &event) const;
 
@@ -181,6 +184,12 @@ class Program final : public MainWindowPages, public TickPause {
   LogindSleepWatch sleepWatch_;
   LinuxClockChangeWatch clockChanges_;
   TickNudges nudges_;
+
+  // The reminders kept in step with a calendar account, its password in the desktop's secret
+  // store; the sync runs on a thread of its own and reloads the list after it changed reminders.
+  KeychainSecretStore secrets_;
+  ProgramSync sync_;
+  bool reloadingAfterSync_ = false;
 
   // quellora-cli and the desktop's key bindings reach the program over the session bus.
   ReminderBusService busService_;

@@ -54,6 +54,8 @@ ReminderListAccess &InstallPages(Program &program, MainWindow &window) {
                      window.Commands().Add();
                      if (window.IsPageShown(PageKey::Add)) editor->ShowPreparedRecord(record);
                    });
+  QObject::connect(listPage, &ReminderListPage::RemindersChanged, &p.sync_,
+                   &ProgramSync::LocalChange);
   QObject::connect(&p.dataSets_, &ProgramDataSets::RemindersReloaded, listPage,
                    &ReminderListPage::FillList);
   listPage->FillList();
@@ -107,6 +109,7 @@ ReminderListAccess &InstallPages(Program &program, MainWindow &window) {
       SettingsPage::Wiring{p.flags_, p.autostart_, p.icon_, p.skins_.Painter()}, &window);
   window.InstallPage(settingsPage);
   settingsPage->AddHolidayImport({p.holidayImport_, p.fileDialogs_, p.dialogs_});
+  settingsPage->AddSync({p.settings_, p.secrets_, p.dialogs_, p.sync_});
   auto *backupRow = new BackupRestorePanel(p.backupRestore_, settingsPage);
   settingsPage->PlaceBackupRow(backupRow);
   QObject::connect(&window, &MainWindow::PageShown, backupRow,

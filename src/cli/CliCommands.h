@@ -33,6 +33,7 @@ int RunFireCommand(const CliContext &context);
 int RunExportCommand(const CliContext &context);
 int RunImportCommand(const CliContext &context);
 int RunShowCommand(const CliContext &context);
+int RunSyncCommand(const CliContext &context);
 int RunTodayCommand(const CliContext &context);
 int RunWakeCommand(const CliContext &context);
 int RunWorkdayCommand(const CliContext &context);

@@ -48,6 +48,12 @@ constexpr Command kCommands[] = {
     {"import", "import FILE", nullptr},
     {"show", "show", nullptr},
     {"today", "today", nullptr},
+    {"sync",
+     "sync [--url URL --user NAME] [--password-stdin] [--trust-fingerprint SHA256]\n"
+     "      two-way sync of the reminders with a CalDAV calendar collection; --url and --user\n"
+     "      set the account up (kept once the server took it), the password read from standard\n"
+     "      input goes to the desktop's secret store; the running program syncs when it runs",
+     nullptr},
     {"workday", "workday [DATE...]\n  workday --import FILE", &RunWorkdayCommand},
     {"wake",
      "wake\n"

@@ -37,6 +37,8 @@ namespace quellora::cli {
 namespace {
 
 constexpr int kCallTimeoutMs = 15000;
+// A sync answers when it has ended; the first one of thousands of reminders takes a while.
+constexpr int kSyncTimeoutMs = 30 * 60 * 1000;
 constexpr int kCallMsPerRecord = 20;
 // The bus daemon and a running program answer a question of ours at once; a few seconds of
 // silence means they will not.
@@ -184,6 +186,19 @@ class BusProgram final : public ProgramOnBus {
 
   bool ShowMainWindow(QString *error) override { return Done(proxy_->ShowMainWindow(), error); }
   bool OpenTodayWindow(QString *error) override { return Done(proxy_->OpenTodayWindow(), error); }
+  bool Sync(bool *completed, QString *report, QString *error) override {
+    proxy_->setTimeout(kSyncTimeoutMs);
+    QDBusPendingReply<bool, QString> reply = proxy_->Sync();
+    reply.waitForFinished();
+    proxy_->setTimeout(kCallTimeoutMs);
+    if (reply.isError()) {
+      *error = reply.error().message();
+      return false;
+    }
+    *completed = reply.argumentAt<0>();
+    *report = reply.argumentAt<1>();
+    return true;
+  }
 
   // Waits for a call without an answer value; false with the program's or the bus's reason.
   static bool Done(QDBusPendingReply<> reply, QString *error) {

@@ -44,6 +44,10 @@ class ProgramOnBus {
   // The program's window methods; false with the program's or the bus's reason.
   virtual bool ShowMainWindow(QString *error) = 0;
   virtual bool OpenTodayWindow(QString *error) = 0;
+  // Has the program sync with its calendar account and waits for the end (a first sync of many
+  // reminders may take minutes): false with the bus's reason when there was no answer, else
+  // whether the sync completed in *completed and its report in *report.
+  virtual bool Sync(bool *completed, QString *report, QString *error) = 0;
 };
 
 }  // namespace quellora::cli

@@ -155,4 +155,27 @@ void ReminderBusService::OpenTodayWindow() {
   if (wiring_.openTodayWindow) wiring_.openTodayWindow();
 }
 
+bool ReminderBusService::Sync(QString &report) {
+  if (!CallerAllowed()) return false;
+  if (!wiring_.sync) {
+    report = QStringLiteral("这个程序不能同步。");
+    return false;
+  }
+  if (!calledFromDBus()) {
+    bool completed = false;
+    wiring_.sync([&](bool ok, const QString &text) {
+      completed = ok;
+      report = text;
+    });
+    return completed;
+  }
+  // The answer goes out when the sync has ended; the connection outlives the call here, as the
+  // service is unregistered before it goes.
+  setDelayedReply(true);
+  wiring_.sync([bus = connection(), call = message()](bool completed, const QString &text) {
+    bus.send(call.createReply({completed, text}));
+  });
+  return false;
+}
+
 }  // namespace quellora

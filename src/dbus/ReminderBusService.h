@@ -24,6 +24,9 @@ struct ReminderBusWiring {
   QString home;        // the program's home folder: quellora-cli writes here only for the same home
   std::function<void()> showMainWindow;
   std::function<void()> openTodayWindow;
+  // Syncs the reminders with the calendar account now and, when it has ended, calls `done` with
+  // whether it completed and its report in words; empty where the program has no sync.
+  std::function<void(std::function<void(bool completed, const QString &report)> done)> sync;
 };
 
 // The running program on the user's session bus: reminders added, deleted and listed through the
@@ -51,6 +54,9 @@ class ReminderBusService : public QObject, protected QDBusContext {
   Q_SCRIPTABLE quellora::ReminderBusRows ListReminders();
   Q_SCRIPTABLE void ShowMainWindow();
   Q_SCRIPTABLE void OpenTodayWindow();
+  // Syncs with the calendar account and answers when the sync has ended (the program's loop goes
+  // on meanwhile): whether it completed, and its report.
+  Q_SCRIPTABLE bool Sync(QString &report);
 
  signals:
   // Reminders were added or deleted: the list page and the today window show them anew.

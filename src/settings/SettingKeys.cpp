@@ -45,6 +45,11 @@ constexpr std::array kAllKeys = {
     kClockY,
     kInitialPassword,
     kWorkdayNoticeDay,
+    kSyncUrl,
+    kSyncUser,
+    kSyncInterval,
+    kSyncLunarAsDates,
+    kSyncFingerprint,
 };
 
 QString Resolved(const SettingsStore &store, const SettingKey &key) {

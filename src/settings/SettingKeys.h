@@ -83,6 +83,15 @@ inline constexpr SettingKey kClockX{"sz", "wzX", nullptr, SettingKind::Number};
 inline constexpr SettingKey kClockY{"sz", "wzY", nullptr, SettingKind::Number};
 // [sz] the password the lock accepts before the user sets one of their own
 inline constexpr SettingKey kInitialPassword{"sz", "csmm", "907381", SettingKind::Text};
+// [sync] the calendar account the reminders are kept in step with; its password lives in the
+// desktop's secret store, never here
+inline constexpr SettingKey kSyncUrl{"sync", "url", nullptr, SettingKind::Text};
+inline constexpr SettingKey kSyncUser{"sync", "user", nullptr, SettingKind::Text};
+// minutes between two syncs; 0: only at start, after a change here and on demand
+inline constexpr SettingKey kSyncInterval{"sync", "interval", "15", SettingKind::Number};
+inline constexpr SettingKey kSyncLunarAsDates{"sync", "lunardates", "1", SettingKind::Flag};
+// the SHA-256 fingerprint of a certificate the user accepted though it does not verify
+inline constexpr SettingKey kSyncFingerprint{"sync", "fingerprint", nullptr, SettingKind::Text};
 }  // namespace settingkeys
 
 // All keys above, in file order.

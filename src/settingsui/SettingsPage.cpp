@@ -6,9 +6,12 @@
 #include "platform/Autostart.h"
 #include "settings/IconSwitch.h"
 #include "settings/SettingsFlags.h"
+#include "settingsui/SyncControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinPainter.h"
 #include "widgets/GraphicButton.h"
+
+#include <QLabel>
 
 namespace quellora {
 namespace {
@@ -92,6 +95,38 @@ void SettingsPage::ImportHolidays(const HolidayImportWiring &wiring) {
   wiring.dialogs.ShowNotice(wiring.importer.FromFile(*chosen).ChineseMessage());
 }
 
+void SettingsPage::AddSync(SyncSection::Wiring wiring) {
+  sync_.emplace(wiring);
+  auto *button = new GraphicButton(QStringLiteral("同步按钮"), QStringLiteral("同步…"), this);
+  button->setGeometry(kSyncArea.x(), kSyncArea.y(), 72, kSyncArea.height());
+  button->show();
+  syncSummary_ = new QLabel(this);
+  syncSummary_->setObjectName(QStringLiteral("同步摘要标签"));
+  syncSummary_->setGeometry(kSyncArea.adjusted(80, 0, 0, 0));
+  syncSummary_->show();
+  const auto summarize = [this](const QString &status) {
+    const QString line = status.section(u'\n', 0, 0);
+    syncSummary_->setToolTip(status);
+    syncSummary_->setText(
+        syncSummary_->fontMetrics().elidedText(line, Qt::ElideRight, syncSummary_->width()));
+  };
+  connect(&wiring.sync, &SyncControl::StatusChanged, syncSummary_, summarize);
+  summarize(wiring.sync.Status());
+  connect(button, &QAbstractButton::clicked, this, [this] { OpenSync(); });
+}
+
+SyncSection *SettingsPage::OpenSync() {
+  if (!sync_) return nullptr;
+  if (!syncSection_) {
+    syncSection_ = new SyncSection(*sync_, this);
+    syncSection_->setWindowFlags(Qt::Dialog);
+  }
+  syncSection_->show();
+  syncSection_->raise();
+  syncSection_->activateWindow();
+  return syncSection_;
+}
+
 void SettingsPage::PlaceShutdownRows(QWidget *rows) {
   rows->setParent(shutdownArea_);
   rows->move(0, 0);
@@ -108,6 +143,7 @@ void SettingsPage::ApplySkin() {
   QPalette pal = palette();
   pal.setColor(QPalette::WindowText, wiring_.painter.SkinColour(QStringLiteral("标签文本颜色")));
   for (SkinButton *box : std::as_const(boxes_)) box->setPalette(pal);
+  if (syncSummary_) syncSummary_->setPalette(pal);
 }
 
 void SettingsPage::showEvent(QShowEvent *event) {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "settingsui/SyncSection.h"
 #include "widgets/PageFrameWidget.h"
 
 #include <QHash>
 #include <QRect>
+
+#include <optional>
+
+class QLabel;
 
 namespace quellora {
 
@@ -43,6 +48,12 @@ class SettingsPage : public PageFrameWidget {
   void AddHolidayImport(HolidayImportWiring wiring);
   static constexpr QRect kHolidayButtonArea{24, 230, 96, 24};
 
+  // The 同步 button and the last sync's summary, beside the holiday import; the button opens the
+  // section of the calendar account.
+  void AddSync(SyncSection::Wiring wiring);
+  static constexpr QRect kSyncArea{130, 230, 325, 24};
+  SyncSection *OpenSync();
+
   // The two rows of the automatic shutdown, below the check boxes.
   static constexpr QRect kShutdownRowsArea{8, 162, 445, 60};
   // The backup and restore row at the foot, with the password bar that lies over it.
@@ -76,6 +87,9 @@ class SettingsPage : public PageFrameWidget {
   QHash<QString, SkinButton *> boxes_;
   QWidget *shutdownArea_ = nullptr;
   QWidget *backupArea_ = nullptr;
+  std::optional<SyncSection::Wiring> sync_;
+  QLabel *syncSummary_ = nullptr;
+  SyncSection *syncSection_ = nullptr;
 };
 
 }  // namespace quellora

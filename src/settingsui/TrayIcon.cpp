@@ -44,7 +44,8 @@ TrayIcon::TrayIcon(Wiring wiring, QObject *parent)
     : QObject(parent), wiring_(wiring), icon_(new QSystemTrayIcon(this)), menu_(new QMenu) {
   menu_->setObjectName(QStringLiteral("菜单"));
   icon_->setIcon(ProgramIcon());
-  icon_->setToolTip(IconSwitch::kToolTip);
+  baseToolTip_ = IconSwitch::kToolTip;
+  icon_->setToolTip(baseToolTip_);
   icon_->setContextMenu(menu_);
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     // The menu comes up by itself on Context; a double click already brought the window with
@@ -122,8 +123,18 @@ QAction *TrayIcon::AddItem(QMenu *menu, const QString &text) {
 }
 
 void TrayIcon::ShowTrayIcon(const QString &toolTip) {
-  icon_->setToolTip(toolTip);
+  baseToolTip_ = toolTip;
+  UpdateToolTip();
   icon_->show();
+}
+
+void TrayIcon::SetSyncSummary(const QString &summary) {
+  syncSummary_ = summary;
+  UpdateToolTip();
+}
+
+void TrayIcon::UpdateToolTip() {
+  icon_->setToolTip(syncSummary_.isEmpty() ? baseToolTip_ : baseToolTip_ + u'\n' + syncSummary_);
 }
 
 void TrayIcon::HideTrayIcon() { icon_->hide(); }

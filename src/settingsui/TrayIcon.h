@@ -44,6 +44,8 @@ class TrayIcon : public QObject, public TrayIconView {
   // Where the icon is on the screen; empty while it is hidden or when the desktop does not say.
   QRect Geometry() const;
   QString ToolTip() const;
+  // The last sync's summary, on a line of its own below the tooltip; empty for none.
+  void SetSyncSummary(const QString &summary);
   QMenu *Menu() const { return menu_; }
   // The menu item with this text ("重启 " with its space); null when there is none.
   QAction *Item(const QString &text) const;
@@ -69,11 +71,14 @@ class TrayIcon : public QObject, public TrayIconView {
 
  private:
   QAction *AddItem(QMenu *menu, const QString &text);
+  void UpdateToolTip();
 
   Wiring wiring_;
   QSystemTrayIcon *icon_;
   QMenu *menu_;
   QAction *clock_ = nullptr;
+  QString baseToolTip_;
+  QString syncSummary_;
 };
 
 }  // namespace quellora

@@ -68,7 +68,8 @@ class BusServiceTest : public UiFixture {
                           .clock = clock,
                           .home = QStringLiteral("/some/home"),
                           .showMainWindow = [this] { ++shown; },
-                          .openTodayWindow = [this] { ++todayOpened; }});
+                          .openTodayWindow = [this] { ++todayOpened; },
+                          .sync = [this](auto done) { syncsAsked.push_back(std::move(done)); }});
     QObject::connect(service.get(), &ReminderBusService::RemindersChanged, service.get(),
                      [this] { rows.FillFrom(store); });
     QString problem;
@@ -97,6 +98,8 @@ class BusServiceTest : public UiFixture {
   QDBusConnection client{QString()};
   int shown = 0;
   int todayOpened = 0;
+  // The syncs asked for, answered by the test.
+  std::vector<std::function<void(bool, const QString &)>> syncsAsked;
 };
 
 // quellora-cli's proxy is generated from the interface file: the file must say what the service
@@ -347,6 +350,25 @@ TEST_F(BusServiceTest, WindowsAndHomeAnswerTheCaller) {
   EXPECT_EQ(home.arguments().first().toString(), u"/some/home");
 }
 
+// Sync answers when the program's sync has ended, and the program's loop runs meanwhile: a
+// second call is served while the first waits.
+TEST_F(BusServiceTest, SyncAnswersWhenTheSyncHasEnded) {
+  QDBusPendingCall pending =
+      client.asyncCall(QDBusMessage::createMethodCall(
+                           QLatin1String(bus::kServiceName), QLatin1String(bus::kObjectPath),
+                           QLatin1String(bus::kInterface), QStringLiteral("Sync")),
+                       10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return syncsAsked.size() == 1; }, 5000));
+  EXPECT_EQ(Call("Home").arguments().value(0).toString(), u"/some/home");
+  EXPECT_FALSE(pending.isFinished());
+
+  syncsAsked[0](true, QStringLiteral("发送：3 个"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
+  const QDBusMessage reply = pending.reply();
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_EQ(reply.arguments(), (QVariantList{true, QStringLiteral("发送：3 个")}));
+}
+
 // A program that holds its name on the bus but does not answer (its main thread is busy, as this
 // one is while it waits below): the command line gives up after a while and says so.
 TEST_F(BusServiceTest, TheCommandLineGivesUpOnAProgramThatDoesNotAnswer) {
@@ -367,7 +389,7 @@ TEST_F(BusServiceTest, TheCommandLineGivesUpOnAProgramThatDoesNotAnswer) {
 
 TEST_F(BusServiceTest, ASecondServiceFindsTheNameTakenAndLeavesNothingBehind) {
   ReminderBusService other(
-      ReminderBusWiring{store, calendar, clock, QStringLiteral("/other"), {}, {}});
+      ReminderBusWiring{store, calendar, clock, QStringLiteral("/other"), {}, {}, {}});
   QString problem;
   EXPECT_FALSE(other.Register(bus.Connect(QStringLiteral("second")), &problem));
   EXPECT_TRUE(problem.contains(u"another owner")) << problem.toStdString();

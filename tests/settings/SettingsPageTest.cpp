@@ -1,4 +1,6 @@
 #include "Controls.h"
+#include "FakeSyncControl.h"
+#include "MemorySecretStore.h"
 #include "RecordingAutostart.h"
 #include "RecordingDialogService.h"
 #include "RecordingHotKey.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -356,6 +359,47 @@ TEST_F(SettingsPageTest, HolidayImportButtonImportsAndSaysWhatHappened) {
   EXPECT_EQ(files.requests[0].filter, u"节假日表 (*.tsv *.ics *.ical);;所有文件 (*)");
   EXPECT_TRUE(calendar.HasTable(2027));
   EXPECT_FALSE(test::FileBytes(holidays).contains("2027-05-01"));
+}
+
+}  // namespace
+}  // namespace quellora
+
+namespace quellora {
+namespace {
+
+TEST_F(SettingsPageTest, SyncButtonOpensTheAccountSectionAndTheSummaryFollowsTheSync) {
+  test::MemorySecretStore secrets;
+  RecordingDialogService dialogs;
+  test::FakeSyncControl sync;
+  sync.status = QStringLiteral("2026-05-01 08:00:00 同步完成：发送 3，接收 1\n详细……");
+  std::unique_ptr<SettingsPage> page = MakePage(autostart);
+  page->AddSync({store, secrets, dialogs, sync});
+  auto *summary = FindControl<QLabel>(page.get(), QStringLiteral("同步摘要标签"));
+  // The first line, shortened to the room there is; the whole status on hovering.
+  EXPECT_TRUE(summary->text().startsWith(QStringLiteral("2026-05-01 08:00:00 同步")));
+  EXPECT_LE(summary->fontMetrics().horizontalAdvance(summary->text()), summary->width());
+  EXPECT_EQ(summary->toolTip(), sync.status);
+  EXPECT_TRUE(SettingsPage::kSyncArea.contains(summary->geometry()));
+  emit sync.StatusChanged(QStringLiteral("无法连接服务器"));
+  EXPECT_EQ(summary->text(), u"无法连接服务器");
+
+  QTest::mouseClick(FindControl<QAbstractButton>(page.get(), QStringLiteral("同步按钮")),
+                    Qt::LeftButton);
+  auto *section = FindControl<SyncSection>(page.get(), QStringLiteral("同步设置框"));
+  EXPECT_TRUE(section->isVisible());
+  EXPECT_TRUE(section->isWindow());
+
+  // The tray's tooltip carries the last sync's summary below its own text, whatever the icon
+  // switch shows there later.
+  tray.SetSyncSummary(QStringLiteral("同步完成：发送 3，收到 1"));
+  EXPECT_EQ(tray.ToolTip(), u"Quellora\n同步完成：发送 3，收到 1");
+  tray.ShowTrayIcon(QStringLiteral("Quellora (Ctrl+F9)"));
+  EXPECT_EQ(tray.ToolTip(), u"Quellora (Ctrl+F9)\n同步完成：发送 3，收到 1");
+  const QString shots = qEnvironmentVariable("QUELLORA_SHOTS");
+  if (!shots.isEmpty()) {
+    page->show();
+    page->grab().save(shots + QStringLiteral("/settings-page.png"));
+  }
 }
 
 }  // namespace
