@@ -128,6 +128,8 @@ class ReminderStore {
   // The reminders in the list whose working-day rule is not none.
   int CountWithWorkdayRule() const;
   QString LastErrorText() const { return table_.LastErrorText(); }
+  // The table, for a caller that reads rows whole and writes beside them in one transaction.
+  ReminderTable &Table() { return table_; }
 
  private:
   DateTime Now() const;

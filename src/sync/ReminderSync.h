@@ -15,6 +15,14 @@ struct SyncOptions {
   // rule kept in our own property, so that every client shows the right days; off, they go as
   // RSCALE=CHINESE rules for clients that read them.
   bool lunarAsDates = true;
+  // The collection's URL: state recorded for another collection is not trusted (the sync then
+  // merges). Empty: whatever the file recorded.
+  QString collectionUrl;
+  // Where the file's identity and sync count are also kept; empty: beside the file
+  // (SyncAnchorPath).
+  QString anchorPath;
+  // How many resources one Fetch asks for.
+  int fetchBatch = 100;
 };
 
 // One two-way sync of the reminder file at `reminderDbPath` with `remote`. The file is opened
