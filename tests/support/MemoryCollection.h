@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -25,6 +26,8 @@ class MemoryCollection final : public RemoteCollection {
   bool syncTokens = true;
   std::optional<int> callsBeforeFailure;
   int calls = 0;
+  // Runs as a fetch is answered: what happens elsewhere while the sync is on the network.
+  std::function<void()> whileFetching;
 
   RemoteError Check() override { return Answer(); }
 
@@ -55,6 +58,7 @@ class MemoryCollection final : public RemoteCollection {
   RemoteResult<std::vector<RemoteResource>> Fetch(const std::vector<QString> &hrefs) override {
     RemoteResult<std::vector<RemoteResource>> result{Answer()};
     if (!result.Ok()) return result;
+    if (whileFetching) std::exchange(whileFetching, nullptr)();
     for (const QString &href : hrefs) {
       if (const auto found = resources_.find(href); found != resources_.end()) {
         result.value.push_back({href, found->second.etag, found->second.body});

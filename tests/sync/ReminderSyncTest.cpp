@@ -3,6 +3,7 @@
 #include "TestCalendars.h"
 #include "common/Clock.h"
 #include "db/DatabaseFiles.h"
+#include "db/DbConnection.h"
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderStore.h"
 #include "sync/ReminderResource.h"
@@ -196,6 +197,24 @@ TEST_F(SyncTest, ChangedOnBothSidesKeepsTheServersVersionAndACopy) {
   EXPECT_EQ(copy.txbt, ReminderTitleOf(copy.txnr));
 }
 
+// The program saves a reminder while the sync is fetching the server's change of it: the save
+// is not overwritten but kept as a conflict copy.
+TEST_F(SyncTest, ASaveMadeWhileTheSyncIsOnTheNetworkIsNotLost) {
+  a_.Add(Reminder(ReminderMode::Daily, "2025-03-02 08:00:00"));
+  a_.Sync(server_);
+  b_.Sync(server_);
+  const QString text = QStringLiteral("content of 2025-03-02 08:00:00");
+  b_.Change(b_.IdOf(text), [](ReminderRecord &r) { r.txnr = QStringLiteral("from B"); });
+  b_.Sync(server_);
+  const int id = a_.IdOf(text);
+  server_.whileFetching = [this, id] {
+    a_.Change(id, [](ReminderRecord &r) { r.txnr = QStringLiteral("saved meanwhile"); });
+  };
+  const SyncReport report = a_.Sync(server_);
+  EXPECT_EQ(report.conflictCopies, QStringList{kConflict + "saved meanwhile"});
+  EXPECT_EQ(a_.Texts(), (QStringList{kConflict + "saved meanwhile", "from B"}));
+}
+
 // Deleted on one side and changed on the other: the change wins, whichever syncs first.
 TEST_F(SyncTest, AChangeWinsOverADeletion) {
   for (const bool deleterFirst : {false, true}) {
@@ -327,6 +346,24 @@ TEST_F(SyncTest, AnOlderCopyOfTheFileMergesInsteadOfDeleting) {
   EXPECT_FALSE(after.merged);
   b_.Sync(server_);
   ExpectSameReminders(a_, b_);
+}
+
+// The sync tables pass the whole-file check and live through compaction: the next sync finds
+// the file it left.
+TEST_F(SyncTest, TheSyncStateSurvivesCompactionAndTheFileCheck) {
+  a_.Add(Reminder(ReminderMode::Daily, "2025-03-02 08:00:00"));
+  a_.Sync(server_);
+  DbConnection connection;
+  EXPECT_EQ(connection.CompactFile(a_.path()), CompactResult::Done);
+  ASSERT_TRUE(OpenDatabaseFile(connection, a_.path(), DataSet::Reminders))
+      << connection.LastErrorText().toStdString();
+  QString problem;
+  EXPECT_TRUE(HasDataSetLayout(connection, DataSet::Reminders, &problem)) << problem.toStdString();
+  connection.Close();
+  const SyncReport again = a_.Sync(server_);
+  EXPECT_TRUE(again.Completed()) << again.error.toStdString();
+  EXPECT_FALSE(again.merged);
+  EXPECT_EQ(again.sent + again.received, 0);
 }
 
 // What the periodic check writes (a snooze, the next firing, an expiry) is no change to send.
