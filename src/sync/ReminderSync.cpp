@@ -140,11 +140,36 @@ class SyncRun {
     if (const auto old = items_.find(item.uid); old != items_.end() && old->second.rid != item.rid)
       byRid_.remove(old->second.rid);
     Track(item);
+    if (deferring_ && Db().TransactionLevel() == 0) {
+      deferred_.emplace_back(false, item);
+      return deferred_.size() < kDeferredSteps || Flush();
+    }
     return state_.PutItem(item);
   }
   bool Forget(const QString &uid) {
     Untrack(uid);
+    if (deferring_ && Db().TransactionLevel() == 0) {
+      deferred_.emplace_back(true, SyncedItem{0, uid, {}, {}, {}});
+      return deferred_.size() < kDeferredSteps || Flush();
+    }
     return state_.RemoveItem(uid);
+  }
+
+  // Writes the recorded results of the requests sent so far in one transaction: a commit per
+  // request would cost a disk flush each. A result lost to a crash before its flush is found
+  // again by the next sync: the server then answers that the resource already exists or has
+  // another ETag, and its content, the same as ours, is recorded without a conflict.
+  bool Flush() {
+    if (deferred_.empty()) return true;
+    if (Db().BeginTransaction() == 0) return false;
+    for (const auto &[forget, item] : deferred_) {
+      if (!(forget ? state_.RemoveItem(item.uid) : state_.PutItem(item))) {
+        Db().RollbackTransaction();
+        return false;
+      }
+    }
+    deferred_.clear();
+    return Db().CommitTransaction();
   }
 
   // Every reminder of the file, read whole.
@@ -216,9 +241,16 @@ class SyncRun {
           hrefs.begin() + static_cast<std::ptrdiff_t>(std::min(hrefs.size(), at + batch)));
       const RemoteResult<std::vector<RemoteResource>> fetched = remote_.Fetch(part);
       if (!fetched.Ok()) return FailRemote(fetched.error);
+      // One transaction for the batch: one disk flush, and the program's saves wait for a few
+      // milliseconds at most, never for the network.
+      if (Db().BeginTransaction() == 0) return FailLocal();
       for (const RemoteResource &resource : fetched.value) {
-        if (!ApplyResource(resource)) return false;
+        if (!ApplyResource(resource)) {
+          Db().RollbackTransaction();
+          return false;
+        }
       }
+      if (!Db().CommitTransaction()) return FailLocal();
     }
     return true;
   }
@@ -232,6 +264,7 @@ class SyncRun {
 
   // One resource of the server, new or changed there.
   bool ApplyResource(const RemoteResource &resource) {
+    if (!Flush()) return FailLocal();
     const ResourceReading reading = ReadReminderResource(resource.body, calendars_, clock_.Now());
     const QString uid = reading.uid;
     const auto known = items_.find(uid);
@@ -305,6 +338,7 @@ class SyncRun {
 
   // A resource gone from the server.
   bool ApplyRemoval(const QString &href) {
+    if (!Flush()) return FailLocal();
     if (skipped_.contains(href)) {
       skipped_.remove(href);
       return state_.RemoveSkipped(href) || FailLocal();
@@ -337,22 +371,33 @@ class SyncRun {
   // first made.
   bool Push() {
     if (!ReadLocal()) return false;
+    deferring_ = true;
+    // The UIDs of new reminders are on the disk before any request: an answer lost on the way
+    // leaves a resource that the next sync finds under its href, instead of a second copy.
     for (const auto &[rid, record] : local_) {
-      QString uid = byRid_.value(rid);
-      if (uid.isEmpty()) {
-        uid = NewUid();
-        // Recorded before the request: an answer lost on the way leaves a resource that the
-        // next sync finds under this href, instead of a second copy.
-        if (!Record(SyncedItem{rid, uid, remote_.HrefFor(uid), {}, {}})) return FailLocal();
-      }
-      const SyncedItem item = items_.at(uid);
+      if (byRid_.contains(rid)) continue;
+      const QString uid = NewUid();
+      if (!Record(SyncedItem{rid, uid, remote_.HrefFor(uid), {}, {}})) return FailLocal();
+    }
+    const bool pushed = Flush() ? SendAll() && PushDeletions() : FailLocal();
+    const bool flushed = Flush();
+    deferring_ = false;
+    if (pushed && !flushed) return FailLocal();
+    return pushed;
+  }
+
+  bool SendAll() {
+    for (const auto &[rid, record] : local_) {
+      const auto known = items_.find(byRid_.value(rid));
+      if (known == items_.end()) continue;  // no longer ours: sent by the next sync
+      const SyncedItem item = known->second;
       if (item.etag.isEmpty()) {
         if (!Send(item, record, true)) return false;
       } else if (DefinitionDigest(record) != item.digest) {
         if (!Send(item, record, false)) return false;
       }
     }
-    return PushDeletions();
+    return true;
   }
 
   bool Send(SyncedItem item, const ReminderRecord &record, bool create) {
@@ -451,6 +496,10 @@ class SyncRun {
   // The reminders no resource was known for when the sync began, by digest: a resource with
   // no state that is one of them is that reminder, synced before the state was lost.
   QMultiHash<QByteArray, int> unlinked_;
+  // While sending: the state writes not yet flushed, in order (true: forget the UID).
+  bool deferring_ = false;
+  std::vector<std::pair<bool, SyncedItem>> deferred_;
+  static constexpr std::size_t kDeferredSteps = 200;
 };
 
 }  // namespace
