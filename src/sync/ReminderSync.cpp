@@ -53,8 +53,9 @@ class SyncRun {
         state_(store_.Table().Connection()) {}
 
   SyncReport Run() {
-    // The second push sends the conflict copies the first one made.
-    (void)(Open() && LoadState() && Pull() && Push() && Push() && Finish());
+    // A second push sends the conflict copies the first one made.
+    (void)(Open() && LoadState() && Pull() && Push() &&
+           (copiesSent_ == report_.conflictCopies.size() || Push()) && Finish());
     ListSkipped();
     store_.Close();
     return report_;
@@ -116,10 +117,6 @@ class SyncRun {
     if (report_.merged) collection_.token.clear();
     for (SyncedItem &item : items) Track(std::move(item));
     for (SkippedItem &item : skipped) skipped_.insert(item.href, std::move(item));
-    if (!ReadLocal()) return false;
-    for (const auto &[rid, record] : local_) {
-      if (!byRid_.contains(rid)) unlinked_.insert(DefinitionDigest(record), rid);
-    }
     return true;
   }
 
@@ -297,6 +294,13 @@ class SyncRun {
   // synced before the state was lost) is linked to it, anything else is added here.
   bool ApplyNew(const QString &uid, const RemoteResource &resource, ReminderRecord record) {
     const QByteArray digest = DefinitionDigest(record);
+    if (!unlinkedRead_) {
+      unlinkedRead_ = true;
+      if (!ReadLocal()) return false;
+      for (const auto &[rid, local] : local_) {
+        if (!byRid_.contains(rid)) unlinked_.insert(DefinitionDigest(local), rid);
+      }
+    }
     for (auto match = unlinked_.find(digest); match != unlinked_.end() && match.key() == digest;) {
       const int rid = *match;
       match = unlinked_.erase(match);
@@ -370,6 +374,7 @@ class SyncRun {
   // b. What changed here, sent to the server. A second pass sends the conflict copies the
   // first made.
   bool Push() {
+    copiesSent_ = report_.conflictCopies.size();
     if (!ReadLocal()) return false;
     deferring_ = true;
     // The UIDs of new reminders are on the disk before any request: an answer lost on the way
@@ -496,6 +501,8 @@ class SyncRun {
   // The reminders no resource was known for when the sync began, by digest: a resource with
   // no state that is one of them is that reminder, synced before the state was lost.
   QMultiHash<QByteArray, int> unlinked_;
+  bool unlinkedRead_ = false;
+  qsizetype copiesSent_ = 0;  // the conflict copies made before the last push began
   // While sending: the state writes not yet flushed, in order (true: forget the UID).
   bool deferring_ = false;
   std::vector<std::pair<bool, SyncedItem>> deferred_;
