@@ -127,7 +127,7 @@ QDateTime Stamp(DateTime now) {
 
 QByteArray ReminderResourceBody(const ReminderRecord &record, const QString &uid,
                                 const ResourceForm &form) {
-  const QByteArray exported = ExportCalendar({record}, Stamp(form.now), QString(), form.calendars);
+  QByteArray exported = ExportCalendar({record}, Stamp(form.now), QString(), form.calendars);
   const ical::Component root(icalparser_parse_string(exported.constData()));
   if (!root) return exported;
   icalcomponent *event = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);

@@ -116,7 +116,7 @@ class SyncRun {
     if (!options_.collectionUrl.isEmpty()) collection_.url = options_.collectionUrl;
     if (report_.merged) collection_.token.clear();
     for (SyncedItem &item : items) Track(std::move(item));
-    for (SkippedItem &item : skipped) skipped_.insert(item.href, std::move(item));
+    for (const SkippedItem &item : skipped) skipped_.insert(item.href, item);
     return true;
   }
 
@@ -253,9 +253,9 @@ class SyncRun {
   }
 
   bool Skip(const RemoteResource &resource, const ResourceReading &reading, const QString &reason) {
-    SkippedItem skip{resource.href, resource.etag, reading.uid, reading.summary, reason};
+    const SkippedItem skip{resource.href, resource.etag, reading.uid, reading.summary, reason};
     if (!state_.PutSkipped(skip)) return FailLocal();
-    skipped_.insert(skip.href, std::move(skip));
+    skipped_.insert(skip.href, skip);
     return true;
   }
 

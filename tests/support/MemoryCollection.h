@@ -103,7 +103,7 @@ class MemoryCollection final : public RemoteCollection {
 
   // What another client does, and what a test looks at; none of it counts as a call.
   QByteArray Put(const QString &href, const QByteArray &body) {
-    const QByteArray etag = "\"e" + QByteArray::number(++etags_) + "\"";
+    QByteArray etag = "\"e" + QByteArray::number(++etags_) + "\"";
     resources_[href] = Stored{etag, body};
     log_.push_back(href);
     return etag;
