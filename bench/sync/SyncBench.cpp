@@ -1,6 +1,6 @@
 // The sync engine over a collection in memory: the first sync of 10 000 reminders, then one
-// changed reminder. Prints the time of each and the peak resident memory; the figures of a real
-// server come from the tests' server.
+// changed reminder, then the first sync of another home that receives them all. Prints the time of
+// each and the peak resident memory; the figures of a real server come from the tests' server.
 #include "MemoryCollection.h"
 #include "MixedReminders.h"
 #include "TestCalendars.h"
@@ -75,5 +75,16 @@ int main(int argc, char **argv) {
   timer.restart();
   const SyncReport change = SyncReminderFile(path, server, {}, CalendarsOf(lunar), clock);
   Print("one changed reminder", timer.elapsed(), change);
-  return first.Completed() && change.Completed() ? 0 : 1;
+
+  // Another home's first sync takes every reminder from the collection.
+  const QString other = dir.filePath(QStringLiteral("other.dat"));
+  if (!WriteDatabaseTemplate(DataSet::Reminders, other, QString(), &error)) return 1;
+  timer.restart();
+  const SyncReport receive = SyncReminderFile(other, server, {}, CalendarsOf(lunar), clock);
+  Print("first sync of another home", timer.elapsed(), receive);
+  if (!receive.skipped.isEmpty()) {
+    std::printf("  skipped %lld, e.g. %s\n", static_cast<long long>(receive.skipped.size()),
+                qPrintable(receive.skipped.front()));
+  }
+  return first.Completed() && change.Completed() && receive.Completed() ? 0 : 1;
 }

@@ -366,6 +366,30 @@ TEST_F(SyncTest, TheSyncStateSurvivesCompactionAndTheFileCheck) {
   EXPECT_EQ(again.sent + again.received, 0);
 }
 
+// A file that lost its sync tables (as a conversion writes it) merges: each reminder is found
+// again by its content, so nothing is deleted and nothing doubled.
+TEST_F(SyncTest, AFileWithoutItsSyncStateFindsItsRemindersAgain) {
+  for (int i = 0; i < 3; ++i) {
+    a_.Add(Reminder(ReminderMode::Daily, "2025-03-02 08:00:00",
+                    [i](ReminderRecord &r) { r.txnr = QStringLiteral("kept %1").arg(i); }));
+  }
+  a_.Sync(server_);
+  {
+    DbConnection connection;
+    ASSERT_TRUE(connection.Open(a_.path()));
+    for (const char *table : {"sync_item", "sync_skipped", "sync_collection"}) {
+      ASSERT_TRUE(connection.Execute(QStringLiteral("drop table %1").arg(QLatin1String(table))));
+    }
+  }
+  a_.Add(Reminder(ReminderMode::Once, "2025-03-05 08:00:00"));
+  const SyncReport report = a_.Sync(server_);
+  EXPECT_TRUE(report.merged);
+  EXPECT_EQ(report.sent, 1);
+  EXPECT_EQ(report.received + report.deletedHere + report.deletedThere, 0);
+  EXPECT_EQ(a_.Texts().size(), 4);
+  EXPECT_EQ(server_.Resources().size(), 4u);
+}
+
 // What the periodic check writes (a snooze, the next firing, an expiry) is no change to send.
 TEST_F(SyncTest, ARemindersFiringIsNotAChange) {
   const int daily = a_.Add(Reminder(ReminderMode::Daily, "2025-03-01 12:00:00"));
