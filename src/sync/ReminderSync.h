@@ -30,6 +30,9 @@ struct SyncOptions {
 // from the window's thread. Nothing the server changed meanwhile is overwritten, nothing changed
 // here is lost: a failure part-way leaves both sides as consistent as the last completed step
 // and the next sync finishes the work.
+// The program's own list does not see what the sync wrote: it loads the file again after a sync
+// that received or deleted anything. `calendars` must not change while the sync runs (give it
+// copies of calendars that the program may change in place).
 SyncReport SyncReminderFile(const QString &reminderDbPath, RemoteCollection &remote,
                             const SyncOptions &options, DayCalendars calendars, const Clock &clock);
 

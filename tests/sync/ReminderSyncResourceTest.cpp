@@ -53,6 +53,19 @@ TEST_F(ResourceTest, LunarReminderGoesOutAsDatesOrAsAChineseRule) {
   EXPECT_TRUE(dates.contains("DTSTART:20251006T071500")) << dates.constData();
   EXPECT_TRUE(dates.contains("RDATE:20260925T071500")) << dates.constData();
   EXPECT_GE(dates.count("RDATE"), 19);
+  // A server that rewrites our property as text, escaping its separators, changes nothing.
+  QByteArray escaped = dates;
+  const qsizetype at = escaped.indexOf("X-QUELLORA-LUNAR-RULE:");
+  ASSERT_GE(at, 0) << dates.constData();
+  const qsizetype end = escaped.indexOf("\r\n", at);
+  QByteArray line = escaped.mid(at, end - at);
+  line.replace(";", "\\;").replace(",", "\\,");
+  escaped.replace(at, end - at, line);
+  const ResourceReading back =
+      ReadReminderResource(escaped, CalendarsOf(lunar_), At("2025-03-01 12:00:00"));
+  ASSERT_TRUE(back.record.has_value()) << back.reason.toStdString();
+  EXPECT_EQ(test::DefinitionDifferences(r, *back.record).join(u'\n').toStdString(), "");
+
   const QByteArray rule = ReminderResourceBody(r, QStringLiteral("u"), Form(false));
   EXPECT_TRUE(rule.contains("RSCALE=CHINESE")) << rule.constData();
   EXPECT_FALSE(rule.contains("RDATE")) << rule.constData();
