@@ -105,7 +105,7 @@ class SyncRun {
       if (otherCollection) {
         items.clear();
         skipped.clear();
-        if (!state_.RemoveAllItems()) return FailLocal();
+        if (!state_.ForgetCollection()) return FailLocal();
       }
     } else {
       // No state in the file: a first sync, or a file that lost it (a conversion, a

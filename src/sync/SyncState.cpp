@@ -95,7 +95,10 @@ bool SyncStateTable::RemoveItem(const QString &uid) {
   return Run(QStringLiteral("delete from sync_item where uid=?"), {uid});
 }
 
-bool SyncStateTable::RemoveAllItems() { return Run(QStringLiteral("delete from sync_item")); }
+bool SyncStateTable::ForgetCollection() {
+  return Run(QStringLiteral("delete from sync_item")) &&
+         Run(QStringLiteral("delete from sync_skipped"));
+}
 
 bool SyncStateTable::ReadSkipped(std::vector<SkippedItem> *items) {
   items->clear();

@@ -62,7 +62,8 @@ class SyncStateTable {
   bool ReadItems(std::vector<SyncedItem> *items);
   bool PutItem(const SyncedItem &item);  // by UID
   bool RemoveItem(const QString &uid);
-  bool RemoveAllItems();
+  // Forgets every resource and every skipped item: the state of another collection.
+  bool ForgetCollection();
   bool ReadSkipped(std::vector<SkippedItem> *items);
   bool PutSkipped(const SkippedItem &item);  // by href
   bool RemoveSkipped(const QString &href);

@@ -79,9 +79,10 @@ class Home {
     return 0;
   }
 
-  SyncReport Sync(RemoteCollection &remote, int fetchBatch = 100) {
+  SyncReport Sync(RemoteCollection &remote, int fetchBatch = 100, const QString &url = {}) {
     SyncOptions options;
     options.fetchBatch = fetchBatch;
+    options.collectionUrl = url;
     return SyncReminderFile(path_, remote, options, CalendarsOf(lunar_), clock_);
   }
 
@@ -388,6 +389,24 @@ TEST_F(SyncTest, AFileWithoutItsSyncStateFindsItsRemindersAgain) {
   EXPECT_EQ(report.received + report.deletedHere + report.deletedThere, 0);
   EXPECT_EQ(a_.Texts().size(), 4);
   EXPECT_EQ(server_.Resources().size(), 4u);
+}
+
+// Pointed at another collection, the file's state of the first one is not trusted: the new
+// collection gets every reminder, and nothing is deleted on either side.
+TEST_F(SyncTest, AnotherCollectionStartsWithAMerge) {
+  a_.Add(Reminder(ReminderMode::Daily, "2025-03-02 08:00:00"));
+  a_.Add(Reminder(ReminderMode::Weekly, "2025-03-03 08:00:00"));
+  server_.Put(QStringLiteral("/cal/other.ics"), "not a calendar");
+  EXPECT_EQ(a_.Sync(server_, 100, QStringLiteral("https://one/cal/")).skipped.size(), 1);
+  MemoryCollection other;
+  const SyncReport moved = a_.Sync(other, 100, QStringLiteral("https://two/cal/"));
+  EXPECT_TRUE(moved.merged);
+  EXPECT_EQ(moved.sent, 2);
+  EXPECT_TRUE(moved.skipped.isEmpty());
+  EXPECT_EQ(other.Resources().size(), 2u);
+  EXPECT_EQ(server_.Resources().size(), 3u);
+  EXPECT_EQ(a_.Texts().size(), 2);
+  EXPECT_FALSE(a_.Sync(other, 100, QStringLiteral("https://two/cal/")).merged);
 }
 
 // What the periodic check writes (a snooze, the next firing, an expiry) is no change to send.
