@@ -9,6 +9,7 @@
 #include "sync/RemoteCollection.h"
 #include "sync/SyncAnchor.h"
 #include "sync/SyncState.h"
+#include "sync/SyncedItems.h"
 
 #include <QHash>
 #include <QMap>
@@ -50,7 +51,8 @@ class SyncRun {
         calendars_(calendars),
         clock_(clock),
         store_(clock, calendars),
-        state_(store_.Table().Connection()) {}
+        state_(store_.Table().Connection()),
+        items_(state_, store_.Table().Connection()) {}
 
   SyncReport Run() {
     // A second push sends the conflict copies the first one made.
@@ -115,58 +117,9 @@ class SyncRun {
     }
     if (!options_.collectionUrl.isEmpty()) collection_.url = options_.collectionUrl;
     if (report_.merged) collection_.token.clear();
-    for (SyncedItem &item : items) Track(std::move(item));
+    items_.Load(std::move(items));
     for (const SkippedItem &item : skipped) skipped_.insert(item.href, item);
     return true;
-  }
-
-  void Track(SyncedItem item) {
-    byHref_.insert(item.href, item.uid);
-    byRid_.insert(item.rid, item.uid);
-    const QString uid = item.uid;
-    items_[uid] = std::move(item);
-  }
-  void Untrack(const QString &uid) {
-    const auto found = items_.find(uid);
-    if (found == items_.end()) return;
-    byHref_.remove(found->second.href);
-    if (byRid_.value(found->second.rid) == uid) byRid_.remove(found->second.rid);
-    items_.erase(found);
-  }
-  bool Record(const SyncedItem &item) {
-    if (const auto old = items_.find(item.uid); old != items_.end() && old->second.rid != item.rid)
-      byRid_.remove(old->second.rid);
-    Track(item);
-    if (deferring_ && Db().TransactionLevel() == 0) {
-      deferred_.emplace_back(false, item);
-      return deferred_.size() < kDeferredSteps || Flush();
-    }
-    return state_.PutItem(item);
-  }
-  bool Forget(const QString &uid) {
-    Untrack(uid);
-    if (deferring_ && Db().TransactionLevel() == 0) {
-      deferred_.emplace_back(true, SyncedItem{0, uid, {}, {}, {}});
-      return deferred_.size() < kDeferredSteps || Flush();
-    }
-    return state_.RemoveItem(uid);
-  }
-
-  // Writes the recorded results of the requests sent so far in one transaction: a commit per
-  // request would cost a disk flush each. A result lost to a crash before its flush is found
-  // again by the next sync: the server then answers that the resource already exists or has
-  // another ETag, and its content, the same as ours, is recorded without a conflict.
-  bool Flush() {
-    if (deferred_.empty()) return true;
-    if (Db().BeginTransaction() == 0) return false;
-    for (const auto &[forget, item] : deferred_) {
-      if (!(forget ? state_.RemoveItem(item.uid) : state_.PutItem(item))) {
-        Db().RollbackTransaction();
-        return false;
-      }
-    }
-    deferred_.clear();
-    return Db().CommitTransaction();
   }
 
   // Every reminder of the file, read whole.
@@ -203,9 +156,9 @@ class SyncRun {
     QSet<QString> listed;
     for (const RemoteItem &item : changes.value.changed) {
       listed.insert(item.href);
-      if (const auto uid = byHref_.constFind(item.href); uid != byHref_.cend()) {
-        const SyncedItem &known = items_.at(*uid);
-        if (!known.etag.isEmpty() && known.etag == item.etag) continue;
+      if (const SyncedItem *known = items_.AtHref(item.href);
+          known != nullptr && !known->etag.isEmpty() && known->etag == item.etag) {
+        continue;
       }
       if (const auto skip = skipped_.constFind(item.href);
           skip != skipped_.cend() && skip->etag == item.etag) {
@@ -215,7 +168,7 @@ class SyncRun {
     }
     std::vector<QString> removed = changes.value.removed;
     if (changes.value.complete) {
-      for (const auto &[uid, item] : items_) {
+      for (const auto &[uid, item] : items_.All()) {
         if (!item.etag.isEmpty() && !listed.contains(item.href)) removed.push_back(item.href);
       }
       for (const SkippedItem &skip : skipped_) {
@@ -261,19 +214,21 @@ class SyncRun {
 
   // One resource of the server, new or changed there.
   bool ApplyResource(const RemoteResource &resource) {
-    if (!Flush()) return FailLocal();
+    if (!items_.Flush()) return FailLocal();
     const ResourceReading reading = ReadReminderResource(resource.body, calendars_, clock_.Now());
     const QString uid = reading.uid;
-    const auto known = items_.find(uid);
-    const bool ours = known != items_.end() && known->second.href == resource.href;
+    const SyncedItem *known = items_.Find(uid);
+    const bool ours = known != nullptr && known->href == resource.href;
     if (!reading.record) {
       // What we cannot represent stays on the server as it is; a reminder of ours that became
       // such an item stays here and goes back as a resource of its own.
-      if (const QString was = byHref_.value(resource.href); !was.isEmpty() && !Forget(was))
+      if (const SyncedItem *was = items_.AtHref(resource.href);
+          was != nullptr && !items_.Forget(QString(was->uid))) {
         return FailLocal();
+      }
       return Skip(resource, reading, reading.reason);
     }
-    if (!ours && (known != items_.end() || byHref_.contains(resource.href))) {
+    if (!ours && (known != nullptr || items_.AtHref(resource.href) != nullptr)) {
       return Skip(resource, reading, QStringLiteral("another resource has the same UID"));
     }
     if (skipped_.contains(resource.href)) {
@@ -281,7 +236,7 @@ class SyncRun {
       skipped_.remove(resource.href);
     }
     if (Db().BeginTransaction() == 0) return FailLocal();
-    const bool applied = ours ? ApplyChange(known->second, *reading.record, resource.etag)
+    const bool applied = ours ? ApplyChange(*known, *reading.record, resource.etag)
                               : ApplyNew(uid, resource, *reading.record);
     if (!applied || !Db().CommitTransaction()) {
       Db().RollbackTransaction();
@@ -298,19 +253,19 @@ class SyncRun {
       unlinkedRead_ = true;
       if (!ReadLocal()) return false;
       for (const auto &[rid, local] : local_) {
-        if (!byRid_.contains(rid)) unlinked_.insert(DefinitionDigest(local), rid);
+        if (items_.OfReminder(rid) == nullptr) unlinked_.insert(DefinitionDigest(local), rid);
       }
     }
     for (auto match = unlinked_.find(digest); match != unlinked_.end() && match.key() == digest;) {
       const int rid = *match;
       match = unlinked_.erase(match);
-      if (!byRid_.contains(rid) && ReadRow(rid)) {
-        return Record(SyncedItem{rid, uid, resource.href, resource.etag, digest});
+      if (items_.OfReminder(rid) == nullptr && ReadRow(rid)) {
+        return items_.Record(SyncedItem{rid, uid, resource.href, resource.etag, digest});
       }
     }
     if (!store_.Save(record)) return false;
     ++report_.received;
-    return Record(SyncedItem{record.id, uid, resource.href, resource.etag, digest});
+    return items_.Record(SyncedItem{record.id, uid, resource.href, resource.etag, digest});
   }
 
   // A resource of ours the server changed. The reminder here is read again inside the write
@@ -337,31 +292,32 @@ class SyncRun {
       ++report_.received;
     }
     item.digest = serverDigest;
-    return Record(item);
+    return items_.Record(item);
   }
 
   // A resource gone from the server.
   bool ApplyRemoval(const QString &href) {
-    if (!Flush()) return FailLocal();
+    if (!items_.Flush()) return FailLocal();
     if (skipped_.contains(href)) {
       skipped_.remove(href);
       return state_.RemoveSkipped(href) || FailLocal();
     }
-    const QString uid = byHref_.value(href);
-    if (uid.isEmpty()) return true;
-    SyncedItem item = items_.at(uid);
+    const SyncedItem *found = items_.AtHref(href);
+    if (found == nullptr) return true;
+    SyncedItem item = *found;
+    const QString uid = item.uid;
     if (Db().BeginTransaction() == 0) return FailLocal();
     bool done = true;
     const std::optional<ReminderRecord> here = ReadRow(item.rid);
     if (!here) {
-      done = Forget(uid);
+      done = items_.Forget(uid);
     } else if (report_.merged || DefinitionDigest(*here) != item.digest) {
       // Kept here: changed since the last sync, or a merge, which deletes nothing. It goes back
       // to the server under its UID.
       item.etag.clear();
-      done = Record(item);
+      done = items_.Record(item);
     } else {
-      done = store_.Delete(item.rid) && Forget(uid);
+      done = store_.Delete(item.rid) && items_.Forget(uid);
       if (done) ++report_.deletedHere;
     }
     if (!done || !Db().CommitTransaction()) {
@@ -376,26 +332,26 @@ class SyncRun {
   bool Push() {
     copiesSent_ = report_.conflictCopies.size();
     if (!ReadLocal()) return false;
-    deferring_ = true;
+    items_.Defer(true);
     // The UIDs of new reminders are on the disk before any request: an answer lost on the way
     // leaves a resource that the next sync finds under its href, instead of a second copy.
     for (const auto &[rid, record] : local_) {
-      if (byRid_.contains(rid)) continue;
+      if (items_.OfReminder(rid) != nullptr) continue;
       const QString uid = NewUid();
-      if (!Record(SyncedItem{rid, uid, remote_.HrefFor(uid), {}, {}})) return FailLocal();
+      if (!items_.Record(SyncedItem{rid, uid, remote_.HrefFor(uid), {}, {}})) return FailLocal();
     }
-    const bool pushed = Flush() ? SendAll() && PushDeletions() : FailLocal();
-    const bool flushed = Flush();
-    deferring_ = false;
+    const bool pushed = items_.Flush() ? SendAll() && PushDeletions() : FailLocal();
+    const bool flushed = items_.Flush();
+    items_.Defer(false);
     if (pushed && !flushed) return FailLocal();
     return pushed;
   }
 
   bool SendAll() {
     for (const auto &[rid, record] : local_) {
-      const auto known = items_.find(byRid_.value(rid));
-      if (known == items_.end()) continue;  // no longer ours: sent by the next sync
-      const SyncedItem item = known->second;
+      const SyncedItem *known = items_.OfReminder(rid);
+      if (known == nullptr) continue;  // no longer ours: sent by the next sync
+      const SyncedItem item = *known;
       if (item.etag.isEmpty()) {
         if (!Send(item, record, true)) return false;
       } else if (DefinitionDigest(record) != item.digest) {
@@ -423,7 +379,7 @@ class SyncRun {
       if (fetched.Ok() && !fetched.value.empty()) item.etag = fetched.value.front().etag;
     }
     ++report_.sent;
-    return Record(item) || FailLocal();
+    return items_.Record(item) || FailLocal();
   }
 
   // The server holds another version than we thought: it is read as a change made there.
@@ -439,19 +395,19 @@ class SyncRun {
   // Resources whose reminder was deleted here. A merge deletes nothing: it takes them back.
   bool PushDeletions() {
     std::vector<SyncedItem> gone;
-    for (const auto &[uid, item] : items_) {
+    for (const auto &[uid, item] : items_.All()) {
       if (!local_.contains(item.rid)) gone.push_back(item);
     }
     for (const SyncedItem &item : gone) {
       if (item.etag.isEmpty() && !report_.merged) {
-        if (!Forget(item.uid)) return FailLocal();
+        if (!items_.Forget(item.uid)) return FailLocal();
         continue;
       }
       if (report_.merged) {
         if (!Refetch(item.href)) return false;
         // Gone from both sides.
-        if (const auto still = items_.find(item.uid);
-            still != items_.end() && !ReadRow(still->second.rid) && !Forget(item.uid)) {
+        if (const SyncedItem *still = items_.Find(item.uid);
+            still != nullptr && !ReadRow(still->rid) && !items_.Forget(item.uid)) {
           return FailLocal();
         }
         continue;
@@ -463,7 +419,7 @@ class SyncRun {
       }
       if (!removed.Ok() && removed.status != RemoteStatus::NotFound) return FailRemote(removed);
       ++report_.deletedThere;
-      if (!Forget(item.uid)) return FailLocal();
+      if (!items_.Forget(item.uid)) return FailLocal();
     }
     return true;
   }
@@ -493,9 +449,7 @@ class SyncRun {
   SyncReport report_;
   QString anchorPath_;
   SyncCollectionRow collection_;
-  std::map<QString, SyncedItem> items_;  // by UID
-  QHash<QString, QString> byHref_;       // href → UID
-  QHash<int, QString> byRid_;            // reminder id → UID
+  SyncedItems items_;
   QMap<QString, SkippedItem> skipped_;   // by href
   std::map<int, ReminderRecord> local_;  // the reminders of the file, by id
   // The reminders no resource was known for when the sync began, by digest: a resource with
@@ -503,10 +457,6 @@ class SyncRun {
   QMultiHash<QByteArray, int> unlinked_;
   bool unlinkedRead_ = false;
   qsizetype copiesSent_ = 0;  // the conflict copies made before the last push began
-  // While sending: the state writes not yet flushed, in order (true: forget the UID).
-  bool deferring_ = false;
-  std::vector<std::pair<bool, SyncedItem>> deferred_;
-  static constexpr std::size_t kDeferredSteps = 200;
 };
 
 }  // namespace
