@@ -25,6 +25,8 @@ class MemoryCollection final : public RemoteCollection {
 
   bool syncTokens = true;
   std::optional<int> callsBeforeFailure;
+  // A failing change is made all the same, as when the answer is lost on the way back.
+  bool answersLost = false;
   int calls = 0;
   // Runs as a fetch is answered: what happens elsewhere while the sync is on the network.
   std::function<void()> whileFetching;
@@ -69,7 +71,7 @@ class MemoryCollection final : public RemoteCollection {
 
   RemoteResult<QByteArray> Create(const QString &href, const QByteArray &body) override {
     RemoteResult<QByteArray> result{Answer()};
-    if (!result.Ok()) return result;
+    if (!result.Ok() && !answersLost) return result;
     if (resources_.contains(href)) return {Refusal(RemoteStatus::PreconditionFailed)};
     result.value = Put(href, body);
     return result;
@@ -78,7 +80,7 @@ class MemoryCollection final : public RemoteCollection {
   RemoteResult<QByteArray> Replace(const QString &href, const QByteArray &body,
                                    const QByteArray &etag) override {
     RemoteResult<QByteArray> result{Answer()};
-    if (!result.Ok()) return result;
+    if (!result.Ok() && !answersLost) return result;
     const auto found = resources_.find(href);
     if (found == resources_.end()) return {Refusal(RemoteStatus::NotFound)};
     if (found->second.etag != etag) return {Refusal(RemoteStatus::PreconditionFailed)};
@@ -88,7 +90,7 @@ class MemoryCollection final : public RemoteCollection {
 
   RemoteError Remove(const QString &href, const QByteArray &etag) override {
     RemoteError error = Answer();
-    if (!error.Ok()) return error;
+    if (!error.Ok() && !answersLost) return error;
     const auto found = resources_.find(href);
     if (found == resources_.end()) return Refusal(RemoteStatus::NotFound);
     if (found->second.etag != etag) return Refusal(RemoteStatus::PreconditionFailed);

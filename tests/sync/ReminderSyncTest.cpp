@@ -278,11 +278,15 @@ TEST_F(SyncTest, ItemsWeCannotRepresentAreLeftAloneAndListed) {
   EXPECT_EQ(server_.Resources().size(), before.size() + 1);
 }
 
-// A server that goes away after any number of calls loses nothing: the next sync finishes the
-// work, and both sides end with the same reminders, each once.
+// A server that goes away after any number of calls, before or after making the change asked
+// (its answer lost), loses nothing: the next sync finishes the work without a conflict copy, and
+// both sides end with the same reminders, each once.
 TEST_F(SyncTest, ASyncCutShortLosesNothingAndTheNextOneFinishes) {
   // The sync below makes seven calls: the listing, a fetch, a change, three adds, a deletion.
-  for (int calls = 0; calls <= 7; ++calls) {
+  for (int round = 0; round <= 15; ++round) {
+    const int calls = round % 8;
+    const bool answersLost = round >= 8;
+    SCOPED_TRACE(answersLost ? "answer lost" : "request lost");
     SCOPED_TRACE(calls);
     MemoryCollection server;
     Home a(lunar_), b(lunar_);
@@ -301,6 +305,7 @@ TEST_F(SyncTest, ASyncCutShortLosesNothingAndTheNextOneFinishes) {
                      [n](ReminderRecord &r) { r.txnr = QStringLiteral("new %1").arg(n); }));
 
     server.callsBeforeFailure = calls;
+    server.answersLost = answersLost;
     const SyncReport cut = a.Sync(server, 1);
     EXPECT_EQ(cut.Completed(), calls == 7) << cut.error.toStdString();
     server.callsBeforeFailure.reset();
