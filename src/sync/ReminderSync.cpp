@@ -186,10 +186,10 @@ class SyncRun {
   bool FetchAndApply(const std::vector<QString> &hrefs) {
     const std::size_t batch = static_cast<std::size_t>(std::max(1, options_.fetchBatch));
     for (std::size_t at = 0; at < hrefs.size(); at += batch) {
-      const std::vector<QString> part(
+      const std::vector<QString> slice(
           hrefs.begin() + static_cast<std::ptrdiff_t>(at),
           hrefs.begin() + static_cast<std::ptrdiff_t>(std::min(hrefs.size(), at + batch)));
-      const RemoteResult<std::vector<RemoteResource>> fetched = remote_.Fetch(part);
+      const RemoteResult<std::vector<RemoteResource>> fetched = remote_.Fetch(slice);
       if (!fetched.Ok()) return FailRemote(fetched.error);
       // One transaction for the batch: one disk flush, and the program's saves wait for a few
       // milliseconds at most, never for the network.
