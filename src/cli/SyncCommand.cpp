@@ -134,8 +134,8 @@ int SyncHere(const CliContext &context, const HomePaths &paths, const CalDavAcco
   LoadHomeHolidays(context, workdays);
   SystemClock clock;
   CalDavClient client(account);
-  const SyncOutcome outcome =
-      SyncWithCollection(client, paths.reminderDb, lunarAsDates, workdays, clock);
+  const SyncOutcome outcome = SyncWithCollection(client, account.collection, paths.reminderDb,
+                                                 lunarAsDates, workdays, clock);
   return PrintReport(outcome.report.Completed(), SyncReportText(outcome.report));
 }
 

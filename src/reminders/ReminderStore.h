@@ -131,6 +131,8 @@ class ReminderStore {
   // The clock and the day calendars the store reads its moments and day rules from.
   const Clock &TimeSource() const { return clock_; }
   DayCalendars Calendars() const { return calendars_; }
+  // The table, for a caller that reads rows whole and writes beside them in one transaction.
+  ReminderTable &Table() { return table_; }
 
  private:
   DateTime Now() const;

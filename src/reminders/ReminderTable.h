@@ -77,6 +77,9 @@ class ReminderTable {
   // Keeps a reason a caller found for LastErrorText(); false, for a failing caller to answer.
   bool Fail(const QString &message);
   QString LastErrorText() const { return error_.isEmpty() ? connection_.LastErrorText() : error_; }
+  // The connection, for a caller that keeps tables of its own in the file beside txsj and
+  // writes them in one transaction with the reminders.
+  DbConnection &Connection() { return connection_; }
 
  private:
   bool ReadColumns(QStringList *present);

@@ -8,9 +8,9 @@
 
 namespace quellora {
 
-SyncOutcome SyncWithCollection(RemoteCollection &remote, const QString &reminderFile,
-                               bool lunarAsDates, const WorkCalendar &workdays,
-                               const Clock &clock) {
+SyncOutcome SyncWithCollection(RemoteCollection &remote, const QUrl &collection,
+                               const QString &reminderFile, bool lunarAsDates,
+                               const WorkCalendar &workdays, const Clock &clock) {
   SyncOutcome outcome;
   const RemoteError checked = remote.Check();
   if (!checked.Ok()) {
@@ -22,6 +22,7 @@ SyncOutcome SyncWithCollection(RemoteCollection &remote, const QString &reminder
   LunarCalendar lunar;
   SyncOptions options;
   options.lunarAsDates = lunarAsDates;
+  options.collectionUrl = collection.toString(QUrl::RemoveUserInfo);
   outcome.report = SyncReminderFile(reminderFile, remote, options, {lunar, workdays}, clock);
   if (!outcome.report.Completed()) outcome.status = RemoteStatus::Failed;
   return outcome;
@@ -71,7 +72,7 @@ SyncJob::Prepared AccountSyncJob::Prepare() {
     std::unique_ptr<RemoteCollection> remote =
         make ? make(account) : std::make_unique<CalDavClient>(account);
     const WorkCalendar workdays(imported);
-    return SyncWithCollection(*remote, file, lunarAsDates, workdays, clock);
+    return SyncWithCollection(*remote, account.collection, file, lunarAsDates, workdays, clock);
   };
   return prepared;
 }

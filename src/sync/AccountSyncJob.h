@@ -46,7 +46,10 @@ class AccountSyncJob final : public SyncJob {
 
 // Syncs `reminderFile` with the collection: checks the account first, so that a refused password
 // or certificate is told apart from the rest. Blocks; the command line calls it directly.
-SyncOutcome SyncWithCollection(RemoteCollection &remote, const QString &reminderFile,
-                               bool lunarAsDates, const WorkCalendar &workdays, const Clock &clock);
+// `collection` names the collection the sync state belongs to (state kept for another one is not
+// trusted: that sync merges).
+SyncOutcome SyncWithCollection(RemoteCollection &remote, const QUrl &collection,
+                               const QString &reminderFile, bool lunarAsDates,
+                               const WorkCalendar &workdays, const Clock &clock);
 
 }  // namespace quellora
