@@ -108,9 +108,17 @@ int KeepAccount(SettingsStore &settings, SecretStore &secrets, const SyncAccount
                 const std::optional<QString> &newPassword) {
   if (newPassword) {
     if (secrets.Available()) {
+      // A locked keyring whose unlock prompt cannot be shown (no display, the user said no) is no
+      // reason to refuse a password the server took: this run uses it, and the user learns why
+      // the next one will ask for it again.
       const SecretStore::Result written =
           secrets.Write(SecretKeyForAccount(account.url, account.user), *newPassword);
-      if (!written.Ok()) return Fail(written.error);
+      if (!written.Ok()) {
+        Print(stderr, QStringLiteral("quellora-cli: the secret store did not keep the password "
+                                     "(%1): it is used for this run only; give it again with "
+                                     "--password-stdin next time")
+                          .arg(written.error));
+      }
     } else {
       Print(stderr, QStringLiteral("quellora-cli: %1: the password is used for this run only and "
                                    "not kept")
