@@ -147,6 +147,18 @@ int SyncHere(const CliContext &context, const HomePaths &paths, const CalDavAcco
   return PrintReport(outcome.report.Completed(), SyncReportText(outcome.report));
 }
 
+// Asks the program running for the home to sync now: its exit code, or nothing when no program
+// answers on the bus (`busProblem` says why, when one should have).
+std::optional<int> SyncInProgram(const CliContext &context, QString *busProblem) {
+  const std::unique_ptr<ProgramOnBus> program = ProgramOnBus::Find(context, busProblem);
+  if (!program) return std::nullopt;
+  bool completed = false;
+  QString report;
+  QString error;
+  if (!program->Sync(&completed, &report, &error)) return Fail(error);
+  return PrintReport(completed, report);
+}
+
 }  // namespace
 
 int RunSyncCommand(const CliContext &context) {
@@ -183,12 +195,18 @@ int RunSyncCommand(const CliContext &context) {
                     .arg(paths.home));
   }
 
+  const bool changed = options->passwordFromStdin || account.url != stored.url ||
+                       account.user != stored.user || account.fingerprint != stored.fingerprint;
+  // With nothing new to keep, a running program syncs with the account and the password it has.
+  if (!changed) {
+    QString busProblem;
+    if (std::optional<int> code = SyncInProgram(context, &busProblem)) return *code;
+  }
+
   KeychainSecretStore secrets;
   const std::optional<QString> password = Password(*options, secrets, account, &problem);
   if (!password) return Fail(problem);
   const CalDavAccount remote{QUrl(account.url), account.user, *password, account.fingerprint};
-  const bool changed = options->passwordFromStdin || account.url != stored.url ||
-                       account.user != stored.user || account.fingerprint != stored.fingerprint;
   if (changed) {
     if (const int code = CheckAccount(remote); code != 0) return code;
     const std::optional<QString> newPassword =
@@ -200,13 +218,7 @@ int RunSyncCommand(const CliContext &context) {
 
   // The running program owns the reminder file: it syncs, and says what it did.
   QString busProblem;
-  if (const std::unique_ptr<ProgramOnBus> program = ProgramOnBus::Find(context, &busProblem)) {
-    bool completed = false;
-    QString report;
-    QString error;
-    if (!program->Sync(&completed, &report, &error)) return Fail(error);
-    return PrintReport(completed, report);
-  }
+  if (std::optional<int> code = SyncInProgram(context, &busProblem)) return *code;
   if (!busProblem.isEmpty() || ProgramHoldsHome(paths.home)) {
     // The program would not learn of what the sync wrote into its file.
     return Fail(
