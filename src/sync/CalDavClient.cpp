@@ -109,6 +109,14 @@ RemoteError CalDavClient::StatusError(const HttpAnswer &answer, const QUrl &url)
   return {RemoteStatus::Failed, words.arg(server).arg(answer.status), {}};
 }
 
+RemoteError CalDavClient::MultiStatusOf(const HttpAnswer &answer, const QUrl &url,
+                                        caldav::DavMultiStatus *status) const {
+  if (answer.status != 207) return StatusError(answer, url);
+  *status = caldav::ParseMultiStatus(answer.body, url);
+  if (!status->error.isEmpty()) return Unreadable(url, status->error);
+  return {};
+}
+
 RemoteError CalDavClient::Check() {
   const QUrl &url = account_.collection;
   const HttpAnswer answer = Send("PROPFIND", url, "0", caldav::PropfindBody());
@@ -118,13 +126,8 @@ RemoteError CalDavClient::Check() {
         QStringLiteral("服务器 %1 上没有日历集合 %2").arg(CalDavHttp::ServerName(url), Shown(url)),
         {}};
   }
-  if (answer.status != 207) {
-    return StatusError(answer, url);
-  }
-  const caldav::DavMultiStatus status = caldav::ParseMultiStatus(answer.body, url);
-  if (!status.error.isEmpty()) {
-    return Unreadable(url, status.error);
-  }
+  caldav::DavMultiStatus status;
+  if (RemoteError error = MultiStatusOf(answer, url, &status); !error.Ok()) return error;
   const bool calendar = std::any_of(
       status.entries.begin(), status.entries.end(),
       [this](const auto &entry) { return entry.href == collectionPath_ && entry.calendar; });
@@ -155,12 +158,9 @@ std::optional<RemoteResult<RemoteChanges>> CalDavClient::SyncCollection(const QB
     }
     return std::nullopt;
   }
-  if (answer.status != 207) {
-    return Failure<RemoteChanges>(StatusError(answer, url));
-  }
-  const caldav::DavMultiStatus status = caldav::ParseMultiStatus(answer.body, url);
-  if (!status.error.isEmpty()) {
-    return Failure<RemoteChanges>(Unreadable(url, status.error));
+  caldav::DavMultiStatus status;
+  if (RemoteError error = MultiStatusOf(answer, url, &status); !error.Ok()) {
+    return Failure<RemoteChanges>(error);
   }
   RemoteResult<RemoteChanges> result;
   RemoteChanges &changes = result.value;
@@ -184,12 +184,9 @@ std::optional<RemoteResult<RemoteChanges>> CalDavClient::SyncCollection(const QB
 RemoteResult<RemoteChanges> CalDavClient::Listing() {
   const QUrl &url = account_.collection;
   const HttpAnswer answer = Send("PROPFIND", url, "1", caldav::PropfindBody());
-  if (answer.status != 207) {
-    return Failure<RemoteChanges>(StatusError(answer, url));
-  }
-  const caldav::DavMultiStatus status = caldav::ParseMultiStatus(answer.body, url);
-  if (!status.error.isEmpty()) {
-    return Failure<RemoteChanges>(Unreadable(url, status.error));
+  caldav::DavMultiStatus status;
+  if (RemoteError error = MultiStatusOf(answer, url, &status); !error.Ok()) {
+    return Failure<RemoteChanges>(error);
   }
   RemoteResult<RemoteChanges> result;
   result.value.complete = true;
@@ -225,12 +222,9 @@ RemoteResult<std::vector<RemoteResource>> CalDavClient::FetchBatch(
   }
   const QUrl &url = account_.collection;
   const HttpAnswer answer = Send("REPORT", url, "1", caldav::MultigetBody(normalized));
-  if (answer.status != 207) {
-    return Failure<Resources>(StatusError(answer, url));
-  }
-  caldav::DavMultiStatus status = caldav::ParseMultiStatus(answer.body, url);
-  if (!status.error.isEmpty()) {
-    return Failure<Resources>(Unreadable(url, status.error));
+  caldav::DavMultiStatus status;
+  if (RemoteError error = MultiStatusOf(answer, url, &status); !error.Ok()) {
+    return Failure<Resources>(error);
   }
   RemoteResult<Resources> result;
   result.value.reserve(status.entries.size());

@@ -11,6 +11,10 @@
 
 namespace quellora {
 
+namespace caldav {
+struct DavMultiStatus;
+}  // namespace caldav
+
 // Where the reminders live on a server, and who we are there.
 struct CalDavAccount {
   QUrl collection;  // the calendar collection, e.g. https://host/dav/user/calendar/
@@ -54,6 +58,9 @@ class CalDavClient final : public RemoteCollection {
                   const QByteArray &body);
   // The words for an answer whose status the caller did not expect.
   RemoteError StatusError(const HttpAnswer &answer, const QUrl &url) const;
+  // The multistatus (207) the answer must be, or the error that says why it is not one.
+  RemoteError MultiStatusOf(const HttpAnswer &answer, const QUrl &url,
+                            caldav::DavMultiStatus *status) const;
   // sync-collection; nothing when the server cannot answer it for this token.
   std::optional<RemoteResult<RemoteChanges>> SyncCollection(const QByteArray &token);
   RemoteResult<RemoteChanges> Listing();

@@ -3,6 +3,7 @@
 #include "reminders/ReminderColumns.h"
 #include "reminders/ReminderRecord.h"
 
+#include "ReminderDifferences.h"
 #include "TestDates.h"
 
 #include <QFile>
@@ -14,18 +15,6 @@ inline QByteArray Fixture(const char *name) {
   QFile file(QStringLiteral(QUELLORA_SOURCE_DIR "/tests/interchange/fixtures/") +
              QLatin1String(name));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The columns where two records differ among those a save writes, as "name: a != b".
-inline QStringList SavedDifferences(const ReminderRecord &a, const ReminderRecord &b) {
-  QStringList differences;
-  for (const ReminderColumn &column : ReminderColumns()) {
-    if ((column.uses & kUseSave) == 0) continue;
-    const QString x = ReminderColumnValue(a, column).toString();
-    const QString y = ReminderColumnValue(b, column).toString();
-    if (x != y) differences << QStringLiteral("%1: %2 != %3").arg(QLatin1String(column.name), x, y);
-  }
-  return differences;
 }
 
 }  // namespace quellora::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReminderDifferences.h"
 #include "TestDates.h"
 #include "lunar/LunarCalendar.h"
 #include "reminders/ReminderColumns.h"
@@ -13,18 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace quellora::test {
-
-// The columns where two records differ among those a save writes, as "name: a != b".
-inline QStringList DefinitionDifferences(const ReminderRecord &a, const ReminderRecord &b) {
-  QStringList differences;
-  for (const ReminderColumn &column : ReminderColumns()) {
-    if ((column.uses & kUseSave) == 0) continue;
-    const QString x = ReminderColumnValue(a, column).toString();
-    const QString y = ReminderColumnValue(b, column).toString();
-    if (x != y) differences << QStringLiteral("%1: %2 != %3").arg(QLatin1String(column.name), x, y);
-  }
-  return differences;
-}
 
 // A reminder as the editor makes one, then changed by `change`.
 inline ReminderRecord Reminder(ReminderMode mode, const char *moment,

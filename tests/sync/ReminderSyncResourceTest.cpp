@@ -37,7 +37,7 @@ TEST_F(ResourceTest, EveryKindOfReminderReadsBackAsItWas) {
       ASSERT_TRUE(back.record.has_value()) << r.id << ": " << back.reason.toStdString() << "\n"
                                            << body.constData();
       EXPECT_EQ(back.uid, uid);
-      EXPECT_EQ(test::DefinitionDifferences(r, *back.record).join(u'\n').toStdString(), "")
+      EXPECT_EQ(test::SavedDifferences(r, *back.record).join(u'\n').toStdString(), "")
           << "reminder " << r.id << "\n"
           << body.constData();
     }
@@ -64,7 +64,7 @@ TEST_F(ResourceTest, LunarReminderGoesOutAsDatesOrAsAChineseRule) {
   const ResourceReading back =
       ReadReminderResource(escaped, CalendarsOf(lunar_), At("2025-03-01 12:00:00"));
   ASSERT_TRUE(back.record.has_value()) << back.reason.toStdString();
-  EXPECT_EQ(test::DefinitionDifferences(r, *back.record).join(u'\n').toStdString(), "");
+  EXPECT_EQ(test::SavedDifferences(r, *back.record).join(u'\n').toStdString(), "");
 
   const QByteArray rule = ReminderResourceBody(r, QStringLiteral("u"), Form(false));
   EXPECT_TRUE(rule.contains("RSCALE=CHINESE")) << rule.constData();

@@ -112,7 +112,7 @@ void ExpectSameReminders(Home &a, Home &b) {
   const std::vector<ReminderRecord> left = a.All(), right = b.All();
   ASSERT_EQ(left.size(), right.size());
   for (std::size_t i = 0; i < left.size(); ++i) {
-    EXPECT_EQ(test::DefinitionDifferences(left[i], right[i]).join(u'\n').toStdString(), "")
+    EXPECT_EQ(test::SavedDifferences(left[i], right[i]).join(u'\n').toStdString(), "")
         << left[i].txnr.toStdString();
   }
 }
