@@ -12,6 +12,7 @@
 #include "sync/SyncedItems.h"
 
 #include <QHash>
+#include <QLockFile>
 #include <QMap>
 #include <QSet>
 #include <QUuid>
@@ -464,6 +465,18 @@ class SyncRun {
 SyncReport SyncReminderFile(const QString &reminderDbPath, RemoteCollection &remote,
                             const SyncOptions &options, DayCalendars calendars,
                             const Clock &clock) {
+  // Two syncs of one file at once (the command line beside another) would each give a new
+  // reminder a UID of its own and send it twice: the second waits for the next time.
+  const QString anchorPath =
+      options.anchorPath.isEmpty() ? SyncAnchorPath(reminderDbPath) : options.anchorPath;
+  QLockFile lock(anchorPath + QStringLiteral(".lock"));
+  if (!lock.tryLock(0)) {
+    SyncReport busy;
+    busy.error = lock.error() == QLockFile::LockFailedError
+                     ? QStringLiteral("这个提醒文件的另一次同步正在进行，稍后再试。")
+                     : QStringLiteral("无法建立同步锁文件：%1.lock").arg(anchorPath);
+    return busy;
+  }
   SyncRun run(reminderDbPath, remote, options, calendars, clock);
   return run.Run();
 }

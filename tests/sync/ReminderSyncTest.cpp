@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -214,6 +215,23 @@ TEST_F(SyncTest, ASaveMadeWhileTheSyncIsOnTheNetworkIsNotLost) {
   const SyncReport report = a_.Sync(server_);
   EXPECT_EQ(report.conflictCopies, QStringList{kConflict + "saved meanwhile"});
   EXPECT_EQ(a_.Texts(), (QStringList{kConflict + "saved meanwhile", "from B"}));
+}
+
+TEST_F(SyncTest, ASecondSyncOfTheSameFileWaitsForTheFirst) {
+  a_.Add(Reminder(ReminderMode::Once, "2025-03-02 08:00:00"));
+  a_.Sync(server_);
+  SyncReport nested;
+  server_.whileFetching = [this, &nested] {
+    server_.whileFetching = nullptr;
+    nested = b_.Sync(server_);
+  };
+  EXPECT_TRUE(b_.Sync(server_).Completed());
+  EXPECT_THAT(nested.error.toStdString(), ::testing::HasSubstr("另一次同步正在进行"));
+  EXPECT_EQ(nested.sent + nested.received, 0);
+  const SyncReport again = b_.Sync(server_);
+  EXPECT_TRUE(again.Completed()) << again.error.toStdString();
+  EXPECT_EQ(again.sent + again.received, 0);
+  EXPECT_EQ(b_.Texts(), QStringList{QStringLiteral("content of 2025-03-02 08:00:00")});
 }
 
 // Deleted on one side and changed on the other: the change wins, whichever syncs first.
