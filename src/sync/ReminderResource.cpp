@@ -66,7 +66,10 @@ void AddDate(icalcomponent *event, DateTime moment) {
 void ListLunarDates(icalcomponent *event, const ReminderRecord &r, const ResourceForm &form) {
   icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
   if (rule == nullptr) return;
-  AddX(event, kLunarRule, ical::TextOf(icalproperty_get_value_as_string(rule)));
+  // Percent-encoded: a server may cut an unknown property's value at its first ','.
+  AddX(event, kLunarRule,
+       QString::fromLatin1(
+           QByteArray(icalproperty_get_value_as_string(rule)).toPercentEncoding("=")));
   AddX(event, kLunarStart, MomentText(r.ksdate, MomentForm::ICalendar));
   RemoveAll(event, ICAL_RRULE_PROPERTY);
   RemoveAll(event, ICAL_RDATE_PROPERTY);
@@ -92,6 +95,13 @@ void ListLunarDates(icalcomponent *event, const ReminderRecord &r, const Resourc
   }
 }
 
+// Whether the event's rule is stated in RFC 7529's RSCALE (a Gregorian one that keeps the 29th,
+// 30th or 29 February in short months, or a lunar one), which servers may refuse.
+bool RuleHasScale(icalcomponent *event) {
+  icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+  return rule != nullptr && QByteArray(icalproperty_get_value_as_string(rule)).contains("RSCALE=");
+}
+
 // Puts back the rule and the start that ListLunarDates kept, so that the import reads the rule.
 void RestoreLunarRule(icalcomponent *event) {
   const std::optional<QString> rule = XText(event, kLunarRule);
@@ -99,7 +109,8 @@ void RestoreLunarRule(icalcomponent *event) {
   if (!rule || !start) return;
   const std::optional<DateTime> moment = ParseMomentText(start->trimmed(), MomentForm::ICalendar);
   if (!moment) return;
-  icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule->trimmed().toUtf8());
+  icalrecurrencetype recurrence =
+      icalrecurrencetype_from_string(QByteArray::fromPercentEncoding(rule->trimmed().toUtf8()));
   if (recurrence.freq == ICAL_NO_RECURRENCE) {
     std::free(recurrence.rscale);
     return;
@@ -109,6 +120,42 @@ void RestoreLunarRule(icalcomponent *event) {
   icalcomponent_add_property(event, icalproperty_new_rrule(recurrence));
   std::free(recurrence.rscale);
   icalcomponent_set_dtstart(event, ical::FloatingTime(*moment));
+}
+
+// A server may read an unknown property's value as a list and keep only its first item ("a,b"
+// as "a"). A text of ours with a ',' or ';' therefore also goes out as X-QUELLORA-EXACT, with
+// them percent-encoded, which the reader prefers to the property itself.
+void KeepSeparatedTexts(icalcomponent *event) {
+  std::vector<std::pair<QByteArray, QByteArray>> texts;
+  std::vector<icalproperty *> exact;
+  for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+    const QByteArray name(icalproperty_get_x_name(p));
+    const QByteArray value(icalproperty_get_x(p));
+    if (name.compare(ical::kExactProperty, Qt::CaseInsensitive) == 0) {
+      exact.push_back(p);
+    } else if (value.contains(',') || value.contains(';')) {
+      texts.emplace_back(name, value);
+    }
+  }
+  for (const auto &[name, value] : texts) {
+    for (icalproperty *p : exact) {
+      if (QByteArray(icalproperty_get_x(p)).startsWith(name + ':')) {
+        icalcomponent_remove_property(event, p);
+        icalproperty_free(p);
+      }
+    }
+    QByteArray encoded = name + ':';
+    for (const char c : value) {
+      if (QByteArrayView("%\r \t,;").contains(c)) {
+        encoded +=
+            '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+      } else {
+        encoded += c;
+      }
+    }
+    AddX(event, ical::kExactProperty, QString::fromUtf8(encoded));
+  }
 }
 
 QByteArray Serialised(icalcomponent *root) {
@@ -132,7 +179,12 @@ QByteArray ReminderResourceBody(const ReminderRecord &record, const QString &uid
   if (!root) return exported;
   icalcomponent *event = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
   icalcomponent_set_uid(event, uid.toUtf8().constData());
-  if (form.lunarAsDates && record.IsLunar()) ListLunarDates(event, record, form);
+  // Read back, the rule kept in our properties gives the same reminder; a monthly or yearly one
+  // on a day a short month lacks goes as dates too: a server may refuse its rule (a loop keeps
+  // its rule, which one date a day cannot state).
+  const bool scaled = record.txfs != ReminderMode::Loop && RuleHasScale(event);
+  if (form.lunarAsDates && (record.IsLunar() || scaled)) ListLunarDates(event, record, form);
+  KeepSeparatedTexts(event);
   return Serialised(root.get());
 }
 

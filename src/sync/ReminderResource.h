@@ -17,7 +17,9 @@ struct ResourceForm {
   DateTime now;  // the DTSTAMP, and where the listed dates of a lunar reminder begin
   // A repeating lunar reminder goes out as the dates it falls on in the next kLunarYears years
   // (DTSTART the first, RDATE the rest, at its time of day), with its exact rule in our own
-  // properties for our reading; off, as the RSCALE=CHINESE rule the export writes.
+  // properties for our reading; off, as the RSCALE=CHINESE rule the export writes. A monthly or
+  // yearly reminder whose rule needs RSCALE=GREGORIAN (the 29th or 30th, or 29 February,
+  // kept in short months) goes as dates likewise.
   bool lunarAsDates = true;
 };
 inline constexpr int kLunarYears = 20;
