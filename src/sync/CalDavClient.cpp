@@ -103,10 +103,14 @@ RemoteError CalDavClient::StatusError(const HttpAnswer &answer, const QUrl &url)
     default:
       break;
   }
-  const QString words = answer.status >= 500
-                            ? QStringLiteral("服务器 %1 出错（HTTP 状态 %2）")
-                            : QStringLiteral("服务器 %1 拒绝了请求（HTTP 状态 %2）");
-  return {RemoteStatus::Failed, words.arg(server).arg(answer.status), {}};
+  if (answer.status >= 400 && answer.status < 500) {
+    return {RemoteStatus::Refused,
+            QStringLiteral("服务器 %1 拒绝了请求（HTTP 状态 %2）").arg(server).arg(answer.status),
+            {}};
+  }
+  return {RemoteStatus::Failed,
+          QStringLiteral("服务器 %1 出错（HTTP 状态 %2）").arg(server).arg(answer.status),
+          {}};
 }
 
 RemoteError CalDavClient::MultiStatusOf(const HttpAnswer &answer, const QUrl &url,

@@ -371,6 +371,13 @@ class SyncRun {
       sent = remote_.Create(item.href, body);
     }
     if (sent.error.status == RemoteStatus::PreconditionFailed) return Refetch(item.href);
+    if (sent.error.status == RemoteStatus::Refused) {
+      // One reminder the server will not store (a rule it cannot read) must not hold back the
+      // others: it stays here as it is, is named in the report and is tried again next time.
+      report_.skipped << QStringLiteral("%1：服务器不接受这个提醒（%2）")
+                             .arg(ReminderTitleOf(record.txnr), sent.error.words);
+      return true;
+    }
     if (!sent.Ok()) return FailRemote(sent.error);
     item.etag = sent.value;
     item.digest = DefinitionDigest(record);

@@ -18,6 +18,9 @@ enum class RemoteStatus {
   NotAuthorized,
   // The certificate did not verify and its fingerprint was not accepted; `fingerprint` says which.
   UntrustedCertificate,
+  // The server refused what we sent (a 4xx other than those above, e.g. a rule it cannot
+  // store): the resource, not the connection, is at fault.
+  Refused,
   // No connection, a time-out, a server error (5xx) or an answer we could not read.
   Failed,
 };

@@ -30,6 +30,8 @@ class MemoryCollection final : public RemoteCollection {
   int calls = 0;
   // Runs as a fetch is answered: what happens elsewhere while the sync is on the network.
   std::function<void()> whileFetching;
+  // A body the server will not store (as a server refuses a rule it cannot read).
+  std::function<bool(const QByteArray &)> refuses;
 
   RemoteError Check() override { return Answer(); }
 
@@ -73,6 +75,7 @@ class MemoryCollection final : public RemoteCollection {
     RemoteResult<QByteArray> result{Answer()};
     if (!result.Ok() && !answersLost) return result;
     if (resources_.contains(href)) return {Refusal(RemoteStatus::PreconditionFailed)};
+    if (refuses && refuses(body)) return {Refusal(RemoteStatus::Refused)};
     result.value = Put(href, body);
     return result;
   }
@@ -84,6 +87,7 @@ class MemoryCollection final : public RemoteCollection {
     const auto found = resources_.find(href);
     if (found == resources_.end()) return {Refusal(RemoteStatus::NotFound)};
     if (found->second.etag != etag) return {Refusal(RemoteStatus::PreconditionFailed)};
+    if (refuses && refuses(body)) return {Refusal(RemoteStatus::Refused)};
     result.value = Put(href, body);
     return result;
   }

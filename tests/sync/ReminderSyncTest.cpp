@@ -146,6 +146,26 @@ TEST_F(SyncTest, ASecondSyncOfTheSameFileWaitsForTheFirst) {
   EXPECT_EQ(b_.Texts(), QStringList{QStringLiteral("content of 2025-03-02 08:00:00")});
 }
 
+TEST_F(SyncTest, AReminderTheServerRefusesHoldsBackNoOther) {
+  for (const char *moment : {"2025-03-02 08:00:00", "2025-03-03 08:00:00", "2025-03-04 08:00:00"})
+    a_.Add(Reminder(ReminderMode::Once, moment));
+  server_.refuses = [](const QByteArray &body) { return body.contains("2025-03-03"); };
+  const SyncReport refused = a_.Sync(server_);
+  EXPECT_TRUE(refused.Completed()) << refused.error.toStdString();
+  EXPECT_EQ(refused.sent, 2);
+  ASSERT_EQ(refused.skipped.size(), 1);
+  EXPECT_THAT(refused.skipped.front().toStdString(),
+              ::testing::HasSubstr("content of 2025-03-03 08:00:00"));
+  EXPECT_EQ(server_.Resources().size(), 2U);
+
+  server_.refuses = nullptr;
+  const SyncReport later = a_.Sync(server_);
+  EXPECT_EQ(later.sent, 1);
+  EXPECT_TRUE(later.skipped.isEmpty());
+  b_.Sync(server_);
+  ExpectSameReminders(a_, b_);
+}
+
 // Deleted on one side and changed on the other: the change wins, whichever syncs first.
 TEST_F(SyncTest, AChangeWinsOverADeletion) {
   for (const bool deleterFirst : {false, true}) {

@@ -169,6 +169,24 @@ TEST_F(SyncRadicaleTest, TwoHomesEndWithTheSameRemindersFieldByField) {
   }
 }
 
+// With lunar rules written as rules, this server refuses them (it cannot read RSCALE): each
+// refused reminder is named, and every other one still travels.
+TEST_F(SyncRadicaleTest, RulesTheServerRefusesHoldBackNothingElse) {
+  std::vector<ReminderRecord> table = test::EveryKindOfReminder(lunar_);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i].txnr += QStringLiteral(" #%1").arg(i);
+    a_->Add(table[i]);
+  }
+  a_->options().lunarAsDates = false;
+  const SyncReport sent = SyncA();
+  ExpectCompleted(sent);
+  EXPECT_FALSE(sent.skipped.isEmpty());
+  for (const QString &line : sent.skipped)
+    EXPECT_TRUE(line.contains(QStringLiteral("服务器不接受"))) << line.toStdString();
+  EXPECT_EQ(sent.sent + static_cast<int>(sent.skipped.size()), static_cast<int>(table.size()));
+  EXPECT_EQ(ServerItems().size(), static_cast<std::size_t>(sent.sent));
+}
+
 TEST_F(SyncRadicaleTest, ChangesAndDeletionsOnEitherSideReachTheOther) {
   const int one = a_->Add(Reminder(ReminderMode::Daily, "2025-03-02 08:00:00"));
   const int two = a_->Add(Reminder(ReminderMode::Weekly, "2025-03-03 09:00:00"));
