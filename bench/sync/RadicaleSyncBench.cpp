@@ -129,10 +129,22 @@ bool WriteReminderFile(const QString &path, int count, const Clock &clock,
   std::vector<ReminderRecord> records = MixedReminders(count);
   for (ReminderRecord &r : records) {
     r.id = 0;
-    // The mixed set has loops with intervals beyond what the editor allows for their unit; such
-    // a reminder reads back from the server as one we cannot represent, so every resource would
-    // not be linked again by --prefilled. Kept within the limit here.
+    // Kept to what the editor makes and the server stores and reads back, so that every sync
+    // completes and every resource links again: the mixed set has loops with intervals beyond what
+    // the editor allows for their unit (they read back as reminders we cannot represent), and
+    // monthly rules on the 29th to 31st go out with SKIP=BACKWARD, which this server refuses (HTTP
+    // 400).
     r.cfsj = std::min(r.cfsj, MostRepeatInterval(r.txfs, r.cfdw));
+    if (const int day = r.ksdate.Day(); day > 28) {
+      r.ksdate = r.ksdate.AddDays(28 - day);
+      r.jsdate = r.jsdate.AddDays(28 - day);
+      r.txdate = r.ksdate;
+    }
+    // Lunar dates past the end of their month are not reminders the editor makes either.
+    if (CheckReminder(r, lunar).has_value()) {
+      r.nltx = 0;
+      r.nlsj.clear();
+    }
   }
   if (!store.Open(QString(), path) || !store.SaveAll(records)) {
     std::fprintf(stderr, "cannot write the reminders: %s\n", qPrintable(store.LastErrorText()));
