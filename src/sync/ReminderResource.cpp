@@ -66,7 +66,11 @@ void AddDate(icalcomponent *event, DateTime moment) {
 void ListLunarDates(icalcomponent *event, const ReminderRecord &r, const ResourceForm &form) {
   icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
   if (rule == nullptr) return;
-  AddX(event, kLunarRule, ical::TextOf(icalproperty_get_value_as_string(rule)));
+  // A server may keep only the first of the comma-separated values of a property it does not
+  // know (a monthly rule lists its months), so the rule's commas go percent-encoded.
+  QString ruleText = ical::TextOf(icalproperty_get_value_as_string(rule));
+  ruleText.replace(u'%', QStringLiteral("%25")).replace(u',', QStringLiteral("%2C"));
+  AddX(event, kLunarRule, ruleText);
   AddX(event, kLunarStart, MomentText(r.ksdate, MomentForm::ICalendar));
   RemoveAll(event, ICAL_RRULE_PROPERTY);
   RemoveAll(event, ICAL_RDATE_PROPERTY);
@@ -99,7 +103,8 @@ void RestoreLunarRule(icalcomponent *event) {
   if (!rule || !start) return;
   const std::optional<DateTime> moment = ParseMomentText(start->trimmed(), MomentForm::ICalendar);
   if (!moment) return;
-  icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule->trimmed().toUtf8());
+  icalrecurrencetype recurrence =
+      icalrecurrencetype_from_string(QByteArray::fromPercentEncoding(rule->trimmed().toUtf8()));
   if (recurrence.freq == ICAL_NO_RECURRENCE) {
     std::free(recurrence.rscale);
     return;
