@@ -140,10 +140,16 @@ bool WriteReminderFile(const QString &path, int count, const Clock &clock,
       r.jsdate = r.jsdate.AddDays(28 - day);
       r.txdate = r.ksdate;
     }
-    // Lunar dates past the end of their month are not reminders the editor makes either.
+    // Loop units left on reminders that are no longer loops, and lunar dates past the end of
+    // their month, are not reminders the editor makes either.
+    if (r.txfs != ReminderMode::Loop) r.cfdw = std::min(r.cfdw, LoopUnit::Minutes);
     if (CheckReminder(r, lunar).has_value()) {
       r.nltx = 0;
       r.nlsj.clear();
+    }
+    if (const auto problem = CheckReminder(r, lunar)) {
+      std::fprintf(stderr, "reminder %s is not valid: %s\n", qPrintable(r.txnr),
+                   qPrintable(ReminderProblemText(*problem)));
     }
   }
   if (!store.Open(QString(), path) || !store.SaveAll(records)) {
