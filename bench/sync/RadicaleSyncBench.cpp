@@ -118,6 +118,30 @@ class Measure {
   QElapsedTimer timer_;
 };
 
+// Kept to what the editor makes and the server stores and reads back, so that every sync
+// completes and every resource links again: the mixed set has loops with intervals beyond what
+// the editor allows for their unit (they read back as reminders we cannot represent), and
+// monthly rules on the 29th to 31st go out with SKIP=BACKWARD, which this server refuses (400).
+void KeepToWhatTheEditorMakes(ReminderRecord &r, const LunarCalendar &lunar) {
+  r.cfsj = std::min(r.cfsj, MostRepeatInterval(r.txfs, r.cfdw));
+  if (const int day = r.ksdate.Day(); day > 28) {
+    r.ksdate = r.ksdate.AddDays(28 - day);
+    r.jsdate = r.jsdate.AddDays(28 - day);
+    r.txdate = r.ksdate;
+  }
+  // Loop units left on reminders that are no longer loops, and lunar dates past the end of
+  // their month, are not reminders the editor makes either.
+  if (r.txfs != ReminderMode::Loop) r.cfdw = std::min(r.cfdw, LoopUnit::Minutes);
+  if (CheckReminder(r, lunar).has_value()) {
+    r.nltx = 0;
+    r.nlsj.clear();
+  }
+  if (const auto problem = CheckReminder(r, lunar)) {
+    std::fprintf(stderr, "reminder %s is not valid: %s\n", qPrintable(r.txnr),
+                 qPrintable(ReminderProblemText(*problem)));
+  }
+}
+
 bool WriteReminderFile(const QString &path, int count, const Clock &clock,
                        const LunarCalendar &lunar) {
   QString error;
@@ -129,28 +153,7 @@ bool WriteReminderFile(const QString &path, int count, const Clock &clock,
   std::vector<ReminderRecord> records = MixedReminders(count);
   for (ReminderRecord &r : records) {
     r.id = 0;
-    // Kept to what the editor makes and the server stores and reads back, so that every sync
-    // completes and every resource links again: the mixed set has loops with intervals beyond what
-    // the editor allows for their unit (they read back as reminders we cannot represent), and
-    // monthly rules on the 29th to 31st go out with SKIP=BACKWARD, which this server refuses (HTTP
-    // 400).
-    r.cfsj = std::min(r.cfsj, MostRepeatInterval(r.txfs, r.cfdw));
-    if (const int day = r.ksdate.Day(); day > 28) {
-      r.ksdate = r.ksdate.AddDays(28 - day);
-      r.jsdate = r.jsdate.AddDays(28 - day);
-      r.txdate = r.ksdate;
-    }
-    // Loop units left on reminders that are no longer loops, and lunar dates past the end of
-    // their month, are not reminders the editor makes either.
-    if (r.txfs != ReminderMode::Loop) r.cfdw = std::min(r.cfdw, LoopUnit::Minutes);
-    if (CheckReminder(r, lunar).has_value()) {
-      r.nltx = 0;
-      r.nlsj.clear();
-    }
-    if (const auto problem = CheckReminder(r, lunar)) {
-      std::fprintf(stderr, "reminder %s is not valid: %s\n", qPrintable(r.txnr),
-                   qPrintable(ReminderProblemText(*problem)));
-    }
+    KeepToWhatTheEditorMakes(r, lunar);
   }
   if (!store.Open(QString(), path) || !store.SaveAll(records)) {
     std::fprintf(stderr, "cannot write the reminders: %s\n", qPrintable(store.LastErrorText()));
