@@ -41,6 +41,9 @@ class RadicaleServer {
   QString Error() const { return error_; }
 
   int Port() const { return port_; }
+  // The server's process id while it runs (0 otherwise), and the folder it keeps collections in.
+  qint64 ProcessId() const { return Running() ? process_->processId() : 0; }
+  QString StorageFolder() const { return Path("storage"); }
   QUrl BaseUrl() const;
   // Adds (or changes) an account in the htpasswd file; the server reads it at each login.
   bool AddUser(const QString &user, const QString &password);

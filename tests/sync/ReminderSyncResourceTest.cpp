@@ -71,6 +71,24 @@ TEST_F(ResourceTest, LunarReminderGoesOutAsDatesOrAsAChineseRule) {
   EXPECT_FALSE(rule.contains("RDATE")) << rule.constData();
 }
 
+// A server that keeps only the first of the comma-separated values of a property it does not
+// know (as Radicale's parser does) still leaves a monthly lunar rule, which lists its months,
+// whole.
+TEST_F(ResourceTest, AMonthlyLunarRuleSurvivesAServerThatCutsValuesAtCommas) {
+  const ReminderRecord r = test::LunarReminder(ReminderMode::Monthly, 2025, 3, 8, false, lunar_);
+  QByteArray body = ReminderResourceBody(r, QStringLiteral("u"), Form(true));
+  body.replace("\r\n ", "");  // unfolded, so that the line holds the whole value
+  const qsizetype at = body.indexOf("X-QUELLORA-LUNAR-RULE:");
+  ASSERT_GE(at, 0) << body.constData();
+  const qsizetype end = body.indexOf("\r\n", at);
+  const qsizetype comma = body.indexOf(',', at);
+  if (comma >= 0 && comma < end) body.remove(comma, end - comma);
+  const ResourceReading back =
+      ReadReminderResource(body, CalendarsOf(lunar_), At("2025-03-01 12:00:00"));
+  ASSERT_TRUE(back.record.has_value()) << back.reason.toStdString() << "\n" << body.constData();
+  EXPECT_EQ(test::SavedDifferences(r, *back.record).join(u'\n').toStdString(), "");
+}
+
 TEST_F(ResourceTest, WhatCannotBeOneReminderGivesItsReason) {
   const auto reading = [this](const QByteArray &body) {
     return ReadReminderResource(body, CalendarsOf(lunar_), At("2025-03-01 12:00:00"));
