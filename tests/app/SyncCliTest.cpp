@@ -131,15 +131,7 @@ class SyncCliServer : public ::testing::Test {
 TEST_F(SyncCliServer, FromAFreshHomeAsTheReadmeShowsIt) {
   const QString keyringHome = test::FreshFolder(QStringLiteral("keyring"));
   test::SecretServiceDaemon keyring(bus_->Address(), keyringHome);
-  {
-    QDBusConnection bus = QDBusConnection::connectToBus(bus_->Address(), QStringLiteral("watch"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
-        },
-        10000));
-  }
-  QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
+  ASSERT_TRUE(keyring.Serving());
 
   const QString home = test::FreshFolder(QStringLiteral("home"));
   const test::CliRun added =

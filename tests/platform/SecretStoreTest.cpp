@@ -33,13 +33,7 @@ class SecretStoreTest : public ::testing::Test {
     if (daemon_) return;
     home_ = test::FreshFolder(QStringLiteral("keyring-home"));
     daemon_ = std::make_unique<test::SecretServiceDaemon>(bus_->Address(), home_);
-    QDBusConnection bus = QDBusConnection::connectToBus(bus_->Address(), QStringLiteral("watch"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
-        },
-        10000));
-    QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
+    ASSERT_TRUE(daemon_->Serving());
   }
 
   static inline std::unique_ptr<test::BusWithoutActivation> bus_;

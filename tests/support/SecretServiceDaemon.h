@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -59,7 +61,7 @@ class BusWithoutActivation {
 // would be written unencrypted, which would hide a password leaking into the files.)
 class SecretServiceDaemon {
  public:
-  SecretServiceDaemon(const QString &busAddress, const QString &home) {
+  SecretServiceDaemon(const QString &busAddress, const QString &home) : busAddress_(busAddress) {
     QDir(home).mkpath(QStringLiteral("data"));
     QDir(home).mkpath(QStringLiteral("config"));
     QDir(home).mkpath(QStringLiteral("runtime"));
@@ -88,8 +90,24 @@ class SecretServiceDaemon {
   SecretServiceDaemon &operator=(const SecretServiceDaemon &) = delete;
 
   bool Running() const { return daemon_.state() == QProcess::Running; }
+  // Whether the daemon took the Secret Service's name on the bus within ten seconds.
+  bool Serving() const {
+    const QString name = QStringLiteral("secret-service-watch");
+    bool serving = false;
+    {
+      QDBusConnection bus = QDBusConnection::connectToBus(busAddress_, name);
+      serving = QTest::qWaitFor(
+          [&] {
+            return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+          },
+          10000);
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return serving;
+  }
 
  private:
+  QString busAddress_;
   QProcess daemon_;
 };
 
