@@ -389,6 +389,23 @@ std::optional<qint64> NextFiring(const ReminderTiming &record, qint64 from, qint
   return std::nullopt;
 }
 
+std::vector<qint64> NextFirings(const ReminderRecord &record, qint64 from, int count,
+                                DayCalendars calendars) {
+  // A yearly lunar reminder may skip a year.
+  constexpr qint64 kLookAhead = qint64{3} * 366 * 86400;
+  ReminderTiming timing = TimingOf(record);
+  std::vector<qint64> fired;
+  qint64 second = from;
+  while (static_cast<int>(fired.size()) < count) {
+    const auto next = NextFiring(timing, second, kLookAhead, calendars);
+    if (!next) break;
+    CheckDue(timing, DueMoment(*next, calendars));
+    fired.push_back(*next);
+    second = *next + 1;
+  }
+  return fired;
+}
+
 namespace {
 
 bool FallsOn(const ReminderTiming &r, const DayFactsCache &days) {

@@ -97,6 +97,11 @@ qint64 NextWake(const ReminderTiming &record, qint64 from, DayCalendars calendar
 std::optional<qint64> NextFiring(const ReminderTiming &record, qint64 from, qint64 horizon,
                                  DayCalendars calendars);
 
+// The first `count` seconds from `from` on, each within three years of the one before, at which
+// the periodic check would fire the record, each firing moving the record on as the check does.
+std::vector<qint64> NextFirings(const ReminderRecord &record, qint64 from, int count,
+                                DayCalendars calendars);
+
 // The periodic check over a list of records. Checking every record every second is what the rules
 // say; this keeps every record in a queue by the next second at which it can matter, so a second
 // costs only the records that wake in it. The answer is identical to checking everything.

@@ -7,8 +7,6 @@
 namespace quellora {
 namespace {
 
-// How far ahead the preview looks for firings: a yearly lunar reminder may skip a year.
-constexpr qint64 kLookAheadSeconds = qint64{3} * 366 * 86400;
 constexpr int kFiringsShown = 3;
 
 // "周二" for a moment on a Tuesday.
@@ -85,21 +83,6 @@ QString DescribeQuickAdd(const ReminderRecord &r, DateTime now, DayCalendars cal
 }
 
 }  // namespace
-
-std::vector<qint64> NextFirings(const ReminderRecord &record, qint64 from, int count,
-                                DayCalendars calendars) {
-  ReminderTiming timing = TimingOf(record);
-  std::vector<qint64> fired;
-  qint64 second = from;
-  while (static_cast<int>(fired.size()) < count) {
-    const auto next = NextFiring(timing, second, kLookAheadSeconds, calendars);
-    if (!next) break;
-    CheckDue(timing, DueMoment(*next, calendars));
-    fired.push_back(*next);
-    second = *next + 1;
-  }
-  return fired;
-}
 
 QuickAddPreview PreviewQuickAdd(const QString &line, DateTime now, DayCalendars calendars) {
   if (line.trimmed().isEmpty()) return {};

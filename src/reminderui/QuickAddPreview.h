@@ -6,14 +6,7 @@
 
 #include <QString>
 
-#include <vector>
-
 namespace quellora {
-
-// The first `count` seconds (TotalSeconds) from `from` on, within three years, at which the
-// periodic check would fire the record, each firing moving the record on as the check does.
-std::vector<qint64> NextFirings(const ReminderRecord &record, qint64 from, int count,
-                                DayCalendars calendars);
 
 // What the quick-add box shows under a line: the reading in words, or the reader's message.
 struct QuickAddPreview {

@@ -29,16 +29,10 @@ const LunarCalendar &Calendar() {
 // The first `count` seconds at which the periodic check fires the record, within three years of
 // `from`, each check moving the record on as the program does.
 Strings FiringsOf(const ReminderRecord &record, const char *from, int count) {
-  const DayCalendars calendars = CalendarsOf(Calendar());
-  ReminderTiming timing = TimingOf(record);
   Strings fired;
-  qint64 second = At(from).TotalSeconds();
-  while (static_cast<int>(fired.size()) < count) {
-    const auto next = NextFiring(timing, second, qint64{3} * 366 * 86400, calendars);
-    if (!next) break;
-    CheckDue(timing, DueMoment(*next, calendars));
-    fired.push_back(FormatDateTime(DateTime::FromTotalSeconds(*next)).toStdString());
-    second = *next + 1;
+  for (const qint64 second :
+       NextFirings(record, At(from).TotalSeconds(), count, CalendarsOf(Calendar()))) {
+    fired.push_back(FormatDateTime(DateTime::FromTotalSeconds(second)).toStdString());
   }
   return fired;
 }
