@@ -117,6 +117,18 @@ int ColumnInt(sqlite3_stmt *statement, int column) {
   return ClampToInt(ColumnInt64(statement, column));
 }
 
+QString ColumnText(sqlite3_stmt *statement, int column) {
+  const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+  const int size = sqlite3_column_bytes(statement, column);
+  return size > 0 ? QString::fromUtf8(bytes, size) : QString();
+}
+
+QByteArray ColumnBytes(sqlite3_stmt *statement, int column) {
+  const void *blob = sqlite3_column_blob(statement, column);
+  const int size = sqlite3_column_bytes(statement, column);
+  return size > 0 ? QByteArray(static_cast<const char *>(blob), size) : QByteArray();
+}
+
 QString TranslateSql(const QString &sql) { return TranslateDateLiterals(TranslateTop(sql)); }
 
 QString QuoteIdentifier(const QString &name) {

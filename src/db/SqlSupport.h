@@ -27,6 +27,9 @@ QString LikeContains(const QString &text);
 // never come back as its low 32 bits). DbRecordset's GetInt64/GetInt read the same way.
 qint64 ColumnInt64(sqlite3_stmt *statement, int column);
 int ColumnInt(sqlite3_stmt *statement, int column);
+// A column's text as UTF-8 (empty for Null), and its bytes as they are stored.
+QString ColumnText(sqlite3_stmt *statement, int column);
+QByteArray ColumnBytes(sqlite3_stmt *statement, int column);
 int ClampToInt(qint64 value);
 qint64 TruncateToInt64(double value);  // NaN reads 0; beyond the range, the nearest end
 qint64 TextToInt64(const QString &text);

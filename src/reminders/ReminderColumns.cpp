@@ -2,6 +2,7 @@
 
 #include "common/DateTime.h"
 #include "db/DbRecordset.h"
+#include "db/SqlSupport.h"
 
 #include <QDateTime>
 
@@ -57,12 +58,6 @@ const ReminderColumn kColumns[] = {
     {"tzfs", ColumnKind::Number, kListed, &R::tzfs},
 };
 
-QString TextOf(sqlite3_stmt *st, int c) {
-  const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-  const int size = sqlite3_column_bytes(st, c);
-  return size > 0 ? QString::fromUtf8(bytes, size) : QString();
-}
-
 // Moments are stored as day numbers; a text moment (an import from elsewhere) is read as ISO.
 DateTime MomentOf(sqlite3_stmt *st, int c) {
   switch (sqlite3_column_type(st, c)) {
@@ -70,7 +65,7 @@ DateTime MomentOf(sqlite3_stmt *st, int c) {
     case SQLITE_FLOAT:
       return DateTime(sqlite3_column_double(st, c));
     case SQLITE_TEXT:
-      return DateTime::FromQDateTime(QDateTime::fromString(TextOf(st, c), Qt::ISODate));
+      return DateTime::FromQDateTime(QDateTime::fromString(ColumnText(st, c), Qt::ISODate));
     default:
       return DateTime();
   }
@@ -116,7 +111,7 @@ void ReadReminderColumn(sqlite3_stmt *st, int c, const ReminderColumn &column, R
       r.*column.number = sqlite3_column_int64(st, c) != 0 ? 1 : 0;
       break;
     case ColumnKind::Text:
-      r.*column.text = TextOf(st, c);
+      r.*column.text = ColumnText(st, c);
       break;
     case ColumnKind::Moment:
       r.*column.moment = MomentOf(st, c);

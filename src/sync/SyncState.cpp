@@ -21,18 +21,6 @@ const char *const kCreate[] = {
     "counter integer)",
 };
 
-QString Text(sqlite3_stmt *st, int column) {
-  const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
-  return text == nullptr ? QString() : QString::fromUtf8(text, sqlite3_column_bytes(st, column));
-}
-
-QByteArray Bytes(sqlite3_stmt *st, int column) {
-  const void *blob = sqlite3_column_blob(st, column);
-  return blob == nullptr
-             ? QByteArray()
-             : QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(st, column));
-}
-
 }  // namespace
 
 QByteArray DefinitionDigest(const ReminderRecord &record) {
@@ -80,8 +68,8 @@ bool SyncStateTable::ReadItems(std::vector<SyncedItem> *items) {
   return Select(
       QStringLiteral("select uid, rid, href, etag, digest from sync_item"),
       [items](sqlite3_stmt *st) {
-        items->push_back(SyncedItem{static_cast<int>(sqlite3_column_int64(st, 1)), Text(st, 0),
-                                    Text(st, 2), Bytes(st, 3), Bytes(st, 4)});
+        items->push_back(SyncedItem{ColumnInt(st, 1), ColumnText(st, 0), ColumnText(st, 2),
+                                    ColumnBytes(st, 3), ColumnBytes(st, 4)});
       });
 }
 
@@ -105,8 +93,8 @@ bool SyncStateTable::ReadSkipped(std::vector<SkippedItem> *items) {
   return Select(
       QStringLiteral("select href, etag, uid, summary, reason from sync_skipped order by href"),
       [items](sqlite3_stmt *st) {
-        items->push_back(
-            SkippedItem{Text(st, 0), Bytes(st, 1), Text(st, 2), Text(st, 3), Text(st, 4)});
+        items->push_back(SkippedItem{ColumnText(st, 0), ColumnBytes(st, 1), ColumnText(st, 2),
+                                     ColumnText(st, 3), ColumnText(st, 4)});
       });
 }
 
@@ -124,8 +112,8 @@ bool SyncStateTable::ReadCollection(std::optional<SyncCollectionRow> *row) {
   row->reset();
   return Select(QStringLiteral("select url, token, identity, counter from sync_collection"),
                 [row](sqlite3_stmt *st) {
-                  *row = SyncCollectionRow{Text(st, 0), Bytes(st, 1), Text(st, 2),
-                                           sqlite3_column_int64(st, 3)};
+                  *row = SyncCollectionRow{ColumnText(st, 0), ColumnBytes(st, 1), ColumnText(st, 2),
+                                           ColumnInt64(st, 3)};
                 });
 }
 
